@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+class QPrinter;
+class QWidget;
+
+// One message box as the program asks for it: what tests record and answer.
+struct MessageRequest {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
+    QString text;
+    bool yesNo = false; // Yes/No buttons instead of a single OK
+};
+
+// Everything modal that talks to the user in a standard way goes through one
+// presenter, so that tests can record each request and answer it.
+class MessagePresenter {
+public:
+    virtual ~MessagePresenter() = default;
+    // Returns QMessageBox::Yes, QMessageBox::No or QMessageBox::Ok.
+    virtual QMessageBox::StandardButton showMessage(const MessageRequest &request) = 0;
+    // Standard file-open dialog; an empty result means the user cancelled.
+    virtual QString chooseOpenFile(QWidget *parent, const QString &caption, const QString &startFolder,
+                                   const QString &filter) = 0;
+    // Standard folder dialog; an empty result means the user cancelled.
+    virtual QString chooseFolder(QWidget *parent, const QString &caption, const QString &startFolder) = 0;
+    // Standard print dialog; false means the user cancelled.
+    virtual bool confirmPrint(QPrinter *printer, QWidget *parent) = 0;
+};
+
+// The presenter that shows real Qt dialogs.
+class WidgetMessagePresenter : public MessagePresenter {
+public:
+    QMessageBox::StandardButton showMessage(const MessageRequest &request) override;
+    QString chooseOpenFile(QWidget *parent, const QString &caption, const QString &startFolder,
+                           const QString &filter) override;
+    QString chooseFolder(QWidget *parent, const QString &caption, const QString &startFolder) override;
+    bool confirmPrint(QPrinter *printer, QWidget *parent) override;
+};
+
+MessagePresenter &Presenter();
+// Installs another presenter (nullptr restores the widget one); returns the one replaced.
+MessagePresenter *SetPresenter(MessagePresenter *presenter);
+
+// Yes/No with the warning icon, title "Decyzja"; true when the user answered Yes.
+bool AskYesNo(const QString &text);
+void ShowError(const QString &text);
+void ShowErrorCaption(const QString &text, const QString &title);
+void ShowInfo(const QString &text);
+void ShowInfoCaption(const QString &text, const QString &title);
+void ShowWarning(const QString &text);

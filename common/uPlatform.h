@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Everything that touches the operating system goes through this one object, so
+// that tests can record what the program asks for instead of starting programs.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // The shell's "open" of a document in its associated application. The result is
+    // only whether the request was handed over.
+    virtual bool openDocument(const QString &path, QWidget *owner);
+    // Starts a program detached; nothing waits for it.
+    virtual bool startDetached(const QString &program, const QStringList &arguments = {},
+                               const QString &workingFolder = {});
+    // The desktop's start-up event sound, played synchronously; a beep where no sound system answers.
+    virtual void playSystemSound();
+    // The desktop's calculator and text editor (first present of a short list in PATH); empty when none.
+    virtual QString calculatorProgram() const;
+    virtual QString textEditorProgram() const;
+};
+
+Platform &CurrentPlatform();
+// Installs another platform (nullptr restores the real one); returns the one replaced.
+Platform *SetPlatform(Platform *platform);
+
+// A new GUID as 38 characters: braces, upper-case hexadecimal digits in groups 8-4-4-4-12.
+QString NewGuidText();
+
+// Path helpers: a stored or configured local path written with '\' uses it as a separator.
+QString NativeLocalPath(const QString &path);
