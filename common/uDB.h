@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <stdexcept>
+
+class TDataSource;
+
+// A database failure carrying the database's own numeric code (Firebird's SQLCODE) and message.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QSqlError &error);
+    const QSqlError &error() const { return m_error; }
+    int sqlCode() const;     // e.g. -803 for a duplicate key; 0 when the driver gave none
+    QString message() const; // the database's message text
+private:
+    QSqlError m_error;
+};
+
+// A configuration value that cannot be used (a server port that is not a whole number).
+class ConfigurationError : public std::runtime_error {
+public:
+    explicit ConfigurationError(const QString &message);
+    QString message() const;
+};
+
+// Connection settings of one database section of the configuration file.
+struct TRConProp {
+    bool Embedded = false;
+    QString Host;
+    QString Port;
+    QString Database;
+    QString User;
+    QString Password; // in clear; never logged nor shown
+};
+
+// The program's folder with a trailing separator, and the configuration file beside the
+// executable (the executable path without its extension, then ".ini").
+QString GetAppDir();
+QString GetIniFileName();
+// Tests run the start-up code as if the program lay elsewhere; an empty path restores the real one.
+void SetProgramPathForTesting(const QString &executablePath);
+
+// Replaces every "${APP_DIR}", in any letter case, by GetAppDir().
+QString ExpandAppDir(const QString &value);
+
+TRConProp ReadConnectionProps(const QString &iniPath, const QString &section);
+// Throws ConfigurationError when the port is not a whole number (nothing after the host is set then).
+void ApplyConnectionProps(const TRConProp &props, QSqlDatabase &connection);
+// ReadConnectionProps from GetIniFileName(), then ApplyConnectionProps; a ConfigurationError
+// names the section and the key.
+void ConfigureConnection(QSqlDatabase &connection, const QString &section);
+
+// The generator's value after advancing it by step; throws DbError. Generator names come from
+// the program's own constants only (they are written into the statement).
+qint64 GetGeneratorValue(const QString &generator, unsigned step, const QSqlDatabase &connection);
+qint64 NextId(const QString &generator, const QSqlDatabase &connection);
+
+// Opens the data source's dataset when it has one and it is closed.
+void OpenIfClosed(TDataSource *source);
+
+void ShowDuplicateKeyError(const QString &subject);
+// True (after reporting it) when the error is a duplicate key (-803); false otherwise, showing nothing.
+bool IsDuplicateKey(const QString &subject, const DbError &error);
+bool IsDuplicateKey(const QString &subject, const QSqlError &error);
+
+enum class ConnectionFailedForm { MainProgram, Configurator };
+QString ConnectionFailedText(const QString &databaseMessage, ConnectionFailedForm form);
+// Shows the connection-failure text. In the main program the caller then ends the program.
+void ConnectionFailed(const QSqlError &error, ConnectionFailedForm form = ConnectionFailedForm::MainProgram);
+
+// Runs a prepared query, throwing DbError on failure.
+void ExecOrThrow(class QSqlQuery &query);
+void ExecOrThrow(class QSqlQuery &query, const QString &statement);
