@@ -46,6 +46,11 @@ void SetProgramPathForTesting(const QString &executablePath);
 QString ExpandAppDir(const QString &value);
 
 TRConProp ReadConnectionProps(const QString &iniPath, const QString &section);
+// The register database: fixed build settings (the file pilot.gdb in the program folder on the
+// server RegisterDbHost:3050) unless the configuration file has a section database_register,
+// whose keys then apply; keys missing from it keep the fixed values.
+inline constexpr char RegisterSection[] = "database_register";
+TRConProp ReadRegisterConnectionProps(const QString &iniPath);
 // Throws ConfigurationError when the port is not a whole number (nothing after the host is set then).
 void ApplyConnectionProps(const TRConProp &props, QSqlDatabase &connection);
 // ReadConnectionProps from GetIniFileName(), then ApplyConnectionProps; a ConfigurationError

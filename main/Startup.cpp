@@ -1,0 +1,23 @@
+#include "Startup.h"
+
+#include "catalogue/uDocFolders.h"
+#include "dmDB.h"
+
+PilotexStartup::PilotexStartup() = default;
+PilotexStartup::~PilotexStartup() = default;
+
+bool PilotexStartup::start()
+{
+    if (!ReadDocumentFolders())
+        return false;
+    m_db = std::make_unique<TdmfDB>();
+    try {
+        m_db->DataModuleCreate();
+        // Until the main window takes over its creation steps, the register connection is opened here.
+        m_db->ConnectRegister();
+    } catch (const StartupAborted &) {
+        m_db.reset();
+        return false;
+    }
+    return true;
+}
