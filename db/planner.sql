@@ -1,0 +1,44 @@
+-- Planner database: the events of the day view and the list of undated tasks.
+-- Loaded by create-databases.sh into a freshly created UTF8 database.
+-- PLAN is a reserved word: the table is always named "PLAN", with the quotes.
+
+CREATE COLLATION PL_PL FOR UTF8 FROM UNICODE 'LOCALE=pl_PL';
+
+-- KEY is the event's GUID in its 38-character text form, made by the program.
+-- alarm_time_before holds the alarm's lead time as a time of day on the zero
+-- date (30 minutes: 1899-12-30 00:30). Subject and message come from one-line
+-- edits without a length limit, hence the generous lengths.
+CREATE TABLE "PLAN" (
+    KEY                VARCHAR(38) NOT NULL,
+    STARTTIME          TIMESTAMP,
+    ENDTIME            TIMESTAMP,
+    SUBJECT            VARCHAR(1024) COLLATE PL_PL,
+    NOTES              BLOB SUB_TYPE TEXT,
+    ALARM_F_AKTYWNY    INTEGER,
+    ALARM_MESSAGE      VARCHAR(1024),
+    ALARM_TIME_BEFORE  TIMESTAMP,
+    CONSTRAINT PK_PLAN PRIMARY KEY (KEY)
+);
+
+-- The week view reads the events that overlap a window of days.
+CREATE INDEX IX_PLAN_STARTTIME ON "PLAN" (STARTTIME);
+CREATE INDEX IX_PLAN_ENDTIME ON "PLAN" (ENDTIME);
+
+-- Tasks are only ever appended with opis set; ROW_ID lets a program delete the
+-- row of a task it takes off the list.
+CREATE TABLE list (
+    ROW_ID  INTEGER NOT NULL,
+    OPIS    VARCHAR(1024),
+    CONSTRAINT PK_LIST PRIMARY KEY (ROW_ID)
+);
+
+CREATE SEQUENCE GEN_LIST_ROW_ID;
+
+SET TERM ^ ;
+CREATE TRIGGER LIST_BI FOR list ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+    IF (NEW.ROW_ID IS NULL) THEN NEW.ROW_ID = NEXT VALUE FOR GEN_LIST_ROW_ID;
+END^
+SET TERM ; ^
+
+COMMIT;
