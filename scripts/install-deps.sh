@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs everything Kompendo needs to build, run and test, from Debian 12 packages.
+set -euo pipefail
+
+if [[ $(id -u) -ne 0 ]]; then
+    exec sudo --preserve-env=KOMPENDO_SYSDBA_PASSWORD "$0" "$@"
+fi
+
+sysdba_password=${KOMPENDO_SYSDBA_PASSWORD:-plonwiatr}
+export DEBIAN_FRONTEND=noninteractive
+
+echo "firebird3.0-server shared/firebird/sysdba_password/first_install password ${sysdba_password}" | debconf-set-selections
+apt-get update -qq
+apt-get install -y -qq \
+    build-essential cmake ninja-build pkg-config \
+    qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase qt6-translations-l10n qt6-webengine-dev qt6-svg-dev \
+    libgl-dev libvulkan-dev \
+    libfbclient2 firebird3.0-server firebird3.0-server-core firebird3.0-utils \
+    libcrypto++-dev libcanberra-dev \
+    xvfb xauth imagemagick fonts-dejavu-core adwaita-icon-theme \
+    >/dev/null

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Starts the local Firebird server with the SYSDBA password the tests and the register
+# connection use (KOMPENDO_SYSDBA_PASSWORD, by default the build's RegisterDbPassword default).
+set -euo pipefail
+
+if [[ $(id -u) -ne 0 ]]; then
+    exec sudo --preserve-env=KOMPENDO_SYSDBA_PASSWORD "$0" "$@"
+fi
+
+sysdba_password=${KOMPENDO_SYSDBA_PASSWORD:-plonwiatr}
+security_db=/var/lib/firebird/3.0/system/security3.fdb
+
+# The password is set with the server stopped, so that a server installed earlier with
+# another password gets ours too.
+service firebird3.0 stop >/dev/null 2>&1 || true
+sleep 1
+printf "create or alter user SYSDBA password '%s';\ncommit;\n" "${sysdba_password//\'/\'\'}" |
+    isql-fb -q -user SYSDBA "$security_db" >/dev/null
+chown firebird:firebird "$security_db"
+chmod 0660 "$security_db"
+service firebird3.0 start >/dev/null
+
+for _ in $(seq 1 50); do
+    if (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null; then
+        echo "Firebird server is listening on 127.0.0.1:3050"
+        exit 0
+    fi
+    sleep 0.2
+done
+echo "Firebird server did not start" >&2
+exit 1
