@@ -1,0 +1,227 @@
+#include "TestDatabases.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSqlError>
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const DbKind allKinds[] = {DbKind::Docs, DbKind::Planner, DbKind::Register};
+
+[[noreturn]] void fail(const QString &message)
+{
+    QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+    throw TestDatabaseError(message.toStdString());
+}
+
+QString sysdbaPassword()
+{
+    return qEnvironmentVariable("KOMPENDO_SYSDBA_PASSWORD", QStringLiteral("plonwiatr"));
+}
+
+QString creationScript()
+{
+    const QString configured = qEnvironmentVariable("KOMPENDO_CREATE_DATABASES");
+    if (!configured.isEmpty())
+        return configured;
+    return QStringLiteral(KOMPENDO_SOURCE_DIR "/db/create-databases.sh");
+}
+
+// Output of a finished process, for failure messages.
+QString processOutput(QProcess &process)
+{
+    return QString::fromUtf8(process.readAllStandardError() + process.readAllStandardOutput()).trimmed();
+}
+
+bool finishedCleanly(QProcess &process)
+{
+    return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit
+           && process.exitCode() == 0;
+}
+
+// The three databases as db/create-databases.sh makes them, once per process.
+class Templates {
+public:
+    Templates()
+    {
+        const QString given = qEnvironmentVariable("KOMPENDO_TEST_DB_TEMPLATES");
+        if (!given.isEmpty()) {
+            m_folder = QDir(given).absolutePath() + QLatin1Char('/');
+            return;
+        }
+        if (!m_dir.isValid())
+            fail(QStringLiteral("Cannot create a temporary folder: %1").arg(m_dir.errorString()));
+        m_folder = m_dir.path() + QStringLiteral("/templates/");
+        QProcess script;
+        script.start(QStringLiteral("/bin/bash"), {creationScript(), m_folder});
+        if (!finishedCleanly(script))
+            fail(QStringLiteral("%1 failed: %2").arg(creationScript(), processOutput(script)));
+    }
+
+    QString folder() const { return m_folder; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_folder;
+};
+
+void changeOwner(const QString &path, mode_t mode)
+{
+    const passwd *user = getpwnam("firebird");
+    const group *group = getgrnam("firebird");
+    if (!user || !group)
+        fail(QStringLiteral("There is no user or group firebird on this machine"));
+    const QByteArray native = QFile::encodeName(path);
+    if (::chown(native.constData(), user->pw_uid, group->gr_gid) != 0 || ::chmod(native.constData(), mode) != 0)
+        fail(QStringLiteral("Cannot give %1 to the user firebird (the server tests must run as root): %2")
+                 .arg(path, QString::fromLocal8Bit(strerror(errno))));
+}
+
+} // namespace
+
+QString databaseRelativePath(DbKind kind)
+{
+    switch (kind) {
+    case DbKind::Docs:
+        return QStringLiteral("db/KOMPO.GDB");
+    case DbKind::Planner:
+        return QStringLiteral("db/TERMIN.GDB");
+    case DbKind::Register:
+        return QStringLiteral("pilot.gdb");
+    }
+    return {};
+}
+
+QString TestDatabases::templateFolder()
+{
+    static const Templates templates;
+    return templates.folder();
+}
+
+TestDatabases::TestDatabases(DbMode mode)
+    : m_mode(mode), m_dir(std::make_unique<QTemporaryDir>())
+{
+    if (!m_dir->isValid())
+        fail(QStringLiteral("Cannot create a temporary folder: %1").arg(m_dir->errorString()));
+    copyTemplates();
+    if (m_mode == DbMode::Server)
+        giveToFirebird();
+}
+
+TestDatabases::~TestDatabases()
+{
+    for (const Connection &connection : std::as_const(m_connections)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(connection.name, false);
+            if (db.isValid())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(connection.name);
+    }
+}
+
+QString TestDatabases::folder() const
+{
+    return m_dir->path() + QLatin1Char('/');
+}
+
+QString TestDatabases::filePath(DbKind kind) const
+{
+    return folder() + databaseRelativePath(kind);
+}
+
+DbMode TestDatabases::mode() const
+{
+    return m_mode;
+}
+
+void TestDatabases::copyTemplates() const
+{
+    const QString source = templateFolder();
+    if (!QDir(folder()).mkpath(QStringLiteral("db")))
+        fail(QStringLiteral("Cannot create %1db").arg(folder()));
+    for (DbKind kind : allKinds) {
+        const QString from = source + databaseRelativePath(kind);
+        if (!QFile::copy(from, filePath(kind)))
+            fail(QStringLiteral("Cannot copy %1 to %2").arg(from, filePath(kind)));
+    }
+}
+
+void TestDatabases::giveToFirebird() const
+{
+    changeOwner(m_dir->path(), 0770);
+    changeOwner(folder() + QStringLiteral("db"), 0770);
+    for (DbKind kind : allKinds)
+        changeOwner(filePath(kind), 0660);
+}
+
+QSqlDatabase TestDatabases::open(DbKind kind, const QString &connectionName) const
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName);
+    m_connections.append({connectionName, kind});
+    db.setDatabaseName(filePath(kind));
+    db.setUserName(QStringLiteral("SYSDBA"));
+    if (m_mode == DbMode::Server) {
+        db.setHostName(QStringLiteral("localhost"));
+        db.setPort(3050);
+        db.setPassword(sysdbaPassword());
+    }
+    if (!db.open())
+        fail(QStringLiteral("Cannot open %1: %2").arg(filePath(kind), db.lastError().text()));
+    return db;
+}
+
+QString TestDatabases::isqlTarget(DbKind kind) const
+{
+    if (m_mode == DbMode::Server)
+        return QStringLiteral("localhost:") + filePath(kind);
+    return filePath(kind);
+}
+
+void TestDatabases::runIsql(DbKind kind, const QString &sql) const
+{
+    QStringList reopen;
+    if (m_mode == DbMode::Embedded) {
+        for (const Connection &connection : std::as_const(m_connections)) {
+            QSqlDatabase db = QSqlDatabase::database(connection.name, false);
+            if (connection.kind == kind && db.isOpen()) {
+                db.close();
+                reopen.append(connection.name);
+            }
+        }
+    }
+
+    QProcess isql;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
+    if (m_mode == DbMode::Server)
+        environment.insert(QStringLiteral("ISC_PASSWORD"), sysdbaPassword());
+    isql.setProcessEnvironment(environment);
+    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-ch"),
+                                           QStringLiteral("UTF8"), isqlTarget(kind)});
+    // The lone terminator ends a last statement written without one (isql-fb ignores an empty
+    // statement), so the COMMIT is never swallowed.
+    isql.write(QStringLiteral("SET BAIL ON;\n%1\n;\nCOMMIT;\n").arg(sql).toUtf8());
+    isql.closeWriteChannel();
+    const bool ok = finishedCleanly(isql);
+    const QString output = processOutput(isql);
+
+    for (const QString &name : std::as_const(reopen)) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (!db.open())
+            fail(QStringLiteral("Cannot open %1 again: %2").arg(filePath(kind), db.lastError().text()));
+    }
+    if (!ok)
+        fail(QStringLiteral("isql-fb on %1 failed: %2").arg(filePath(kind), output));
+}
