@@ -122,6 +122,9 @@ create_database() {
         echo "SET SQL DIALECT 3;"
         echo "SET BAIL ON;"
         echo "CREATE DATABASE $(sql_quote "$location") $credentials PAGE_SIZE $PAGE_SIZE DEFAULT CHARACTER SET UTF8;"
+        # One transaction per schema file instead of one per statement: far fewer
+        # synchronous writes.
+        echo "SET AUTODDL OFF;"
         echo "INPUT $(sql_quote "$SQL_DIR/$kind.sql");"
         if [ "$demo" = 1 ]; then
             demo_sql "$SQL_DIR/demo/$kind.sql"

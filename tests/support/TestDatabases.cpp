@@ -1,6 +1,8 @@
 #include "TestDatabases.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -50,7 +52,55 @@ bool finishedCleanly(QProcess &process)
            && process.exitCode() == 0;
 }
 
-// The three databases as db/create-databases.sh makes them, once per process.
+bool runProcess(const QString &program, const QStringList &arguments, QString *output)
+{
+    QProcess process;
+    process.start(program, arguments);
+    const bool ok = finishedCleanly(process);
+    *output = processOutput(process);
+    return ok;
+}
+
+// A digest of the creation script and the SQL beside it: templates made from other sources are
+// never reused.
+QString sourcesDigest(const QString &script)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    QDirIterator files(QFileInfo(script).absolutePath(), {QStringLiteral("*.sh"), QStringLiteral("*.sql")},
+                       QDir::Files, QDirIterator::Subdirectories);
+    QStringList paths;
+    while (files.hasNext())
+        paths.append(files.next());
+    paths.sort();
+    for (const QString &path : std::as_const(paths)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            fail(QStringLiteral("Cannot read %1").arg(path));
+        hash.addData(path.toUtf8());
+        hash.addData(file.readAll());
+    }
+    return QString::fromLatin1(hash.result().toHex().left(16));
+}
+
+// Makes the three databases with the creation script into folder. Forced writes are switched off
+// in these copies: tests commit often, and a crash only loses a throw-away database.
+void createTemplates(const QString &folder)
+{
+    QString output;
+    if (!runProcess(QStringLiteral("/bin/bash"), {creationScript(), folder}, &output))
+        fail(QStringLiteral("%1 failed: %2").arg(creationScript(), output));
+    for (DbKind kind : allKinds) {
+        const QString file = folder + databaseRelativePath(kind);
+        if (!runProcess(QStringLiteral("gfix"), {QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                                 QStringLiteral("-write"), QStringLiteral("async"), file},
+                        &output))
+            fail(QStringLiteral("gfix on %1 failed: %2").arg(file, output));
+    }
+}
+
+// The three databases as db/create-databases.sh makes them. They are kept below the build folder
+// (one folder per version of the SQL), so only the first test process after a change pays for
+// creating them.
 class Templates {
 public:
     Templates()
@@ -60,19 +110,26 @@ public:
             m_folder = QDir(given).absolutePath() + QLatin1Char('/');
             return;
         }
-        if (!m_dir.isValid())
-            fail(QStringLiteral("Cannot create a temporary folder: %1").arg(m_dir.errorString()));
-        m_folder = m_dir.path() + QStringLiteral("/templates/");
-        QProcess script;
-        script.start(QStringLiteral("/bin/bash"), {creationScript(), m_folder});
-        if (!finishedCleanly(script))
-            fail(QStringLiteral("%1 failed: %2").arg(creationScript(), processOutput(script)));
+        const QString cache = QStringLiteral(KOMPENDO_BINARY_DIR "/test-databases");
+        m_folder = cache + QStringLiteral("/templates-") + sourcesDigest(creationScript()) + QLatin1Char('/');
+        if (QFileInfo::exists(m_folder))
+            return;
+        if (!QDir().mkpath(cache))
+            fail(QStringLiteral("Cannot create %1").arg(cache));
+        // Made aside and renamed into place, so parallel test processes never see half a set;
+        // when another process wins the race its set is used and this one is dropped.
+        QTemporaryDir staging(cache + QStringLiteral("/staging-XXXXXX"));
+        if (!staging.isValid())
+            fail(QStringLiteral("Cannot create a folder in %1: %2").arg(cache, staging.errorString()));
+        const QString made = staging.path() + QStringLiteral("/templates/");
+        createTemplates(made);
+        if (!QDir().rename(made, m_folder.chopped(1)) && !QFileInfo::exists(m_folder))
+            fail(QStringLiteral("Cannot move %1 to %2").arg(made, m_folder));
     }
 
     QString folder() const { return m_folder; }
 
 private:
-    QTemporaryDir m_dir;
     QString m_folder;
 };
 

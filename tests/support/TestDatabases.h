@@ -18,10 +18,11 @@ public:
 
 // A temporary installation folder holding the three delivered databases (removed at destruction).
 //
-// The databases are made once per test process with db/create-databases.sh (found through the
-// environment variable KOMPENDO_CREATE_DATABASES, else in the source tree) and copied for each
-// instance. KOMPENDO_TEST_DB_TEMPLATES may name a folder that already holds the three files
-// (db/KOMPO.GDB, db/TERMIN.GDB, pilot.gdb) to skip the creation. In Server mode the copies lie in
+// The databases are made with db/create-databases.sh (found through the environment variable
+// KOMPENDO_CREATE_DATABASES, else in the source tree), kept as templates below the build folder
+// (test-databases/, one set per version of the script and SQL, with forced writes off) and
+// copied for each instance. KOMPENDO_TEST_DB_TEMPLATES may name a folder that already holds the
+// three files (db/KOMPO.GDB, db/TERMIN.GDB, pilot.gdb) to use instead. In Server mode the copies lie in
 // a folder owned by the user firebird, so the server on localhost:3050 can open them; the SYSDBA
 // password is taken from KOMPENDO_SYSDBA_PASSWORD (default "plonwiatr").
 class TestDatabases {
@@ -49,7 +50,7 @@ public:
     // closed by the caller first.
     void runIsql(DbKind kind, const QString &sql) const;
 
-    // The folder holding the template databases of this process (created on first use).
+    // The folder holding the template databases (created on first use; ends with '/').
     static QString templateFolder();
 
 private:
