@@ -13,8 +13,6 @@ bool PilotexStartup::start()
     m_db = std::make_unique<TdmfDB>();
     try {
         m_db->DataModuleCreate();
-        // Until the main window takes over its creation steps, the register connection is opened here.
-        m_db->ConnectRegister();
     } catch (const StartupAborted &) {
         m_db.reset();
         return false;

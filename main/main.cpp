@@ -1,9 +1,13 @@
 #include "Startup.h"
+#include "shell/Unit1.h"
 
 #include "uApplication.h"
 
 int main(int argc, char *argv[])
 {
+    // The web page loads its browser engine only when first shown; the engine wants its
+    // contexts shared, which can only be asked for before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     KompendoApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pilotex"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kompendo"));
@@ -12,5 +16,10 @@ int main(int argc, char *argv[])
     PilotexStartup startup;
     if (!startup.start())
         return 1;
-    return 0;
+    // Declared after the start-up so that it goes first: windows before the data module.
+    std::unique_ptr<TForm1> form = TForm1::Create();
+    if (!form)
+        return 1;
+    form->showMaximized();
+    return app.exec();
 }

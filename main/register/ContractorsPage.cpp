@@ -1,0 +1,49 @@
+#include "ContractorsPage.h"
+
+#include "PageParts.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace RegisterPageParts;
+
+ContractorsPage::ContractorsPage(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TabSheet1"));
+    lblTytul = makeTitle(QStringLiteral("         Lista klientów"), this);
+    DBAdvGrid1 = makeGrid(QStringLiteral("DBAdvGrid1"), this);
+    AdvGlowButton1 = makeButton(QStringLiteral("AdvGlowButton1"), QStringLiteral("Dodaj kontrahenta"),
+                                QStringLiteral("list-add"), this);
+    AdvGlowButton2 = makeButton(QStringLiteral("AdvGlowButton2"), QStringLiteral("Edytuj kontrahenta"),
+                                QStringLiteral("document-edit"), this);
+    AdvGlowButton3 = makeButton(QStringLiteral("AdvGlowButton3"), QStringLiteral("Usuń kontrahenta"),
+                                QStringLiteral("list-remove"), this);
+    AdvGlowButton7 = makeButton(QStringLiteral("AdvGlowButton7"), QStringLiteral("Drukuj kontrahentów"),
+                                QStringLiteral("document-print"), this);
+    AdvGlowButton23 = makeButton(QStringLiteral("AdvGlowButton23"), QStringLiteral("Dokumenty"),
+                                 QStringLiteral("folder-documents"), this);
+
+    lblSzukaj = new QLabel(QStringLiteral("Szukaj"), this);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setClearButtonEnabled(true);
+    Edit1->setFixedWidth(220);
+    lblSzukaj->setBuddy(Edit1);
+
+    auto *search = new QVBoxLayout;
+    search->setSpacing(2);
+    search->addWidget(lblSzukaj);
+    search->addWidget(Edit1);
+
+    QBoxLayout *bottom = makeButtonRow({AdvGlowButton1, AdvGlowButton2, AdvGlowButton3, AdvGlowButton7, AdvGlowButton23});
+    bottom->addLayout(search);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 6, 6);
+    layout->addWidget(lblTytul);
+    layout->addWidget(DBAdvGrid1, 1);
+    layout->addLayout(bottom);
+}

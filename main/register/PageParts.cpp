@@ -1,0 +1,49 @@
+#include "PageParts.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+
+namespace RegisterPageParts {
+
+QLabel *makeTitle(const QString &text, QWidget *parent)
+{
+    auto *title = new QLabel(text, parent);
+    title->setObjectName(QStringLiteral("PageTitle"));
+    return title;
+}
+
+QTableView *makeGrid(const QString &name, QWidget *parent)
+{
+    auto *grid = new QTableView(parent);
+    grid->setObjectName(name);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setAlternatingRowColors(true);
+    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    grid->verticalHeader()->setDefaultSectionSize(22);
+    return grid;
+}
+
+QPushButton *makeButton(const QString &name, const QString &caption, const QString &icon, QWidget *parent)
+{
+    auto *button = new QPushButton(QIcon::fromTheme(icon), caption, parent);
+    button->setObjectName(name);
+    button->setMinimumHeight(32);
+    return button;
+}
+
+QBoxLayout *makeButtonRow(std::initializer_list<QPushButton *> buttons)
+{
+    auto *row = new QHBoxLayout;
+    for (QPushButton *button : buttons)
+        row->addWidget(button);
+    row->addStretch();
+    return row;
+}
+
+} // namespace RegisterPageParts
