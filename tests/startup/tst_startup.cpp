@@ -67,6 +67,7 @@ private slots:
         QCOMPARE(presenter.messages.size(), 0);
         QCOMPARE(DocumentsFolder(), m_dbs->folder());
         QCOMPARE(MyDocumentsFolder(), m_dbs->folder() + QStringLiteral("Moje"));
+        startup.dataModule()->ConnectRegister(); // the main window's first creation step
         for (const QSqlDatabase &db : {startup.dataModule()->cnDocs(), startup.dataModule()->cnPlanner(),
                                        startup.dataModule()->pilot()})
             QVERIFY(db.isOpen());
@@ -83,6 +84,7 @@ private slots:
         RecordingPresenter presenter;
         PilotexStartup startup;
         QVERIFY2(startup.start(), qPrintable(presenter.texts().join(QLatin1Char('\n'))));
+        startup.dataModule()->ConnectRegister(); // the main window's first creation step
         QVERIFY(startup.dataModule()->pilot().isOpen()); // the fixed register settings: pilot.gdb on localhost
     }
 
@@ -167,7 +169,9 @@ private slots:
         QVERIFY(QFile::remove(m_dbs->filePath(DbKind::Register)));
         RecordingPresenter presenter;
         PilotexStartup startup;
-        QVERIFY(!startup.start());
+        QVERIFY(startup.start());
+        // The main window's first creation step.
+        QVERIFY_THROWS_EXCEPTION(StartupAborted, startup.dataModule()->ConnectRegister());
         QCOMPARE(presenter.messages.size(), 1);
         QVERIFY(presenter.messages.first().text.startsWith(QStringLiteral("Połączenie do bazy danych nie powiodło się.")));
     }
