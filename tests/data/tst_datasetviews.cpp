@@ -1,0 +1,263 @@
+#include "DataFixture.h"
+
+#include "uDataSet.h"
+#include "uDataSetModel.h"
+#include "uFieldLink.h"
+#include "Recorders.h"
+#include "TestMain.h"
+
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTableView>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const QList<TGridColumn> kMasterColumns = {{QStringLiteral("NAME"), QStringLiteral("Nazwa"), 150},
+                                           {QStringLiteral("ID"), QStringLiteral("Nr"), 40}};
+
+void clickRow(QTableView &view, int row)
+{
+    const QRect rect = view.visualRect(view.model()->index(row, 0));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+} // namespace
+
+class TestDataSetViews : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void modelFollowsDataSet();
+    void defaultColumnsLeaveOutHiddenFields();
+    void gridAndDataSetMoveTogether();
+    void gridReportsFailedStoreAndStays();
+    void lineEditWritesIntoDataSet();
+    void dateSpinAndCheckFields();
+
+private:
+    std::unique_ptr<DataFixture> m_db;
+    std::unique_ptr<TDataSet> m_master;
+    std::unique_ptr<RecordingPresenter> m_presenter;
+};
+
+void TestDataSetViews::init()
+{
+    m_db = std::make_unique<DataFixture>();
+    QVERIFY(m_db->ok());
+    m_master = std::make_unique<TDataSet>(m_db->connectionName());
+    m_master->setSql(QStringLiteral("select * from master order by name"));
+    m_master->setTable(QStringLiteral("MASTER"), QStringLiteral("ID"));
+    m_master->setKeyGenerator(QStringLiteral("ID"), QStringLiteral("G_MASTER"));
+    m_master->open();
+    m_presenter = std::make_unique<RecordingPresenter>();
+}
+
+void TestDataSetViews::cleanup()
+{
+    m_presenter.reset();
+    m_master.reset();
+    m_db.reset();
+}
+
+void TestDataSetViews::modelFollowsDataSet()
+{
+    TDataSource source(m_master.get(), nullptr);
+    TDataSetModel model(&source, kMasterColumns);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(model.columnCount(), 2);
+    QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nazwa"));
+    QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("Alfa"));
+    QCOMPARE(model.index(2, 1).data().toString(), QStringLiteral("3"));
+    QVERIFY(!(model.flags(model.index(0, 0)) & Qt::ItemIsEditable));
+
+    m_master->append();
+    QCOMPARE(model.rowCount(), 4);
+    m_master->setValue(QStringLiteral("NAME"), QStringLiteral("Delta"));
+    QCOMPARE(model.index(3, 0).data().toString(), QStringLiteral("Delta"));
+    m_master->post();
+    QCOMPARE(model.index(3, 1).data().toString(), QStringLiteral("4")); // the stored key shows at once
+    m_master->remove();
+    QCOMPARE(model.rowCount(), 3);
+
+    // Another dataset behind the source, and a closed one.
+    TDataSet docs(m_db->connectionName());
+    docs.setSql(QStringLiteral("select doc_id as id, title as name from docs"));
+    docs.open();
+    source.setDataSet(&docs);
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("umowa"));
+    docs.close();
+    QCOMPARE(model.rowCount(), 0);
+}
+
+void TestDataSetViews::defaultColumnsLeaveOutHiddenFields()
+{
+    TDataSet detail(m_db->connectionName());
+    detail.setSql(QStringLiteral("select row_id, item, day_at from detail where master_id = 1 order by item"));
+    detail.setHiddenFields({QStringLiteral("ROW_ID")});
+    detail.open();
+    TDataSource source(&detail, nullptr);
+    TDataSetModel model(&source);
+    QCOMPARE(model.columnCount(), 2);
+    QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("ITEM"));
+    QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("a1"));
+
+    const QDate day(2026, 3, 1);
+    detail.setValue(QStringLiteral("DAY_AT"), QDateTime(day, QTime(0, 0)));
+    QCOMPARE(model.index(0, 1).data().toString(), QLocale().toString(day, QLocale::ShortFormat));
+    QCOMPARE(TDataSetModel::displayText(QDateTime(day, QTime(0, 0))),
+             QLocale().toString(day, QLocale::ShortFormat));
+    QVERIFY(TDataSetModel::displayText(QDateTime(day, QTime(9, 30))).contains(QStringLiteral("30")));
+    QCOMPARE(TDataSetModel::displayText(QVariant()), QString());
+}
+
+void TestDataSetViews::gridAndDataSetMoveTogether()
+{
+    QTableView view;
+    TDataSource source(m_master.get(), nullptr);
+    auto *binder = new TGridBinder(&view, &source, kMasterColumns);
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(view.columnWidth(0), 150);
+    QCOMPARE(view.selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(view.currentIndex().row(), 0);
+
+    clickRow(view, 2);
+    QCOMPARE(m_master->currentRow(), 2);
+    QCOMPARE(m_master->value(QStringLiteral("NAME")).toString(), QStringLiteral("Gamma"));
+    QVERIFY(view.selectionModel()->isRowSelected(2, QModelIndex()));
+
+    m_master->setCurrentRow(1);
+    QCOMPARE(view.currentIndex().row(), 1);
+    QCOMPARE(view.selectionModel()->selectedRows().size(), 1);
+
+    m_master->append();
+    QCOMPARE(view.currentIndex().row(), 3);
+    m_master->cancel();
+    QCOMPARE(view.currentIndex().row(), 1);
+
+    // A reopened list keeps the widths the user gave its columns.
+    view.setColumnWidth(0, 200);
+    m_master->close();
+    m_master->open();
+    QCOMPARE(view.columnWidth(0), 200);
+    QCOMPARE(view.currentIndex().row(), 0);
+    QCOMPARE(binder->model()->rowCount(), 3);
+}
+
+void TestDataSetViews::gridReportsFailedStoreAndStays()
+{
+    QTableView view;
+    TDataSource source(m_master.get(), nullptr);
+    new TGridBinder(&view, &source, kMasterColumns);
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    m_master->append();
+    m_master->setValue(QStringLiteral("NOTES"), QStringLiteral("no name")); // NAME is required
+    clickRow(view, 0);
+    QCOMPARE(m_presenter->messages.size(), 1);
+    QCOMPARE(m_presenter->messages.first().icon, QMessageBox::Critical);
+    QVERIFY(m_presenter->messages.first().text.contains(QStringLiteral("NAME")));
+    QCOMPARE(m_master->state(), DataSetState::Insert);
+    QCOMPARE(m_master->currentRow(), 3);
+    QCOMPARE(view.currentIndex().row(), 3);
+}
+
+void TestDataSetViews::lineEditWritesIntoDataSet()
+{
+    TDataSource source(m_master.get(), nullptr);
+    QLineEdit edit;
+    LinkField(&edit, &source, QStringLiteral("name"), 20);
+    QCOMPARE(edit.maxLength(), 20);
+    QCOMPARE(edit.text(), QStringLiteral("Alfa"));
+
+    QTest::keyClicks(&edit, QStringLiteral("x"));
+    QCOMPARE(m_master->state(), DataSetState::Edit);
+    QCOMPARE(m_master->value(QStringLiteral("NAME")).toString(), QStringLiteral("Alfax"));
+    m_master->cancel();
+    QCOMPARE(edit.text(), QStringLiteral("Alfa"));
+
+    m_master->setCurrentRow(2);
+    QCOMPARE(edit.text(), QStringLiteral("Gamma"));
+    m_master->setValue(QStringLiteral("NAME"), QStringLiteral("Set by code"));
+    QCOMPARE(edit.text(), QStringLiteral("Set by code"));
+    m_master->cancel();
+
+    // Typing into an empty list starts a new row and keeps every key typed.
+    TDataSet empty(m_db->connectionName());
+    empty.setSql(QStringLiteral("select * from detail where master_id = 3"));
+    empty.setTable(QStringLiteral("DETAIL"), QStringLiteral("ROW_ID"));
+    empty.open();
+    TDataSource emptySource(&empty, nullptr);
+    QLineEdit item;
+    LinkField(&item, &emptySource, QStringLiteral("ITEM"));
+    QPlainTextEdit kind;
+    LinkField(&kind, &emptySource, QStringLiteral("KIND"));
+    QTest::keyClicks(&item, QStringLiteral("nowy"));
+    QCOMPARE(empty.state(), DataSetState::Insert);
+    QCOMPARE(item.text(), QStringLiteral("nowy"));
+    QCOMPARE(empty.value(QStringLiteral("ITEM")).toString(), QStringLiteral("nowy"));
+    empty.cancel();
+    QCOMPARE(item.text(), QString());
+    QTest::keyClicks(kind.viewport(), QStringLiteral("ab"));
+    QCOMPARE(kind.toPlainText(), QStringLiteral("ab"));
+    QTest::keyClicks(&item, QStringLiteral("nowy"));
+    empty.post();
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT KIND FROM DETAIL WHERE ITEM = 'nowy'")).toString(), QStringLiteral("ab"));
+}
+
+void TestDataSetViews::dateSpinAndCheckFields()
+{
+    TDataSet detail(m_db->connectionName());
+    detail.setSql(QStringLiteral("select d.*, 0 as flag from detail d where master_id = 1 order by item"));
+    detail.open();
+    TDataSource source(&detail, nullptr);
+
+    QDateEdit date;
+    LinkField(&date, &source, QStringLiteral("DAY_AT"));
+    QCOMPARE(date.text().trimmed(), QString()); // NULL shows empty
+    date.setDate(QDate(2026, 5, 4));
+    QCOMPARE(detail.value(QStringLiteral("DAY_AT")).toDate(), QDate(2026, 5, 4));
+    QCOMPARE(detail.state(), DataSetState::Edit);
+
+    QSpinBox spin;
+    spin.setRange(0, 1000);
+    LinkField(&spin, &source, QStringLiteral("MASTER_ID"));
+    QCOMPARE(spin.value(), 1);
+    spin.setValue(250);
+    QCOMPARE(detail.value(QStringLiteral("MASTER_ID")).toInt(), 250);
+
+    QCheckBox check;
+    LinkField(&check, &source, QStringLiteral("FLAG"));
+    QVERIFY(!check.isChecked());
+    check.setChecked(true);
+    QCOMPARE(detail.value(QStringLiteral("FLAG")).toInt(), 1);
+
+    QPlainTextEdit notes;
+    LinkField(&notes, &source, QStringLiteral("ITEM"));
+    QCOMPARE(notes.toPlainText(), QStringLiteral("a1"));
+
+    detail.cancel();
+    QVERIFY(!detail.value(QStringLiteral("DAY_AT")).isValid());
+    QCOMPARE(date.text().trimmed(), QString());
+    QCOMPARE(spin.value(), 1);
+    QVERIFY(!check.isChecked());
+    QCOMPARE(detail.state(), DataSetState::Browse); // showing values wrote nothing
+}
+
+KOMPENDO_TEST_MAIN(TestDataSetViews)
+#include "tst_datasetviews.moc"
