@@ -617,7 +617,12 @@ void TDataSet::refreshDetails()
 void TDataSet::reloadForMaster()
 {
     settle();
-    readRows();
+    if (masterAllowsRows() || m_fields.isEmpty()) {
+        readRows();
+    } else {
+        m_cells.clear();
+        m_rowCount = 0;
+    }
     m_current = m_rowCount > 0 ? 0 : -1;
     m_eof = m_rowCount == 0;
     emit rowsChanged();
@@ -737,7 +742,6 @@ TDataSet::WriteStatement TDataSet::generatedInsert() const
 {
     if (m_table.isEmpty())
         fail(QStringLiteral("Tej listy nie można zapisywać."));
-    keyFieldIndex();
     WriteStatement statement;
     QStringList columns, marks, returned;
     for (int field = 0; field < m_fields.size(); ++field) {

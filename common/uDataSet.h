@@ -100,7 +100,7 @@ public:
     // Statements generated from the columns of the table that the dataset's fields name; rows are
     // found by keyField. A NULL key is left to the database and read back with INSERT ... RETURNING.
     // The table may be a quoted name such as "\"PLAN\"". With no statement text set, the dataset
-    // reads the whole table.
+    // reads the whole table. A list that only ever appends rows needs no key field.
     void setTable(const QString &table, const QString &keyField);
     // On store, an empty field takes the generator's next value first.
     void setKeyGenerator(const QString &field, const QString &generator);
