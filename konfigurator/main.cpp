@@ -1,0 +1,47 @@
+#include "fMain.h"
+#include "uApplication.h"
+#include "uCommandLine.h"
+#include "uKonfigSettings.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// The command line needs no display: administrators run it over remote shells too.
+int runCommandLine(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QFile in;
+    in.open(stdin, QIODevice::ReadOnly);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return RunCommandLine(QCoreApplication::arguments(), in, ::isatty(STDIN_FILENO) != 0, out, err);
+}
+
+int runWindow(int argc, char *argv[])
+{
+    KompendoApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("konfigurator"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Konfigurator aplikacji Ordeno"));
+    QApplication::setOrganizationName(QStringLiteral("Kompendo"));
+    auto *window = new TMain(KonfigIniFileName(QCoreApplication::arguments()));
+    window->show();
+    return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (IsCommandLineRequest(arguments))
+        return runCommandLine(argc, argv);
+    return runWindow(argc, argv);
+}
