@@ -22,6 +22,8 @@
 #include <QValidator>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int ClientWidth = 646;
@@ -87,6 +89,20 @@ QToolButton *pictureButton(QWidget *parent, const QString &name, QStyle::Standar
     return button;
 }
 
+// The side margin of a group's rows; the folder rows above the groups get the same margin plus
+// the group frame, so that all fields and buttons of the window line up.
+constexpr int GroupSideMargin = 10;
+constexpr int GroupFrameWidth = 3;
+
+// Every label column is as wide as the widest label of the window.
+int labelColumnWidth(const QWidget *window)
+{
+    int widest = 0;
+    for (const QLabel *caption : window->findChildren<QLabel *>())
+        widest = std::max(widest, caption->sizeHint().width());
+    return widest + 6;
+}
+
 QLabel *label(QWidget *parent, const QString &text, QWidget *buddy)
 {
     auto *caption = new QLabel(text, parent);
@@ -134,11 +150,15 @@ void TMain::buildControls()
                                                QStringLiteral("Wybierz plik bazy danych terminarza")}));
     layout->addStretch(1);
     layout->addLayout(buildButtonBar());
+    const int labelWidth = labelColumnWidth(this);
+    for (QGridLayout *grid : findChildren<QGridLayout *>())
+        grid->setColumnMinimumWidth(0, labelWidth);
 }
 
 QLayout *TMain::buildFolderRows()
 {
     auto *grid = new QGridLayout;
+    grid->setContentsMargins(GroupSideMargin + GroupFrameWidth, 0, GroupSideMargin + GroupFrameWidth, 0);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(8);
     grid->setColumnStretch(1, 1);
@@ -191,7 +211,7 @@ QGroupBox *TMain::buildDbGroup(TDbGroup &group, const TDbGroupNames &names)
     group.edtPassword->setFixedWidth(200);
 
     auto *grid = new QGridLayout(box);
-    grid->setContentsMargins(10, 12, 10, 10);
+    grid->setContentsMargins(GroupSideMargin, 12, GroupSideMargin, 10);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(8);
     grid->setColumnStretch(1, 1);
