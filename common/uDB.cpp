@@ -2,6 +2,7 @@
 
 #include "BuildSettings.h"
 #include "uCrypto.h"
+#include "uDataSet.h"
 #include "uIniFile.h"
 #include "uMsg.h"
 #include "uPlatform.h"
@@ -176,6 +177,12 @@ qint64 GetGeneratorValue(const QString &generator, unsigned step, const QSqlData
 qint64 NextId(const QString &generator, const QSqlDatabase &connection)
 {
     return GetGeneratorValue(generator, 1, connection);
+}
+
+void OpenIfClosed(TDataSource *source)
+{
+    if (source && source->dataSet() && !source->dataSet()->isActive())
+        source->dataSet()->open();
 }
 
 void ShowDuplicateKeyError(const QString &subject)

@@ -4,6 +4,7 @@
 #include "TestDatabases.h"
 #include "TestMain.h"
 #include "uCrypto.h"
+#include "uDataSet.h"
 #include "uDB.h"
 #include "uIniFile.h"
 #include "uMsg.h"
@@ -232,6 +233,23 @@ private slots:
         QCOMPARE(foreignKey.sqlCode(), -530);
         QVERIFY(!IsDuplicateKey(QStringLiteral("Dokument"), foreignKey));
         QCOMPARE(presenter.messages.size(), 1);
+    }
+
+    void openIfClosed()
+    {
+        TestDatabases dbs;
+        dbs.open(DbKind::Docs, QStringLiteral("docs"));
+        OpenIfClosed(nullptr);
+        TDataSource source;
+        OpenIfClosed(&source); // no dataset: nothing to do
+        TDataSet categories(QStringLiteral("docs"));
+        categories.setSql(QStringLiteral("SELECT KAT_ID FROM kategorie ORDER BY KAT_ID"));
+        source.setDataSet(&categories);
+        OpenIfClosed(&source);
+        QVERIFY(categories.isActive());
+        categories.setCurrentRow(3);
+        OpenIfClosed(&source); // already open: the current row stays
+        QCOMPARE(categories.currentRow(), 3);
     }
 
     void connectionFailureCarriesTheServersLoginMessage()
