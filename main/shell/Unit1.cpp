@@ -1,5 +1,9 @@
 #include "Unit1.h"
 
+#include "CommandRibbon.h"
+#include "InspectorBar.h"
+#include "Look.h"
+#include "SmoothDock.h"
 #include "catalogue/DocumentsPage.h"
 #include "catalogue/MyDocumentsPage.h"
 #include "dmDB.h"
@@ -7,27 +11,107 @@
 #include "register/ContractorsPage.h"
 #include "register/EmployeesPage.h"
 #include "register/PersonnelFilesPage.h"
+#include "tools/Launchers.h"
 #include "tools/WebPage.h"
 #include "uApplication.h"
 
+#include <QAction>
 #include <QCalendarWidget>
 #include <QDate>
 #include <QHBoxLayout>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStackedWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
+
+namespace {
+
+// A category as a command passes it on: the subcategory group and the category name.
+struct Category {
+    int group;
+    const char *name;
+};
+
+struct CategoryCommand {
+    const char *caption; // with its access key
+    const char *icon;
+    Category category;
+};
+
+const CategoryCommand CategoryCommands[TForm1::CategoryCommandCount] = {
+    {"&Druki ds. finansowych", "x-office-spreadsheet", {1, "Druki ds. finansowych"}},
+    {"D&ruki ds. firmowych", "x-office-document", {2, "Druki ds. firmowych"}},
+    {"Dr&uki ds. kadrowych", "system-users", {3, "Druki ds. kadrowych"}},
+    {"Dru&ki ds. podatkowych", "accessories-calculator", {4, "Druki ds. podatkowych"}},
+    {"Druk&i ds. prawnych", "document-properties", {5, "Druki ds. prawnych"}},
+    {"Druki zagrani&czne", "preferences-desktop-locale", {6, "Druki zagraniczne"}},
+    {"Druki ds. u&mów", "mail-attachment", {7, "Druki ds. umów"}},
+    {"Druki ds. U&nii Europejskiej", "emblem-web", {8, "Druki ds. Unii Europejskiej"}},
+    {"Druki ds. ur&zędowych", "emblem-documents", {9, "Druki ds. urzędowych"}},
+    {"Służ&ba zdrowia", "emote-love", {10, "Służba zdrowia"}},
+    {"&Transport i spedycja", "network-transmit", {12, "Transport i spedycja"}},
+    {"Ni&eruchomości", "go-home", {13, "Nieruchomości"}},
+    {"&Geodezja", "mark-location", {14, "Geodezja"}},
+    {"Ust&awy i Rozporządzenia", "accessories-dictionary", {15, "Ustawy i Rozporządzenia"}},
+    {"&Wskaźniki i stawki", "x-office-presentation", {16, "Wskaźniki i stawki"}},
+    {"Bud&ownictwo", "applications-engineering", {17, "Budownictwo"}},
+    {"&HACCP", "applications-science", {18, "HACCP"}},
+};
+
+struct DockItem {
+    const char *caption;
+    const char *icon;
+    Category category; // unused by the search item
+};
+
+// The dock passes its own numbers and names, which are not those of the category commands.
+const DockItem DockItems[] = {
+    {"BHP", "security-high", {66, "BHP"}},
+    {"Dokumenty zagraniczne", "preferences-desktop-locale", {1, "Dokumenty zagraniczne"}},
+    {"Druki ds. podatkowych", "accessories-calculator", {2, "Druki ds. podatkowych"}},
+    {"Druki ds. prawnych", "document-properties", {3, "Druki ds. prawnych"}},
+    {"Firmowa korespondencja", "emblem-mail", {4, "Firmowa korespondencja"}},
+    {"PIP", "dialog-information", {5, "PIT"}},
+    {"Walka z kryzysem", "emblem-important", {6, "Poradnik antyktyzysowy"}},
+    {"Urząd Skarbowy", "applications-office", {7, "Urząd skarbowy"}},
+    {"Wskaźniki i stawki", "x-office-presentation", {8, "Wskaźniki i stawki"}},
+    {"ZUS", "system-users", {9, "ZUS"}},
+    {"Szukaj", "system-search", {0, ""}},
+};
+
+const PictureItem NavigationItems[] = {
+    {QStringLiteral("Biurownik Szefa"), QStringLiteral("system-users")},
+    {QStringLiteral("Biurownik Sekretarki"), QStringLiteral("x-office-address-book")},
+    {QStringLiteral("Biurownik Księgowej"), QStringLiteral("emblem-documents")},
+    {QStringLiteral("Kalkulator"), QStringLiteral("accessories-calculator")},
+    {QStringLiteral("Notatnik"), QStringLiteral("accessories-text-editor")},
+    {QStringLiteral("Moje dokumenty"), QStringLiteral("folder-documents")},
+    {QStringLiteral("Ustawienia"), QStringLiteral("preferences-system")},
+    {QStringLiteral("Terminarz"), QStringLiteral("x-office-calendar")},
+    {QStringLiteral("Rachmo"), QStringLiteral("x-office-spreadsheet")},
+    {QStringLiteral("Dodatki online"), QStringLiteral("web-browser")},
+};
+
+constexpr int NavigationBarWidth = 185;
+
+} // namespace
 
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("KOMPENDO"));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("x-office-document")));
     resize(965, 677);
+    UseIconTheme();
+    ApplyLook(this);
     BuildPages();
-
-    auto *central = new QWidget(this);
-    auto *layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(PageControl1, 1);
-    setCentralWidget(central);
+    BuildNavigationBar();
+    BuildDock();
+    BuildCommands();
+    BuildCommandBars();
+    BuildMenus();
+    LayOut();
 }
 
 TForm1::~TForm1() = default;
@@ -62,8 +146,134 @@ void TForm1::BuildPages()
     for (QWidget *page : std::initializer_list<QWidget *>{tsDok, tsTerminarz, tsMojeDok, TabSheet1, TabSheet2,
                                                          TabSheet3, TabSheet4})
         PageControl1->addWidget(page);
-    // Shown by the last creation step, once everything on the pages is set up.
+    // Shown by the creation step that selects the planner, once the pages are set up.
     PageControl1->hide();
+}
+
+void TForm1::BuildNavigationBar()
+{
+    InspectorBar1 = new TInspectorBar(QStringLiteral("Aplikacje Velno"),
+                                      QList<PictureItem>(std::begin(NavigationItems), std::end(NavigationItems)), this);
+    InspectorBar1->setObjectName(QStringLiteral("InspectorBar1"));
+    InspectorBar1->setFixedWidth(NavigationBarWidth);
+    connect(InspectorBar1, &TInspectorBar::itemClicked, this, &TForm1::InspectorBar1ItemClick);
+}
+
+void TForm1::BuildDock()
+{
+    QList<PictureItem> items;
+    for (const DockItem &item : DockItems)
+        items.append({QString::fromUtf8(item.caption), QString::fromLatin1(item.icon)});
+    AdvSmoothDock2 = new TSmoothDock(items, this);
+    AdvSmoothDock2->setObjectName(QStringLiteral("AdvSmoothDock2"));
+    AdvSmoothDock2->setToolTip(QStringLiteral("Dokumenty"));
+    connect(AdvSmoothDock2, &TSmoothDock::itemClicked, this, &TForm1::AdvSmoothDock2ItemClick);
+}
+
+QAction *TForm1::makeAction(const QString &name, const QString &caption, const QString &icon, const QString &hint)
+{
+    auto *action = new QAction(QIcon::fromTheme(icon), caption, this);
+    action->setObjectName(name);
+    if (!hint.isEmpty()) {
+        action->setToolTip(hint);
+        action->setStatusTip(hint);
+    }
+    return action;
+}
+
+void TForm1::BuildCommands()
+{
+    for (int i = 0; i < CategoryCommandCount; ++i) {
+        const CategoryCommand &command = CategoryCommands[i];
+        QAction *action = makeAction(QStringLiteral("Action%1").arg(i + 1), QString::fromUtf8(command.caption),
+                                     QString::fromLatin1(command.icon));
+        const Category category = command.category;
+        connect(action, &QAction::triggered, this,
+                [this, category] { ShowCategory(category.group, QString::fromUtf8(category.name)); });
+        CategoryActions.append(action);
+    }
+
+    actZnajdzDokument = makeAction(QStringLiteral("actZnajdzDokument"), QStringLiteral("&Znajdź dokument"),
+                                   QStringLiteral("system-search"),
+                                   QStringLiteral("Znajdź dokument na podstawie fragmentu jego nazwy"));
+    actZnajdzDokument->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    actZnajdzDokument->setShortcutContext(Qt::WindowShortcut);
+    // Added to the window itself, so that Ctrl+F works on every page whatever bar is shown.
+    addAction(actZnajdzDokument);
+    connect(actZnajdzDokument, &QAction::triggered, this, &TForm1::actZnajdzDokumentExecute);
+
+    actSzukaj = makeAction(QStringLiteral("actSzukaj"), QStringLiteral("Szuka&j"), QStringLiteral("system-search"),
+                           actZnajdzDokument->toolTip());
+    connect(actSzukaj, &QAction::triggered, actZnajdzDokument, &QAction::trigger);
+
+    Action21 = makeAction(QStringLiteral("Action21"), QStringLiteral("&Terminarz"), QStringLiteral("x-office-calendar"));
+    Action18 = makeAction(QStringLiteral("Action18"), QStringLiteral("&Rachmo"), QStringLiteral("x-office-spreadsheet"));
+    actMojeDokumenty = makeAction(QStringLiteral("actMojeDokumenty"), QStringLiteral("&Moje dokumenty"),
+                                  QStringLiteral("folder-documents"), QStringLiteral("Moje dokumenty"));
+    Action19 = makeAction(QStringLiteral("Action19"), QStringLiteral("&Kalkulator"),
+                          QStringLiteral("accessories-calculator"));
+    Action20 = makeAction(QStringLiteral("Action20"), QStringLiteral("&Notatnik"),
+                          QStringLiteral("accessories-text-editor"));
+    actPanelAdm = makeAction(QStringLiteral("actPanelAdm"), QStringLiteral("&Panel administracyjny"),
+                             QStringLiteral("preferences-system"));
+    Action22 = makeAction(QStringLiteral("Action22"), QStringLiteral("K&onfiguracja sieci"),
+                          QStringLiteral("preferences-system-network"));
+    Action23 = makeAction(QStringLiteral("Action23"), QStringLiteral("&Pomoc"), QStringLiteral("help-browser"));
+
+    connect(Action21, &QAction::triggered, this, &TForm1::Action21Execute);
+    connect(Action18, &QAction::triggered, this, &TForm1::Action18Execute);
+    connect(actMojeDokumenty, &QAction::triggered, this, &TForm1::actMojeDokumentyExecute);
+    connect(Action19, &QAction::triggered, this, &TForm1::Action19Execute);
+    connect(Action20, &QAction::triggered, this, &TForm1::Action20Execute);
+    connect(actPanelAdm, &QAction::triggered, this, &TForm1::actPanelAdmExecute);
+    connect(Action22, &QAction::triggered, this, &TForm1::Action22Execute);
+    connect(Action23, &QAction::triggered, this, &TForm1::Action23Execute);
+}
+
+void TForm1::BuildCommandBars()
+{
+    CommandBars = new TCommandRibbon(this);
+    CommandBars->addGridBar(QStringLiteral("Dokumenty"), QStringLiteral("DocumentsBar"), CategoryActions, {actSzukaj});
+    CommandBars->addBar(QStringLiteral("Narzędzia"), QStringLiteral("ToolsBar"),
+                        {Action21, Action18, actMojeDokumenty, Action19, Action20});
+    CommandBars->addBar(QStringLiteral("Administracja"), QStringLiteral("AdministrationBar"), {actPanelAdm});
+    CommandBars->addBar(QStringLiteral("Ustawienia i pomoc"), QStringLiteral("SettingsBar"), {Action22, Action23});
+    CommandBars->quickAccessBar()->addAction(CategoryActions.first());
+}
+
+// The menus give every command of the bars its access key from the keyboard.
+void TForm1::BuildMenus()
+{
+    QMenu *documents = menuBar()->addMenu(QStringLiteral("Do&kumenty"));
+    documents->addActions(CategoryActions);
+    documents->addSeparator();
+    documents->addAction(actSzukaj);
+    menuBar()->addMenu(QStringLiteral("&Narzędzia"))->addActions({Action21, Action18, actMojeDokumenty, Action19, Action20});
+    menuBar()->addMenu(QStringLiteral("&Administracja"))->addAction(actPanelAdm);
+    menuBar()->addMenu(QStringLiteral("U&stawienia i pomoc"))->addActions({Action22, Action23});
+}
+
+void TForm1::LayOut()
+{
+    auto *right = new QVBoxLayout;
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(0);
+    right->addWidget(PageControl1, 1);
+    right->addWidget(AdvSmoothDock2);
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    body->addWidget(InspectorBar1);
+    body->addLayout(right, 1);
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(CommandBars);
+    layout->addLayout(body, 1);
+    setCentralWidget(central);
 }
 
 void TForm1::FormCreate()
@@ -134,6 +344,38 @@ int TForm1::CurrentPage() const
     return PageControl1->currentIndex();
 }
 
+void TForm1::ShowMyDocuments()
+{
+    ShowPage(PageMyDocuments);
+}
+
+void TForm1::InspectorBar1ItemClick(int index)
+{
+    switch (index) {
+    case 0: ShowPage(PageEmployees); break;
+    case 1: ShowPage(PageContractors); break;
+    case 2: ShowPage(PagePersonnelFiles); break;
+    case 3: Launchers::StartCalculator(); break;
+    case 4: Launchers::StartTextEditor(); break;
+    case 5: ShowMyDocuments(); break;
+    case 6: Launchers::StartConfigurator(); break;
+    case 7: ShowPage(PagePlanner); break;
+    case 8: Launchers::StartInvoicing(); break;
+    case 9: ShowPage(PageWeb); break;
+    default: break;
+    }
+}
+
+void TForm1::AdvSmoothDock2ItemClick(int index)
+{
+    if (index == DockSearchItem) {
+        actZnajdzDokumentExecute();
+        return;
+    }
+    const Category &category = DockItems[index].category;
+    ShowCategory(category.group, QString::fromUtf8(category.name));
+}
+
 void TForm1::ShowCategory(int group, const QString &name)
 {
     Q_UNUSED(group);
@@ -143,4 +385,44 @@ void TForm1::ShowCategory(int group, const QString &name)
 
 void TForm1::actZnajdzDokumentExecute()
 {
+    emit searchCommandRun();
+}
+
+void TForm1::actPanelAdmExecute()
+{
+}
+
+void TForm1::actMojeDokumentyExecute()
+{
+    ShowMyDocuments();
+}
+
+void TForm1::Action18Execute()
+{
+    Launchers::StartInvoicing();
+}
+
+void TForm1::Action19Execute()
+{
+    Launchers::StartCalculator();
+}
+
+void TForm1::Action20Execute()
+{
+    Launchers::StartTextEditor();
+}
+
+void TForm1::Action21Execute()
+{
+    ShowPage(PagePlanner);
+}
+
+void TForm1::Action22Execute()
+{
+    Launchers::StartConfigurator();
+}
+
+void TForm1::Action23Execute()
+{
+    Launchers::OpenHelp(this);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
 
 #include <memory>
 
+class QAction;
 class QStackedWidget;
 class DocumentsPage;
 class PlannerPage;
@@ -12,6 +14,9 @@ class ContractorsPage;
 class EmployeesPage;
 class PersonnelFilesPage;
 class WebPage;
+class TInspectorBar;
+class TSmoothDock;
+class TCommandRibbon;
 
 // The main window "KOMPENDO": navigation bar on the left, category dock along the bottom, the
 // command bars on top and the seven pages in between, switched without tabs.
@@ -27,6 +32,8 @@ public:
         PagePersonnelFiles = 5,
         PageWeb = 6,
     };
+    static constexpr int CategoryCommandCount = 17;
+    static constexpr int DockSearchItem = 10;
 
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
@@ -50,14 +57,55 @@ public:
     PersonnelFilesPage *TabSheet3;
     WebPage *TabSheet4;
 
+    TInspectorBar *InspectorBar1;
+    TSmoothDock *AdvSmoothDock2;
+    TCommandRibbon *CommandBars;
+
+    // The command set. Action1..Action17 are the category commands, in their bar's order.
+    QList<QAction *> CategoryActions;
+    QAction *actZnajdzDokument;
+    QAction *actSzukaj; // the search command's entry in the documents bar, "Szuka&j"
+    QAction *Action21;
+    QAction *Action18;
+    QAction *actMojeDokumenty;
+    QAction *Action19;
+    QAction *Action20;
+    QAction *actPanelAdm;
+    QAction *Action22;
+    QAction *Action23;
+
 public slots:
     // The category operation behind the dock items 0-9 and the category commands.
     void ShowCategory(int group, const QString &name);
     // The search command (Ctrl+F, the dock's last item, "Szuka&j").
     void actZnajdzDokumentExecute();
+    void actPanelAdmExecute();
+    void actMojeDokumentyExecute();
+    void Action18Execute();
+    void Action19Execute();
+    void Action20Execute();
+    void Action21Execute();
+    void Action22Execute();
+    void Action23Execute();
+    void InspectorBar1ItemClick(int index);
+    void AdvSmoothDock2ItemClick(int index);
+
+signals:
+    // The search command ran, whichever way it was asked for.
+    void searchCommandRun();
 
 private:
     void BuildPages();
+    void BuildNavigationBar();
+    void BuildDock();
+    void BuildCommands();
+    void BuildCommandBars();
+    void BuildMenus();
+    void LayOut();
+    QAction *makeAction(const QString &name, const QString &caption, const QString &icon,
+                        const QString &hint = {});
+    // "Moje dokumenty": the list opened if it is closed, then its page.
+    void ShowMyDocuments();
 
     // Creation steps, in the order FormCreate runs them.
     void ConnectRegisterDatabase();

@@ -1,0 +1,89 @@
+#include "CommandRibbon.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+constexpr int GridRows = 3;
+const QSize LargeIcon(32, 32);
+const QSize SmallIcon(16, 16);
+
+QToolBar *makeToolBar(const QString &name, QWidget *parent)
+{
+    auto *bar = new QToolBar(parent);
+    bar->setObjectName(name);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setIconSize(LargeIcon);
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    return bar;
+}
+
+QToolButton *makeSmallButton(QAction *action, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setDefaultAction(action);
+    button->setIconSize(SmallIcon);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return button;
+}
+
+} // namespace
+
+TCommandRibbon::TCommandRibbon(QWidget *parent) : QTabWidget(parent)
+{
+    setObjectName(QStringLiteral("CommandRibbon"));
+    setDocumentMode(true);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_quickAccess = makeToolBar(QStringLiteral("QuickAccessBar"), this);
+    m_quickAccess->setIconSize(SmallIcon);
+    m_quickAccess->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    setCornerWidget(m_quickAccess, Qt::TopLeftCorner);
+}
+
+QToolBar *TCommandRibbon::addBar(const QString &title, const QString &name, const QList<QAction *> &actions)
+{
+    QToolBar *bar = makeToolBar(name, this);
+    for (QAction *action : actions) {
+        if (action)
+            bar->addAction(action);
+        else
+            bar->addSeparator();
+    }
+    addTab(bar, title);
+    return bar;
+}
+
+QWidget *TCommandRibbon::addGridBar(const QString &title, const QString &name, const QList<QAction *> &smallActions,
+                                    const QList<QAction *> &largeActions)
+{
+    auto *page = new QWidget(this);
+    page->setObjectName(name);
+    auto *grid = new QGridLayout;
+    grid->setSpacing(0);
+    for (int i = 0; i < smallActions.size(); ++i)
+        grid->addWidget(makeSmallButton(smallActions.at(i), page), i % GridRows, i / GridRows);
+
+    auto *separator = new QFrame(page);
+    separator->setFrameShape(QFrame::VLine);
+    separator->setFrameShadow(QFrame::Sunken);
+
+    QToolBar *large = makeToolBar(name + QStringLiteral("Large"), page);
+    large->addActions(largeActions);
+
+    auto *layout = new QHBoxLayout(page);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->addLayout(grid);
+    layout->addWidget(separator);
+    layout->addWidget(large);
+    layout->addStretch();
+    addTab(page, title);
+    return page;
+}

@@ -1,0 +1,58 @@
+#include "Look.h"
+
+#include <QFont>
+#include <QIcon>
+#include <QStandardPaths>
+#include <QWidget>
+
+void UseIconTheme()
+{
+    // Without a desktop session Qt knows no theme, and on some platforms not even where the
+    // themes lie; Adwaita comes with Debian's desktop.
+    QStringList paths = QIcon::themeSearchPaths();
+    const QStringList systemPaths = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
+                                                              QStringLiteral("icons"), QStandardPaths::LocateDirectory);
+    for (const QString &path : systemPaths) {
+        if (!paths.contains(path))
+            paths.append(path);
+    }
+    QIcon::setThemeSearchPaths(paths);
+    const QString theme = QIcon::themeName();
+    if (theme.isEmpty() || theme == QLatin1String("hicolor"))
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    if (QIcon::fallbackThemeName().isEmpty())
+        QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
+}
+
+void ApplyLook(QWidget *window)
+{
+    QFont font = window->font();
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
+    font.setPointSize(9);
+    window->setFont(font);
+    window->setStyleSheet(QStringLiteral(R"(
+QLabel#InspectorBarCaption {
+    color: white; font-weight: bold; padding: 7px 8px;
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #4a7fc1, stop:1 #2c5a99);
+}
+#InspectorBarItems, #InspectorBarScroll {
+    background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #eef3fa, stop:1 #dce6f4);
+}
+#InspectorBar1 { border-right: 1px solid #a9bcd8; }
+#InspectorBar1 QToolButton { border-radius: 4px; padding: 2px; color: #1d3557; }
+#InspectorBar1 QToolButton:hover { background: #c8daf2; }
+#InspectorBar1 QToolButton:pressed { background: #a9c4ea; }
+#AdvSmoothDock2 {
+    border-top: 1px solid #a9bcd8;
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f7fb, stop:1 #d5e0ef);
+}
+#AdvSmoothDock2 QToolButton { border-radius: 6px; padding: 3px; color: #1d3557; }
+#AdvSmoothDock2 QToolButton:hover { background: rgba(255, 255, 255, 170); border: 1px solid #9db5d9; }
+#AdvSmoothDock2 QToolButton:pressed { background: #c8daf2; }
+#CommandRibbon QToolBar { border: none; background: transparent; spacing: 4px; }
+#CommandRibbon > QWidget { background: #f7f9fc; }
+QLabel#PageTitle {
+    font-size: 13pt; font-weight: bold; color: #2c5a99; padding: 6px 0px 6px 0px;
+}
+)"));
+}

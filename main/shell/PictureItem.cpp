@@ -1,0 +1,43 @@
+#include "PictureItem.h"
+
+#include <QIcon>
+#include <QSize>
+#include <QToolButton>
+
+namespace {
+
+constexpr int LongCaption = 14;
+
+// Breaks at the blank nearest the middle.
+QString wrapped(const QString &caption)
+{
+    if (caption.size() <= LongCaption)
+        return caption;
+    const int middle = caption.size() / 2;
+    int best = -1;
+    for (int i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char(' ') && (best < 0 || qAbs(i - middle) < qAbs(best - middle)))
+            best = i;
+    }
+    if (best < 0)
+        return caption;
+    QString text = caption;
+    text[best] = QLatin1Char('\n');
+    return text;
+}
+
+} // namespace
+
+QToolButton *MakePictureButton(const PictureItem &item, const QSize &iconSize, CaptionLines lines, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setText(lines == CaptionLines::Two ? wrapped(item.caption) : item.caption);
+    button->setToolTip(item.caption);
+    button->setAccessibleName(item.caption);
+    button->setIcon(QIcon::fromTheme(item.icon));
+    button->setIconSize(iconSize);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+// A Pilotex installation in a temporary folder (the three databases opened by the embedded
+// engine), started the way the program starts, up to its shown main window.
+
+#include "Recorders.h"
+#include "Startup.h"
+#include "TestDatabases.h"
+#include "shell/Unit1.h"
+#include "uDB.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+
+#include <memory>
+
+class ShellInstallation {
+public:
+    ShellInstallation() : m_dbs(std::make_unique<TestDatabases>(DbMode::Embedded))
+    {
+        // The browser plugin lies beside the programs, not beside the tests.
+        QCoreApplication::addLibraryPath(QStringLiteral(KOMPENDO_BINARY_DIR "/bin"));
+        SetProgramPathForTesting(m_dbs->folder() + QStringLiteral("Pilotex"));
+        QFile ini(GetIniFileName());
+        if (!ini.open(QIODevice::WriteOnly))
+            throw TestDatabaseError("cannot write Pilotex.ini");
+        ini.write("[document]\ndocuments=${APP_DIR}\nmy_documents=${APP_DIR}\n"
+                  "[database_docs]\nembedded=yes\ndatabase=${APP_DIR}db/KOMPO.GDB\n"
+                  "[database_planner]\nembedded=yes\ndatabase=${APP_DIR}db/TERMIN.GDB\n"
+                  "[database_register]\nembedded=yes\ndatabase=${APP_DIR}pilot.gdb\n");
+    }
+
+    ~ShellInstallation()
+    {
+        form.reset();
+        startup.reset();
+        m_dbs.reset();
+        SetProgramPathForTesting({});
+    }
+
+    QString folder() const { return m_dbs->folder(); }
+    const TestDatabases &databases() const { return *m_dbs; }
+
+    // Start-up and the main window's creation; false when start-up ended the program.
+    bool start()
+    {
+        startup = std::make_unique<PilotexStartup>();
+        if (!startup->start())
+            return false;
+        form = TForm1::Create();
+        if (!form)
+            return false;
+        form->showMaximized();
+        QApplication::setActiveWindow(form.get());
+        return QTest::qWaitForWindowExposed(form.get());
+    }
+
+    std::unique_ptr<PilotexStartup> startup;
+    std::unique_ptr<TForm1> form;
+
+private:
+    std::unique_ptr<TestDatabases> m_dbs;
+};
+
+// The program's main(), with what the web engine asks for before the application exists.
+#define SHELL_TEST_MAIN(TestClass)                                                                                     \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                                                    \
+        KompendoApplication app(argc, argv);                                                                           \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
+        TestClass test;                                                                                                \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&test, argc, argv);                                                                        \
+    }

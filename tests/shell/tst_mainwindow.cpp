@@ -1,0 +1,341 @@
+// The main window driven as the user drives it: navigation bar, category dock, command set,
+// Ctrl+F and the launchers, in a real installation with real databases.
+#include "ShellFixture.h"
+#include "TestMain.h"
+#include "catalogue/DocumentsPage.h"
+#include "catalogue/MyDocumentsPage.h"
+#include "planner/PlannerPage.h"
+#include "register/ContractorsPage.h"
+#include "shell/CommandRibbon.h"
+#include "shell/InspectorBar.h"
+#include "shell/SmoothDock.h"
+#include "tools/WebPage.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+enum class Effect { Page, Program, Document, Search };
+
+// Closes whatever modal window a command opens, so that a test can go on after it.
+class ModalCloser {
+public:
+    ModalCloser()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        m_timer.start(50);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+// A widget on the page that takes the keyboard focus, so that a key goes where a user's would.
+QWidget *focusOn(QWidget *page)
+{
+    for (QWidget *child : page->findChildren<QWidget *>()) {
+        if (child->isVisible() && child->focusPolicy() != Qt::NoFocus) {
+            child->setFocus(Qt::OtherFocusReason);
+            return child;
+        }
+    }
+    page->setFocus(Qt::OtherFocusReason);
+    return page;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Effect)
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ShellInstallation> m_installation;
+    std::unique_ptr<RecordingPresenter> m_presenter;
+    std::unique_ptr<RecordingPlatform> m_platform;
+
+    TForm1 *form() const { return m_installation->form.get(); }
+    QString folder() const { return m_installation->folder(); }
+
+    void addEffectColumns()
+    {
+        QTest::addColumn<Effect>("effect");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("target");
+    }
+
+    // What happened after the user's click matches the row, and nothing else happened.
+    void checkEffect(QSignalSpy &searches)
+    {
+        QFETCH(Effect, effect);
+        QFETCH(int, page);
+        QFETCH(QString, target);
+        QCOMPARE(form()->CurrentPage(), page);
+        const QList<QStringList> started = effect == Effect::Program ? QList<QStringList>{{target}} : QList<QStringList>{};
+        QCOMPARE(m_platform->startedPrograms, started);
+        QCOMPARE(m_platform->openedDocuments, effect == Effect::Document ? QStringList{target} : QStringList{});
+        QCOMPARE(searches.size(), effect == Effect::Search ? 1 : 0);
+        QCOMPARE(m_presenter->texts(), QStringList{});
+    }
+
+    // Each row starts from the documents page with nothing recorded.
+    void resetTo(int page)
+    {
+        form()->ShowPage(page);
+        m_platform->startedPrograms.clear();
+        m_platform->openedDocuments.clear();
+        m_presenter->messages.clear();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_presenter = std::make_unique<RecordingPresenter>();
+        m_platform = std::make_unique<RecordingPlatform>();
+        m_installation = std::make_unique<ShellInstallation>();
+        QVERIFY(m_installation->start());
+    }
+
+    void cleanupTestCase()
+    {
+        m_installation.reset();
+        m_platform.reset();
+        m_presenter.reset();
+    }
+
+    void opensMaximisedOnThePlannerPageWithToday()
+    {
+        QCOMPARE(m_presenter->texts(), QStringList{});
+        QCOMPARE(form()->windowTitle(), QStringLiteral("KOMPENDO"));
+        QVERIFY(form()->windowState() & Qt::WindowMaximized);
+        QVERIFY(form()->PageControl1->isVisible());
+        QCOMPARE(form()->CurrentPage(), int(TForm1::PagePlanner));
+        QCOMPARE(form()->PageControl1->currentWidget(), form()->tsTerminarz);
+        QCOMPARE(form()->tsTerminarz->MonthCalendar1->selectedDate(), QDate::currentDate());
+        QCOMPARE(form()->PageControl1->count(), 7);
+        // No tab strip: the page fills the page area.
+        QCOMPARE(form()->tsTerminarz->geometry(), form()->PageControl1->rect());
+        QVERIFY(QTest::qWaitForWindowActive(form()));
+    }
+
+    void navigationItems_data()
+    {
+        addEffectColumns();
+        QTest::addColumn<QString>("caption");
+        const QString folder = m_installation->folder();
+        QTest::newRow("0") << Effect::Page << 4 << QString() << QStringLiteral("Biurownik Szefa");
+        QTest::newRow("1") << Effect::Page << 3 << QString() << QStringLiteral("Biurownik Sekretarki");
+        QTest::newRow("2") << Effect::Page << 5 << QString() << QStringLiteral("Biurownik Księgowej");
+        QTest::newRow("3") << Effect::Program << 0 << m_platform->calculator << QStringLiteral("Kalkulator");
+        QTest::newRow("4") << Effect::Program << 0 << m_platform->editor << QStringLiteral("Notatnik");
+        QTest::newRow("5") << Effect::Page << 2 << QString() << QStringLiteral("Moje dokumenty");
+        QTest::newRow("6") << Effect::Program << 0 << folder + QStringLiteral("konfigurator") << QStringLiteral("Ustawienia");
+        QTest::newRow("7") << Effect::Page << 1 << QString() << QStringLiteral("Terminarz");
+        QTest::newRow("8") << Effect::Program << 0 << folder + QStringLiteral("inst/rachmo/rachmo") << QStringLiteral("Rachmo");
+        QTest::newRow("9") << Effect::Page << 6 << QString() << QStringLiteral("Dodatki online");
+    }
+
+    void navigationItems()
+    {
+        QFETCH(QString, caption);
+        const int index = QString::fromLatin1(QTest::currentDataTag()).toInt();
+        TInspectorBar *bar = form()->InspectorBar1;
+        QCOMPARE(bar->panelCaption(), QStringLiteral("Aplikacje Velno"));
+        QCOMPARE(bar->count(), 10);
+        QCOMPARE(bar->item(index)->text(), caption);
+        QVERIFY(!bar->item(index)->icon().isNull());
+        resetTo(TForm1::PageDocuments);
+        QSignalSpy searches(form(), &TForm1::searchCommandRun);
+        bar->item(index)->ensurePolished();
+        QTest::mouseClick(bar->item(index), Qt::LeftButton);
+        checkEffect(searches);
+    }
+
+    void commands_data()
+    {
+        addEffectColumns();
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("caption");
+        const QString folder = m_installation->folder();
+        const QStringList categories = {
+            "&Druki ds. finansowych", "D&ruki ds. firmowych", "Dr&uki ds. kadrowych", "Dru&ki ds. podatkowych",
+            "Druk&i ds. prawnych", "Druki zagrani&czne", "Druki ds. u&mów", "Druki ds. U&nii Europejskiej",
+            "Druki ds. ur&zędowych", "Służ&ba zdrowia", "&Transport i spedycja", "Ni&eruchomości", "&Geodezja",
+            "Ust&awy i Rozporządzenia", "&Wskaźniki i stawki", "Bud&ownictwo", "&HACCP"};
+        for (int i = 0; i < categories.size(); ++i) {
+            const QString name = QStringLiteral("Action%1").arg(i + 1);
+            QTest::newRow(qPrintable(name)) << Effect::Page << 0 << QString() << name << categories.at(i);
+        }
+        const auto row = [](const char *tag, Effect effect, const QString &target, const char *action,
+                            const char *caption) {
+            QTest::newRow(tag) << effect << int(TForm1::PagePlanner) << target << QString::fromUtf8(action)
+                               << QString::fromUtf8(caption);
+        };
+        row("Szukaj", Effect::Search, {}, "actSzukaj", "Szuka&j");
+        row("Rachmo", Effect::Program, folder + "inst/rachmo/rachmo", "Action18", "&Rachmo");
+        row("Kalkulator", Effect::Program, m_platform->calculator, "Action19", "&Kalkulator");
+        row("Notatnik", Effect::Program, m_platform->editor, "Action20", "&Notatnik");
+        row("Konfiguracja sieci", Effect::Program, folder + "konfigurator", "Action22", "K&onfiguracja sieci");
+        row("Pomoc", Effect::Document, folder + "opis.doc", "Action23", "&Pomoc");
+        QTest::newRow("Terminarz") << Effect::Page << 1 << QString() << QStringLiteral("Action21")
+                                   << QStringLiteral("&Terminarz");
+        QTest::newRow("Moje dokumenty") << Effect::Page << 2 << QString() << QStringLiteral("actMojeDokumenty")
+                                        << QStringLiteral("&Moje dokumenty");
+    }
+
+    // Every command stands in a menu (its access key) and on a command bar, and does its job
+    // when chosen there.
+    void commands()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, caption);
+        auto *command = form()->findChild<QAction *>(action);
+        QVERIFY(command);
+        QCOMPARE(command->text(), caption);
+        QVERIFY(!command->icon().isNull());
+        QToolButton *button = nullptr;
+        bool inMenu = false;
+        for (QObject *place : command->associatedObjects()) {
+            inMenu = inMenu || qobject_cast<QMenu *>(place);
+            if (auto *candidate = qobject_cast<QToolButton *>(place); candidate && form()->CommandBars->isAncestorOf(candidate))
+                button = candidate;
+        }
+        QVERIFY(inMenu);
+        QVERIFY(button);
+
+        resetTo(TForm1::PagePlanner);
+        QSignalSpy searches(form(), &TForm1::searchCommandRun);
+        ModalCloser closer;
+        form()->CommandBars->setCurrentWidget(form()->CommandBars->widget(0));
+        for (int tab = 0; tab < form()->CommandBars->count(); ++tab) {
+            if (form()->CommandBars->widget(tab)->isAncestorOf(button))
+                form()->CommandBars->setCurrentIndex(tab);
+        }
+        QVERIFY(button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        checkEffect(searches);
+    }
+
+    void menuEntryRunsItsCommandFromTheKeyboard()
+    {
+        resetTo(TForm1::PageDocuments);
+        QMenu *tools = nullptr;
+        for (QAction *menu : form()->menuBar()->actions()) {
+            if (menu->text() == QStringLiteral("&Narzędzia"))
+                tools = menu->menu();
+        }
+        QVERIFY(tools);
+        QTimer::singleShot(0, tools, [tools] { QTest::keyClick(tools, Qt::Key_T); });
+        tools->exec(form()->mapToGlobal(QPoint(0, 0)));
+        QCOMPARE(form()->CurrentPage(), int(TForm1::PagePlanner));
+    }
+
+    void dockItems_data()
+    {
+        addEffectColumns();
+        QTest::addColumn<QString>("caption");
+        const QStringList captions = {"BHP", "Dokumenty zagraniczne", "Druki ds. podatkowych", "Druki ds. prawnych",
+                                      "Firmowa korespondencja", "PIP", "Walka z kryzysem", "Urząd Skarbowy",
+                                      "Wskaźniki i stawki", "ZUS"};
+        for (int i = 0; i < captions.size(); ++i)
+            QTest::newRow(qPrintable(QString::number(i))) << Effect::Page << 0 << QString() << captions.at(i);
+        QTest::newRow("10") << Effect::Search << 1 << QString() << QStringLiteral("Szukaj");
+    }
+
+    void dockItems()
+    {
+        QFETCH(QString, caption);
+        const int index = QString::fromLatin1(QTest::currentDataTag()).toInt();
+        TSmoothDock *dock = form()->AdvSmoothDock2;
+        QCOMPARE(dock->count(), 11);
+        QCOMPARE(dock->toolTip(), QStringLiteral("Dokumenty"));
+        QCOMPARE(dock->item(index)->text().replace(QLatin1Char('\n'), QLatin1Char(' ')), caption);
+        resetTo(TForm1::PagePlanner);
+        QSignalSpy searches(form(), &TForm1::searchCommandRun);
+        ModalCloser closer;
+        QTest::mouseClick(dock->item(index), Qt::LeftButton);
+        checkEffect(searches);
+    }
+
+    void ctrlFRunsTheSearchFromEveryPage()
+    {
+        QApplication::setActiveWindow(form());
+        QVERIFY(QTest::qWaitForWindowActive(form()));
+        QSignalSpy searches(form(), &TForm1::searchCommandRun);
+        ModalCloser closer;
+        for (int page = 0; page < form()->PageControl1->count(); ++page) {
+            form()->ShowPage(page);
+            // On the web page the browser itself has the focus, as after a click into a page.
+            QWidget *browser = form()->TabSheet4->WebBrowser1();
+            QWidget *target = page == TForm1::PageWeb && browser ? browser : focusOn(form()->PageControl1->currentWidget());
+            if (target == browser) {
+                browser->setFocus(Qt::MouseFocusReason);
+                target = QApplication::focusWidget();
+            }
+            QTest::keyClick(target, Qt::Key_F, Qt::ControlModifier);
+            QCOMPARE(searches.size(), page + 1);
+            QCOMPARE(form()->CurrentPage(), page);
+        }
+        QCOMPARE(m_presenter->texts(), QStringList{});
+    }
+
+    void missingTargetsStartNothingAndSayNothing()
+    {
+        resetTo(TForm1::PagePlanner);
+        m_platform->calculator.clear();
+        m_platform->editor.clear();
+        for (QAction *command : {form()->Action19, form()->Action20})
+            command->trigger();
+        QCOMPARE(m_platform->startedPrograms, QList<QStringList>{});
+        m_platform->calculator = QStringLiteral("/usr/bin/test-calculator");
+        m_platform->editor = QStringLiteral("/usr/bin/test-editor");
+
+        // The operating system itself, asked to start programs that are not there.
+        m_platform.reset();
+        form()->Action18->trigger();
+        form()->Action22->trigger();
+        QCOMPARE(m_presenter->texts(), QStringList{});
+        QCOMPARE(form()->CurrentPage(), int(TForm1::PagePlanner));
+        m_platform = std::make_unique<RecordingPlatform>();
+    }
+
+    void pagesSwitchWithoutReloading()
+    {
+        // "Biurownik Sekretarki" then "Terminarz": the same page objects come back.
+        QWidget *planner = form()->tsTerminarz;
+        QTest::mouseClick(form()->InspectorBar1->item(1), Qt::LeftButton);
+        QCOMPARE(form()->PageControl1->currentWidget(), form()->TabSheet1);
+        QTest::mouseClick(form()->InspectorBar1->item(7), Qt::LeftButton);
+        QCOMPARE(form()->PageControl1->currentWidget(), planner);
+    }
+
+    void registerDatabaseFailureEndsTheProgramWithOneMessage()
+    {
+        m_installation.reset();
+        ShellInstallation broken;
+        QVERIFY(QFile::remove(broken.databases().filePath(DbKind::Register)));
+        m_presenter->messages.clear();
+        QVERIFY(!broken.start());
+        QVERIFY(broken.startup->dataModule()); // the data module came up; the window's creation failed
+        QVERIFY(!broken.form);
+        QCOMPARE(m_presenter->messages.size(), 1);
+        QVERIFY2(m_presenter->messages.first().text.startsWith(QStringLiteral("Połączenie do bazy danych nie powiodło się.")),
+                 qPrintable(m_presenter->messages.first().text));
+        for (QWidget *window : QApplication::topLevelWidgets())
+            QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
+    }
+};
+
+SHELL_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
