@@ -33,7 +33,7 @@ if [[ -e $target ]]; then
             exit 1
         fi
     else
-        rm -rf "${target:?}"/{db,dane,MyDocuments,pilot.gdb,Pilotex,konfigurator,Pilotex.ini}
+        rm -rf "${target:?}"/{db,dane,MyDocuments,pilot.gdb,Pilotex,libkompendo_webengine.so,konfigurator,Pilotex.ini}
     fi
 fi
 mkdir -p "$target"
@@ -41,6 +41,8 @@ target=$(cd "$target" && pwd)
 touch "$target/.kompendo-demo"
 
 install -m 0755 "$bin_dir/Pilotex" "$target/Pilotex"
+# The web page's browser engine, loaded by Pilotex from its own folder when first shown.
+install -m 0644 "$bin_dir/libkompendo_webengine.so" "$target/libkompendo_webengine.so"
 if [[ -x $bin_dir/konfigurator ]]; then
     install -m 0755 "$bin_dir/konfigurator" "$target/konfigurator"
 fi
