@@ -465,6 +465,17 @@ void TestDataSet::generatedStatementsOnQuotedTable()
     QCOMPARE(plan.value(QStringLiteral("STARTTIME")).toDateTime(), start);
     plan.remove();
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM \"PLAN\"")).toInt(), 0);
+
+    // A list that only appends needs no key; the key filled by the trigger is read back.
+    TDataSet tasks(m_db->connectionName());
+    tasks.setTable(QStringLiteral("detail"), QString());
+    tasks.open();
+    tasks.append();
+    tasks.setValue(QStringLiteral("ITEM"), QStringLiteral("zadanie"));
+    tasks.post();
+    QCOMPARE(tasks.value(QStringLiteral("ROW_ID")).toInt(), 5);
+    QVERIFY_THROWS_EXCEPTION(DbError, tasks.remove());
+    QCOMPARE(tasks.recordCount(), 5);
 }
 
 KOMPENDO_TEST_MAIN(TestDataSet)
