@@ -9,7 +9,10 @@
 #include "uIniFile.h"
 #include "uMsg.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
+#include <QTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -188,6 +191,25 @@ private slots:
             QCOMPARE(presenter.messages.at(i).text, text);
             QCOMPARE(presenter.messages.at(i).yesNo, yesNo);
         }
+    }
+
+    void realMessageBoxHasPolishButtons()
+    {
+        QStringList buttonTexts;
+        QString title;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            title = box->windowTitle();
+            for (QAbstractButton *button : box->buttons())
+                buttonTexts.append(button->text().remove(QLatin1Char('&')));
+            box->button(QMessageBox::No)->click();
+        });
+        QCOMPARE(AskYesNo(QStringLiteral("Czy napewno?")), false);
+        QCOMPARE(title, QStringLiteral("Decyzja"));
+        buttonTexts.sort();
+        QCOMPARE(buttonTexts, (QStringList{QStringLiteral("Nie"), QStringLiteral("Tak")}));
     }
 
     void connectionFailedTexts()
