@@ -15,6 +15,15 @@ QString uniqueConnectionName(const char *role)
     return QStringLiteral("dbTest_%1_%2").arg(QLatin1String(role)).arg(++counter);
 }
 
+// A local path written with '\' (embedded, or an absolute path of this machine) uses it as a
+// separator; a path on another server's machine is passed on as it is.
+QString databasePathForConnection(const QString &path, const QString &host)
+{
+    if (host.trimmed().isEmpty() || path.startsWith(QLatin1Char('/')))
+        return NativeLocalPath(path);
+    return path;
+}
+
 } // namespace
 
 DriverUnavailableError::DriverUnavailableError()
@@ -55,7 +64,7 @@ QSqlDatabase TdmfDbTest::cnPlanner() const
 TConnectionTestOutcome TdmfDbTest::TryConnect(QSqlDatabase connection, const TRConProp &settings)
 {
     TRConProp applied = settings;
-    applied.Database = DatabasePathForConnection(settings.Database, settings.Host);
+    applied.Database = databasePathForConnection(settings.Database, settings.Host);
     ApplyConnectionProps(applied, connection);
     TConnectionTestOutcome outcome;
     outcome.Opened = connection.open();
@@ -63,11 +72,4 @@ TConnectionTestOutcome TdmfDbTest::TryConnect(QSqlDatabase connection, const TRC
         outcome.Error = connection.lastError();
     connection.close();
     return outcome;
-}
-
-QString DatabasePathForConnection(const QString &path, const QString &host)
-{
-    if (host.trimmed().isEmpty() || path.startsWith(QLatin1Char('/')))
-        return NativeLocalPath(path);
-    return path;
 }

@@ -43,7 +43,3 @@ private:
     QString m_docsName;
     QString m_plannerName;
 };
-
-// A database path as the connection needs it: a local path written with '\' (embedded, or an
-// absolute path of this machine) uses it as a separator.
-QString DatabasePathForConnection(const QString &path, const QString &host);
