@@ -1,0 +1,167 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QDateTime>
+#include <QPointer>
+#include <QTimer>
+
+#include <vector>
+
+class QMenu;
+class TDBDaySource;
+class TPlannerItem;
+
+// The planner's day view: seven days side by side, 48 half-hour rows, the events of its item
+// source drawn as boxes. Events are moved and resized with the mouse in half-hour steps and
+// stored at once; Insert makes an event over the selected cells, Delete removes the selected event.
+class TPlannerView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    static constexpr int Rows = 48;
+    static constexpr int MinutesPerRow = 30;
+    static constexpr int WorkStartRow = 16; // 08:00
+    static constexpr int WorkEndRow = 40;   // 20:00
+
+    explicit TPlannerView(QWidget *parent = nullptr);
+    ~TPlannerView() override;
+
+    void setItemSource(TDBDaySource *source);
+    TDBDaySource *itemSource() const { return m_source; }
+
+    QString title() const { return m_title; }
+    void setTitle(const QString &title);
+
+    // " dddd dd/MMM/yyyy" in Polish, the slashes being the locale's date separator.
+    static QString dayHeaderText(const QDate &date);
+    QDate dayAt(int column) const;
+
+    void setItemMenu(QMenu *menu);
+    void setGridMenu(QMenu *menu);
+    // The event on which the event menu was last opened (none once it is gone).
+    TPlannerItem *popupItem() const { return m_popupItem; }
+
+    // Cell selection: rows fromRow..toRow of one day column.
+    struct CellRange {
+        int day = 0;
+        int fromRow = WorkStartRow;
+        int toRow = WorkStartRow;
+    };
+    CellRange selection() const { return m_selection; }
+    void selectCells(int day, int fromRow, int toRow);
+    QDateTime selectionStart() const;
+    QDateTime selectionEnd() const;
+
+    TPlannerItem *selectedItem() const { return m_selectedItem; }
+    void selectItem(TPlannerItem *item);
+
+    // Creates and stores an empty event over the selected cells and selects it.
+    TPlannerItem *createItemAtSelection();
+    // Deletes the event and its row.
+    void deleteItem(TPlannerItem *item);
+
+    // Geometry in viewport coordinates, for hit testing and for tests.
+    int rowHeight() const { return m_rowHeight; }
+    int headerHeight() const;
+    QRect cellRect(int day, int row) const;
+    // The box of the event in one day column; empty when it is not shown in that day.
+    QRect itemRect(const TPlannerItem *item, int day) const;
+    QRect deleteGlyphRect(const TPlannerItem *item, int day) const;
+    void ensureRowVisible(int row);
+
+    // Draws the view as it would appear with the given size and scroll position.
+    void paintContents(QPainter &painter, const QSize &size, int scrollY);
+
+signals:
+    void itemDblClick(TPlannerItem *item);
+    void plannerDblClick();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    // One day's part of an event, placed in a lane beside the events it overlaps.
+    struct Segment {
+        TPlannerItem *item;
+        int day;
+        int top;    // minutes from the day's midnight
+        int bottom; // as drawn: at least one row below top
+        bool startsHere;
+        bool endsHere;
+        int lane = 0;
+        int lanes = 1;
+    };
+    enum class DragKind { None, Select, Move, ResizeStart, ResizeEnd, DeleteGlyph };
+    struct Hit {
+        const Segment *segment = nullptr;
+        DragKind kind = DragKind::None;
+    };
+
+    void itemsReset();
+    void forget(TPlannerItem *item);
+    void invalidateLayout();
+    void ensureLayout() const;
+    void layoutDay(int day, std::vector<Segment> &segments) const;
+    void updateGeometryMetrics();
+    void updateScrollRange();
+
+    int gutterWidth() const { return m_gutterWidth; }
+    double dayWidth(int width) const;
+    QRectF segmentRect(const Segment &segment, const QSize &size, int scrollY) const;
+    QRectF glyphRect(const QRectF &box) const;
+    Hit hitTest(const QPoint &pos) const;
+    int dayAtX(int x) const;            // clamped to the seven columns
+    int minuteAtY(int y) const;         // minutes from midnight, clamped to the day
+    int rowAtY(int y) const { return qBound(0, minuteAtY(y) / MinutesPerRow, Rows - 1); }
+    bool insideGrid(const QPoint &pos) const;
+
+    void beginDrag(const Hit &hit, const QPoint &pos);
+    void dragTo(const QPoint &pos);
+    void finishDrag();
+    void cancelDrag();
+    void moveSelection(int dayStep, int rowStep, bool extend);
+
+    void paintGrid(QPainter &painter, const QSize &size, int scrollY) const;
+    void paintItems(QPainter &painter, const QSize &size, int scrollY) const;
+    void paintSegment(QPainter &painter, const Segment &segment, const QRectF &box) const;
+    void paintHeader(QPainter &painter, const QSize &size) const;
+
+    QPointer<TDBDaySource> m_source;
+    QString m_title;
+    QPointer<QMenu> m_itemMenu;
+    QPointer<QMenu> m_gridMenu;
+    TPlannerItem *m_popupItem = nullptr;
+    TPlannerItem *m_selectedItem = nullptr;
+    CellRange m_selection;
+    CellRange m_selectionBeforePress;
+    int m_anchorRow = WorkStartRow;
+    bool m_pressWasGlyph = false;
+
+    mutable std::vector<Segment> m_segments;
+    mutable bool m_layoutDirty = true;
+
+    int m_rowHeight = 22;
+    int m_gutterWidth = 52;
+    int m_titleHeight = 24;
+    int m_dayHeaderHeight = 36;
+    bool m_scrollToWorkPending = true;
+
+    DragKind m_drag = DragKind::None;
+    TPlannerItem *m_dragItem = nullptr;
+    QPoint m_pressPos;
+    bool m_dragStarted = false;
+    int m_pressDay = 0;
+    int m_pressMinute = 0;
+    QDateTime m_originalStart;
+    QDateTime m_originalEnd;
+
+    QTimer m_clock; // moves the line of the current time
+};

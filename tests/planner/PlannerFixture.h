@@ -1,0 +1,89 @@
+#pragma once
+
+#include "TestDatabases.h"
+#include "planner/dmPlanner.h"
+#include "planner/uAlarmPlannerMessageHandler.h"
+#include "planner/uDBDaySource.h"
+#include "uDataSet.h"
+#include "planner/uPlannerAlarmFields.h"
+#include "planner/uPlannerView.h"
+
+#include <QScrollBar>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+// A planner database with the data module, the item source and the day view bound to it, as the
+// planner page binds them.
+struct PlannerFixture {
+    TestDatabases databases;
+    QSqlDatabase db = databases.open(DbKind::Planner, QStringLiteral("cnPlanner"));
+    TdmfPlanner dm;
+    TDataSource dsPlan{dm.tblPlan, nullptr};
+    TDBDaySource source;
+    TPlannerView view;
+    TPlannerAlarmHandler handler;
+
+    explicit PlannerFixture(const QDate &firstDay = QDate(2027, 3, 1))
+    {
+        source.setDataSource(&dsPlan);
+        QObject::connect(&source, &TDBDaySource::fieldsToItem, &DBDaySourceFieldsToItem);
+        QObject::connect(&source, &TDBDaySource::itemToFields, &DBDaySourceItemToFields);
+        view.setItemSource(&source);
+        view.resize(1100, 700);
+        view.show();
+        source.setDay(firstDay);
+    }
+
+    void exec(const QString &sql, const QVariantList &values = {})
+    {
+        QSqlQuery query(db);
+        QVERIFY2(query.prepare(sql), qPrintable(query.lastError().text()));
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+    }
+
+    void addRow(const QString &key, const QDateTime &start, const QDateTime &end, const QString &subject = {})
+    {
+        exec(QStringLiteral("INSERT INTO \"PLAN\" (KEY, STARTTIME, ENDTIME, SUBJECT) VALUES (?, ?, ?, ?)"),
+             {key, start, end, subject});
+    }
+
+    // The columns of one row by name (upper case); empty when there is no such row.
+    QVariantMap row(const QString &key)
+    {
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("SELECT * FROM \"PLAN\" WHERE KEY = ?"));
+        query.addBindValue(key);
+        QVariantMap values;
+        if (!query.exec() || !query.next())
+            return values;
+        for (int i = 0; i < query.record().count(); ++i)
+            values.insert(query.record().fieldName(i).toUpper(), query.value(i));
+        return values;
+    }
+
+    int rowCount()
+    {
+        QSqlQuery query(QStringLiteral("SELECT COUNT(*) FROM \"PLAN\""), db);
+        return query.next() ? query.value(0).toInt() : -1;
+    }
+
+    TPlannerItem *item(const QString &key) const
+    {
+        for (const auto &own : source.items()) {
+            if (own->Key == key)
+                return own.get();
+        }
+        return nullptr;
+    }
+
+    QWidget *viewport() const { return view.viewport(); }
+};
+
+inline QDateTime at(int month, int day, int hour, int minute = 0)
+{
+    return QDateTime(QDate(2027, month, day), QTime(hour, minute));
+}

@@ -1,0 +1,362 @@
+#include "PlannerFixture.h"
+#include "Recorders.h"
+#include "TestMain.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QSignalSpy>
+
+namespace {
+
+void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QMouseEvent event(type, pos, widget->mapToGlobal(pos), button, buttons, modifiers);
+    QApplication::sendEvent(widget, &event);
+}
+
+void drag(QWidget *widget, const QPoint &from, const QPoint &to)
+{
+    sendMouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(widget, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    sendMouse(widget, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    sendMouse(widget, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+void click(QWidget *widget, const QPoint &pos)
+{
+    sendMouse(widget, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(widget, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+}
+
+QStringList keysOf(const TDBDaySource &source)
+{
+    QStringList keys;
+    for (const auto &item : source.items())
+        keys.append(item->Key);
+    keys.sort();
+    return keys;
+}
+
+} // namespace
+
+class TestDayView : public QObject {
+    Q_OBJECT
+private slots:
+    void showsTheSevenDaysFromTheFirstDay();
+    void multiDayEventIsShownInEveryDayItCovers();
+    void headersArePolishWithTheLocaleSeparator();
+    void startsScrolledToWorkingTime();
+    void alarmColumnsMapBothWays_data();
+    void alarmColumnsMapBothWays();
+    void notesSplitAtAnyLineBreakAndJoinWithCr_data();
+    void notesSplitAtAnyLineBreakAndJoinWithCr();
+    void insertKeyStoresAnEmptyEventOverTheSelection();
+    void deleteKeyAndDeleteGlyphRemoveTheRow();
+    void movingRewritesStartAndEnd();
+    void resizingRewritesTheDraggedEdge();
+    void overlappingEventsStandSideBySide();
+    void keyboardMovesAndExtendsTheSelection();
+    void doubleClicksReportEventOrSelection();
+    void contextMenusOpenOnEventAndGrid();
+};
+
+void TestDayView::showsTheSevenDaysFromTheFirstDay()
+{
+    PlannerFixture f(QDate(2027, 1, 1));
+    f.addRow(QStringLiteral("A-before-midnight"), at(2, 28, 23), at(3, 1, 1));
+    f.addRow(QStringLiteral("B-day-after"), at(3, 8, 0), at(3, 8, 1));
+    f.addRow(QStringLiteral("C-last-night"), at(3, 7, 23), at(3, 8, 2));
+    f.addRow(QStringLiteral("D-ended-before"), at(2, 28, 20), at(2, 28, 22));
+    f.addRow(QStringLiteral("E-inside"), at(3, 4, 10), at(3, 4, 11));
+    f.source.setDay(QDate(2027, 3, 1));
+
+    QCOMPARE(keysOf(f.source), (QStringList{"A-before-midnight", "C-last-night", "E-inside"}));
+    QCOMPARE(f.view.dayAt(0), QDate(2027, 3, 1));
+    QCOMPARE(f.view.dayAt(6), QDate(2027, 3, 7));
+    QVERIFY(!f.view.itemRect(f.item("A-before-midnight"), 0).isEmpty());
+    QVERIFY(!f.view.itemRect(f.item("C-last-night"), 6).isEmpty());
+
+    // Another week: the window is read again.
+    f.source.setDay(QDate(2027, 3, 8));
+    QCOMPARE(keysOf(f.source), (QStringList{"B-day-after", "C-last-night"}));
+}
+
+void TestDayView::multiDayEventIsShownInEveryDayItCovers()
+{
+    PlannerFixture f;
+    f.addRow(QStringLiteral("long"), at(3, 2, 10), at(3, 5, 12), QStringLiteral("Targi"));
+    f.addRow(QStringLiteral("to-midnight"), at(3, 6, 22), at(3, 7, 0));
+    f.source.reload();
+    TPlannerItem *item = f.item(QStringLiteral("long"));
+    QVERIFY(item);
+    const QList<bool> expected{false, true, true, true, true, false, false};
+    for (int day = 0; day < 7; ++day)
+        QVERIFY2(f.view.itemRect(item, day).isEmpty() != expected.at(day), qPrintable(QString::number(day)));
+    // A whole middle day is covered from top to bottom.
+    QCOMPARE(f.view.itemRect(item, 2).height(), 48 * f.view.rowHeight() - 2);
+    // An event ending at midnight does not spill into the next day.
+    QVERIFY(!f.view.itemRect(f.item("to-midnight"), 5).isEmpty());
+    QVERIFY(f.view.itemRect(f.item("to-midnight"), 6).isEmpty());
+}
+
+void TestDayView::headersArePolishWithTheLocaleSeparator()
+{
+    QCOMPARE(TPlannerView::dayHeaderText(QDate(2027, 3, 1)), QStringLiteral(" poniedziałek 01.mar.2027"));
+    QCOMPARE(TPlannerView::dayHeaderText(QDate(2027, 10, 6)), QStringLiteral(" środa 06.paź.2027"));
+}
+
+void TestDayView::startsScrolledToWorkingTime()
+{
+    PlannerFixture f;
+    QCOMPARE(f.view.verticalScrollBar()->value(), TPlannerView::WorkStartRow * f.view.rowHeight());
+    QCOMPARE(f.view.title(), QStringLiteral("Terminarz Velno"));
+}
+
+void TestDayView::alarmColumnsMapBothWays_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<int>("written");
+    QTest::newRow("1 is active") << QVariant(1) << true << 1;
+    QTest::newRow("0 is not") << QVariant(0) << false << 0;
+    QTest::newRow("2 is not") << QVariant(2) << false << 0;
+    QTest::newRow("NULL is not") << QVariant() << false << 0;
+}
+
+void TestDayView::alarmColumnsMapBothWays()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(bool, active);
+    QFETCH(int, written);
+    PlannerFixture f;
+    f.exec(QStringLiteral("INSERT INTO \"PLAN\" (KEY, STARTTIME, ENDTIME, SUBJECT, ALARM_F_AKTYWNY, ALARM_MESSAGE, "
+                          "ALARM_TIME_BEFORE) VALUES ('k', ?, ?, 'Spotkanie', ?, 'Wyjdź', ?)"),
+           {at(3, 2, 10), at(3, 2, 11), stored, QDateTime(QDate(1899, 12, 30), QTime(0, 45))});
+    f.source.reload();
+    TPlannerItem *item = f.item(QStringLiteral("k"));
+    QVERIFY(item);
+    QCOMPARE(item->Alarm.Active, active);
+    QCOMPARE(item->Alarm.Message, QStringLiteral("Wyjdź"));
+    QCOMPARE(item->Alarm.TimeBefore, QTime(0, 45));
+
+    item->Subject = QStringLiteral("Spotkanie zarządu");
+    item->Update();
+    const QVariantMap row = f.row(QStringLiteral("k"));
+    QCOMPARE(row.value("ALARM_F_AKTYWNY").toInt(), written);
+    QVERIFY(!row.value("ALARM_F_AKTYWNY").isNull());
+    QCOMPARE(row.value("SUBJECT").toString(), QStringLiteral("Spotkanie zarządu"));
+    QCOMPARE(row.value("ALARM_TIME_BEFORE").toDateTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 45)));
+}
+
+void TestDayView::notesSplitAtAnyLineBreakAndJoinWithCr_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("CR") << QStringLiteral("Pierwsza\rDruga");
+    QTest::newRow("LF") << QStringLiteral("Pierwsza\nDruga");
+    QTest::newRow("CR LF") << QStringLiteral("Pierwsza\r\nDruga");
+}
+
+void TestDayView::notesSplitAtAnyLineBreakAndJoinWithCr()
+{
+    QFETCH(QString, stored);
+    PlannerFixture f;
+    f.exec(QStringLiteral("INSERT INTO \"PLAN\" (KEY, STARTTIME, ENDTIME, NOTES) VALUES ('n', ?, ?, ?)"),
+           {at(3, 3, 9), at(3, 3, 10), stored});
+    f.source.reload();
+    TPlannerItem *item = f.item(QStringLiteral("n"));
+    QCOMPARE(item->Notes, (QStringList{"Pierwsza", "Druga"}));
+    item->Update();
+    QCOMPARE(f.row(QStringLiteral("n")).value("NOTES").toString(), QStringLiteral("Pierwsza\rDruga"));
+    f.source.reload();
+    QCOMPARE(f.item(QStringLiteral("n"))->Notes, (QStringList{"Pierwsza", "Druga"}));
+}
+
+void TestDayView::insertKeyStoresAnEmptyEventOverTheSelection()
+{
+    RecordingPresenter presenter;
+    PlannerFixture f;
+    f.view.ensureRowVisible(20);
+    // Select Wednesday 10:00-11:00 by dragging over two cells.
+    drag(f.viewport(), f.view.cellRect(2, 20).center(), f.view.cellRect(2, 21).center());
+    QTest::keyClick(&f.view, Qt::Key_Insert);
+
+    QCOMPARE(f.rowCount(), 1);
+    QCOMPARE(int(f.source.items().size()), 1);
+    TPlannerItem *item = f.source.items().front().get();
+    QVERIFY(QRegularExpression(QStringLiteral("^\\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\}$")).match(item->Key).hasMatch());
+    const QVariantMap row = f.row(item->Key);
+    QCOMPARE(row.value("STARTTIME").toDateTime(), at(3, 3, 10));
+    QCOMPARE(row.value("ENDTIME").toDateTime(), at(3, 3, 11));
+    QCOMPARE(row.value("SUBJECT").toString(), QString());
+    QCOMPARE(row.value("ALARM_F_AKTYWNY").toInt(), 0);
+    QCOMPARE(f.view.selectedItem(), item);
+    QVERIFY(presenter.messages.isEmpty());
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestDayView::deleteKeyAndDeleteGlyphRemoveTheRow()
+{
+    RecordingPresenter presenter;
+    PlannerFixture f;
+    f.addRow(QStringLiteral("by-key"), at(3, 1, 10), at(3, 1, 11), QStringLiteral("Klawisz"));
+    f.addRow(QStringLiteral("by-glyph"), at(3, 2, 10), at(3, 2, 11), QStringLiteral("Przycisk"));
+    f.source.reload();
+
+    click(f.viewport(), f.view.itemRect(f.item("by-key"), 0).center());
+    QCOMPARE(f.view.selectedItem(), f.item("by-key"));
+    QTest::keyClick(&f.view, Qt::Key_Delete);
+    QVERIFY(f.row(QStringLiteral("by-key")).isEmpty());
+    QVERIFY(!f.item("by-key"));
+
+    const QRect glyph = f.view.deleteGlyphRect(f.item("by-glyph"), 1);
+    QVERIFY(!glyph.isEmpty());
+    click(f.viewport(), glyph.center());
+    QVERIFY(f.row(QStringLiteral("by-glyph")).isEmpty());
+    QCOMPARE(f.rowCount(), 0);
+    QVERIFY(f.source.items().empty());
+    QVERIFY(presenter.messages.isEmpty());
+}
+
+void TestDayView::movingRewritesStartAndEnd()
+{
+    PlannerFixture f;
+    f.addRow(QStringLiteral("m"), at(3, 2, 10), at(3, 2, 11), QStringLiteral("Przesuń"));
+    f.source.reload();
+    f.view.ensureRowVisible(20);
+    // Grab the event in its first cell and drop it one day later and an hour lower.
+    drag(f.viewport(), f.view.cellRect(1, 20).center(), f.view.cellRect(2, 22).center());
+    QVariantMap row = f.row(QStringLiteral("m"));
+    QCOMPARE(row.value("STARTTIME").toDateTime(), at(3, 3, 11));
+    QCOMPARE(row.value("ENDTIME").toDateTime(), at(3, 3, 12));
+    QCOMPARE(row.value("SUBJECT").toString(), QStringLiteral("Przesuń"));
+
+    // Small jitter rounds to whole half hours: a quarter of a row is no move at all.
+    const QPoint from = f.view.cellRect(2, 22).center();
+    drag(f.viewport(), from, from + QPoint(0, f.view.rowHeight() / 4));
+    row = f.row(QStringLiteral("m"));
+    QCOMPARE(row.value("STARTTIME").toDateTime(), at(3, 3, 11));
+}
+
+void TestDayView::resizingRewritesTheDraggedEdge()
+{
+    PlannerFixture f;
+    f.addRow(QStringLiteral("r"), at(3, 2, 10), at(3, 2, 11));
+    f.source.reload();
+    f.view.ensureRowVisible(20);
+    QRect box = f.view.itemRect(f.item("r"), 1);
+    drag(f.viewport(), QPoint(box.center().x(), box.bottom() - 1), QPoint(box.center().x(), f.view.cellRect(1, 24).top() + 3));
+    QCOMPARE(f.row(QStringLiteral("r")).value("ENDTIME").toDateTime(), at(3, 2, 12));
+    QCOMPARE(f.row(QStringLiteral("r")).value("STARTTIME").toDateTime(), at(3, 2, 10));
+
+    box = f.view.itemRect(f.item("r"), 1);
+    drag(f.viewport(), QPoint(box.center().x(), box.top() + 1), QPoint(box.center().x(), f.view.cellRect(1, 19).top() - 2));
+    QCOMPARE(f.row(QStringLiteral("r")).value("STARTTIME").toDateTime(), at(3, 2, 9, 30));
+    QCOMPARE(f.row(QStringLiteral("r")).value("ENDTIME").toDateTime(), at(3, 2, 12));
+
+    // The end cannot pass the start: it stops half an hour after it.
+    box = f.view.itemRect(f.item("r"), 1);
+    drag(f.viewport(), QPoint(box.center().x(), box.bottom() - 1), QPoint(box.center().x(), f.view.cellRect(1, 10).top()));
+    QCOMPARE(f.row(QStringLiteral("r")).value("ENDTIME").toDateTime(), at(3, 2, 10));
+}
+
+void TestDayView::overlappingEventsStandSideBySide()
+{
+    PlannerFixture f;
+    f.addRow(QStringLiteral("a"), at(3, 4, 10), at(3, 4, 11));
+    f.addRow(QStringLiteral("b"), at(3, 4, 10, 30), at(3, 4, 12));
+    f.addRow(QStringLiteral("c"), at(3, 4, 11), at(3, 4, 11, 30));
+    f.addRow(QStringLiteral("alone"), at(3, 4, 14), at(3, 4, 15));
+    f.source.reload();
+    const QRect a = f.view.itemRect(f.item("a"), 3);
+    const QRect b = f.view.itemRect(f.item("b"), 3);
+    const QRect c = f.view.itemRect(f.item("c"), 3);
+    const QRect alone = f.view.itemRect(f.item("alone"), 3);
+    QVERIFY(!a.intersects(b));
+    QVERIFY(!b.intersects(c));
+    QVERIFY(!a.intersects(c));
+    QCOMPARE(c.left(), a.left()); // c takes the lane a has left
+    QVERIFY(alone.width() > 2 * a.width() - 4);
+}
+
+void TestDayView::keyboardMovesAndExtendsTheSelection()
+{
+    PlannerFixture f;
+    f.view.selectCells(0, 16, 16);
+    QTest::keyClick(&f.view, Qt::Key_Down);
+    QTest::keyClick(&f.view, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(&f.view, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(f.view.selection().fromRow, 17);
+    QCOMPARE(f.view.selection().toRow, 19);
+    QTest::keyClick(&f.view, Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(f.view.selection().toRow, 18);
+    QCOMPARE(f.view.selectionStart(), at(3, 1, 8, 30));
+    QCOMPARE(f.view.selectionEnd(), at(3, 1, 9, 30));
+    QTest::keyClick(&f.view, Qt::Key_Right);
+    QCOMPARE(f.view.selection().day, 1);
+    QTest::keyClick(&f.view, Qt::Key_Left);
+    QTest::keyClick(&f.view, Qt::Key_Left);
+    QCOMPARE(f.view.selection().day, 0);
+    QTest::keyClick(&f.view, Qt::Key_End);
+    QCOMPARE(f.view.selection().fromRow, 47);
+    QCOMPARE(f.view.selectionEnd(), QDate(2027, 3, 2).startOfDay());
+    QVERIFY(f.view.verticalScrollBar()->value() == f.view.verticalScrollBar()->maximum());
+}
+
+void TestDayView::doubleClicksReportEventOrSelection()
+{
+    PlannerFixture f;
+    f.addRow(QStringLiteral("d"), at(3, 5, 9), at(3, 5, 10));
+    f.source.reload();
+    QSignalSpy onItem(&f.view, &TPlannerView::itemDblClick);
+    QSignalSpy onGrid(&f.view, &TPlannerView::plannerDblClick);
+
+    const QPoint inItem = f.view.itemRect(f.item("d"), 4).center();
+    click(f.viewport(), inItem);
+    sendMouse(f.viewport(), QEvent::MouseButtonDblClick, inItem, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(f.viewport(), QEvent::MouseButtonRelease, inItem, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(onItem.count(), 1);
+    QCOMPARE(onItem.at(0).at(0).value<TPlannerItem *>(), f.item("d"));
+    QCOMPARE(onGrid.count(), 0);
+
+    // A double click inside a selection of several cells keeps the whole selection.
+    f.view.ensureRowVisible(26);
+    drag(f.viewport(), f.view.cellRect(1, 24).center(), f.view.cellRect(1, 26).center());
+    const QPoint inSelection = f.view.cellRect(1, 25).center();
+    click(f.viewport(), inSelection);
+    sendMouse(f.viewport(), QEvent::MouseButtonDblClick, inSelection, Qt::LeftButton, Qt::LeftButton);
+    QCOMPARE(onGrid.count(), 1);
+    QCOMPARE(f.view.selectionStart(), at(3, 2, 12));
+    QCOMPARE(f.view.selectionEnd(), at(3, 2, 13, 30));
+    QCOMPARE(f.rowCount(), 1); // the view itself creates nothing on a double click
+}
+
+void TestDayView::contextMenusOpenOnEventAndGrid()
+{
+    PlannerFixture f;
+    QMenu itemMenu, gridMenu;
+    itemMenu.addAction(QStringLiteral("&Edytuj"));
+    gridMenu.addAction(QStringLiteral("&Dodaj pozycję"));
+    f.view.setItemMenu(&itemMenu);
+    f.view.setGridMenu(&gridMenu);
+    f.addRow(QStringLiteral("p"), at(3, 6, 10), at(3, 6, 11));
+    f.source.reload();
+
+    const QPoint inItem = f.view.itemRect(f.item("p"), 5).center();
+    QContextMenuEvent onItem(QContextMenuEvent::Mouse, inItem, f.viewport()->mapToGlobal(inItem));
+    QApplication::sendEvent(f.viewport(), &onItem);
+    QVERIFY(itemMenu.isVisible());
+    QCOMPARE(f.view.popupItem(), f.item("p"));
+    itemMenu.hide();
+
+    const QPoint empty = f.view.cellRect(2, 30).center();
+    QContextMenuEvent onGrid(QContextMenuEvent::Mouse, empty, f.viewport()->mapToGlobal(empty));
+    QApplication::sendEvent(f.viewport(), &onGrid);
+    QVERIFY(gridMenu.isVisible());
+    QCOMPARE(f.view.selectionStart(), at(3, 3, 15));
+    gridMenu.hide();
+}
+
+KOMPENDO_TEST_MAIN(TestDayView)
+#include "tst_dayview.moc"
