@@ -1,9 +1,18 @@
 #include "PlannerPage.h"
 
+#include "dmPlanner.h"
+#include "fEventDialog.h"
+#include "uAlarmPlannerMessageHandler.h"
+#include "uDB.h"
+#include "uDBDaySource.h"
+#include "uPlannerAlarmFields.h"
+#include "uPlannerView.h"
+
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -71,4 +80,116 @@ PlannerPage::PlannerPage(QWidget *parent) : QWidget(parent)
     layout->setSpacing(2);
     layout->addWidget(LeftColumn);
     layout->addWidget(DayViewArea, 1);
+
+    BuildDayView();
+}
+
+void PlannerPage::BuildDayView()
+{
+    dsPlan = new TDataSource(this);
+    dsZadania = new TDataSource(this);
+    DBDaySource = new TDBDaySource(this);
+    DBDaySource->setDataSource(dsPlan);
+    connect(DBDaySource, &TDBDaySource::fieldsToItem, this, &PlannerPage::DBDaySourceFieldsToItem);
+    connect(DBDaySource, &TDBDaySource::itemToFields, this, &PlannerPage::DBDaySourceItemToFields);
+
+    Planner = new TPlannerView(DayViewArea);
+    Planner->setObjectName(QStringLiteral("Planner"));
+    Planner->setItemSource(DBDaySource);
+    DayViewLayout->addWidget(Planner);
+
+    pmnuPlannerItem = new QMenu(this);
+    P1 = pmnuPlannerItem->addAction(QStringLiteral("&Edytuj"));
+    pmnuPlannerGrid = new QMenu(this);
+    MenuItem1 = pmnuPlannerGrid->addAction(QStringLiteral("&Dodaj pozycję"));
+    Planner->setItemMenu(pmnuPlannerItem);
+    Planner->setGridMenu(pmnuPlannerGrid);
+
+    connect(Planner, &TPlannerView::itemDblClick, this, &PlannerPage::PlannerItemDblClick);
+    connect(Planner, &TPlannerView::plannerDblClick, this, &PlannerPage::PlannerPlannerDblClick);
+    connect(P1, &QAction::triggered, this, &PlannerPage::P1Click);
+    connect(MenuItem1, &QAction::triggered, this, &PlannerPage::MenuItem1Click);
+    connect(MonthCalendar1, &QCalendarWidget::selectionChanged, this, &PlannerPage::MonthCalendar1Click);
+}
+
+void PlannerPage::CreateAlarmHandler()
+{
+    AlarmHandler = new TPlannerAlarmHandler(this);
+}
+
+void PlannerPage::CreatePlannerModule()
+{
+    m_dmfPlanner = new TdmfPlanner(this);
+    dsPlan->setDataSet(m_dmfPlanner->tblPlan);
+    OpenIfClosed(dsPlan);
+    dsZadania->setDataSet(m_dmfPlanner->Zlista);
+    OpenIfClosed(dsZadania);
+}
+
+void PlannerPage::ShowToday()
+{
+    MonthCalendar1->setSelectedDate(QDate::currentDate());
+    DBDaySource->setDay(MonthCalendar1->selectedDate());
+}
+
+void PlannerPage::MonthCalendar1Click()
+{
+    DBDaySource->setDay(MonthCalendar1->selectedDate());
+}
+
+void PlannerPage::AddPlannerItem()
+{
+    TPlannerItem *item = Planner->createItemAtSelection();
+    auto *dialog = new TEventDialog(window());
+    dialog->SetMode(TEventDialog::ModeNew);
+    dialog->SetItem(item);
+    dialog->SetAlarmHandler(AlarmHandler);
+    int result = TEventDialog::ResultCancel;
+    try {
+        result = dialog->ShowModal();
+    } catch (...) {
+        Planner->deleteItem(item);
+        throw;
+    }
+    if (result != TEventDialog::ResultYes && DBDaySource->contains(item))
+        Planner->deleteItem(item);
+}
+
+void PlannerPage::EditPlannerItem(TPlannerItem *item)
+{
+    auto *dialog = new TEventDialog(window());
+    dialog->SetMode(TEventDialog::ModeEdit);
+    dialog->SetItem(item);
+    dialog->SetAlarmHandler(AlarmHandler);
+    dialog->ShowModal();
+}
+
+void PlannerPage::PlannerItemDblClick(TPlannerItem *item)
+{
+    EditPlannerItem(item);
+}
+
+void PlannerPage::PlannerPlannerDblClick()
+{
+    AddPlannerItem();
+}
+
+void PlannerPage::P1Click()
+{
+    EditPlannerItem(Planner->popupItem());
+}
+
+void PlannerPage::MenuItem1Click()
+{
+    AddPlannerItem();
+}
+
+void PlannerPage::DBDaySourceFieldsToItem(TDBDaySource *sender, TDataSet *fields, TPlannerItem *item)
+{
+    ::DBDaySourceFieldsToItem(sender, fields, item);
+}
+
+void PlannerPage::DBDaySourceItemToFields(TDBDaySource *sender, TDataSet *fields, TPlannerItem *item)
+{
+    ::DBDaySourceItemToFields(sender, fields, item);
 }

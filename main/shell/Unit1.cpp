@@ -297,6 +297,7 @@ void TForm1::ConnectRegisterDatabase()
 
 void TForm1::CreateAlarmHandler()
 {
+    tsTerminarz->CreateAlarmHandler();
 }
 
 void TForm1::CreateDocumentsModule()
@@ -305,11 +306,12 @@ void TForm1::CreateDocumentsModule()
 
 void TForm1::CreatePlannerModule()
 {
+    tsTerminarz->CreatePlannerModule();
 }
 
 void TForm1::ShowToday()
 {
-    tsTerminarz->MonthCalendar1->setSelectedDate(QDate::currentDate());
+    tsTerminarz->ShowToday();
 }
 
 void TForm1::FillTaskList()

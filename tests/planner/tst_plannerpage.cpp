@@ -1,0 +1,313 @@
+#include "Recorders.h"
+#include "TestDatabases.h"
+#include "TestMain.h"
+#include "planner/PlannerPage.h"
+#include "planner/fEventDialog.h"
+#include "planner/uDBDaySource.h"
+#include "planner/uPlannerView.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+QDateTime at(int month, int day, int hour, int minute = 0)
+{
+    return QDateTime(QDate(2027, month, day), QTime(hour, minute));
+}
+
+void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, pos, widget->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+void doubleClick(QWidget *widget, const QPoint &pos)
+{
+    sendMouse(widget, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(widget, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+    sendMouse(widget, QEvent::MouseButtonDblClick, pos, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(widget, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+}
+
+TEventDialog *openDialog()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<TEventDialog *>(widget); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+// Answers the next event dialog: `act` fills it in and clicks a button. Records what it saw.
+struct DialogAnswer {
+    bool seen = false;
+    QString subjectShown;
+    void arm(const std::function<void(TEventDialog *)> &act)
+    {
+        QTimer::singleShot(0, [this, act] {
+            TEventDialog *dialog = openDialog();
+            if (!dialog)
+                return;
+            seen = true;
+            subjectShown = dialog->edtSubject->text();
+            act(dialog);
+        });
+    }
+};
+
+void save(TEventDialog *dialog, const QString &subject)
+{
+    dialog->edtSubject->setText(subject);
+    dialog->btnSave->click();
+}
+
+void cancel(TEventDialog *dialog)
+{
+    dialog->edtSubject->setText(QStringLiteral("nie zapisuj"));
+    dialog->btnCancel->click();
+}
+
+void clickCalendarDay(QCalendarWidget *calendar, int year, int month, int day)
+{
+    calendar->setCurrentPage(year, month);
+    auto *view = calendar->findChild<QTableView *>();
+    QAbstractItemModel *model = view->model();
+    // The first cell showing 1 is the first of the month shown; the days follow row by row.
+    int found = -1;
+    for (int cell = 0; cell < model->rowCount() * model->columnCount(); ++cell) {
+        const QModelIndex index = model->index(cell / model->columnCount(), cell % model->columnCount());
+        if (found < 0 && model->data(index).toString() == QLatin1String("1"))
+            found = cell;
+        if (found >= 0 && cell - found == day - 1) {
+            const QPoint pos = view->visualRect(index).center();
+            sendMouse(view->viewport(), QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
+            sendMouse(view->viewport(), QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+            return;
+        }
+    }
+    QFAIL("day not found in the calendar");
+}
+
+} // namespace
+
+class TestPlannerPage : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void startsOnTodayAndTheCalendarPicksTheWeek();
+    void doubleClickOnTheGridCreatesThroughTheDialog();
+    void newEventNotSavedLeavesNoRow();
+    void menusAddAndEdit();
+    void doubleClickOnAnEventEditsIt();
+    void editWithoutAnEventIsRefused();
+
+private:
+    void addRow(const QString &key, const QDateTime &start, const QDateTime &end, const QString &subject = {});
+    QVariantMap row(const QString &key);
+    int rowCount();
+    TPlannerItem *item(const QString &key) const;
+
+    std::unique_ptr<TestDatabases> m_databases;
+    std::unique_ptr<PlannerPage> m_page;
+    QSqlDatabase m_db;
+};
+
+void TestPlannerPage::init()
+{
+    m_databases = std::make_unique<TestDatabases>();
+    m_db = m_databases->open(DbKind::Planner, QStringLiteral("cnPlanner"));
+    m_page = std::make_unique<PlannerPage>();
+    m_page->resize(1200, 760);
+    m_page->CreateAlarmHandler();
+    m_page->CreatePlannerModule();
+    m_page->ShowToday();
+    m_page->show();
+}
+
+void TestPlannerPage::cleanup()
+{
+    m_page.reset();
+    m_db = QSqlDatabase();
+    m_databases.reset();
+}
+
+void TestPlannerPage::addRow(const QString &key, const QDateTime &start, const QDateTime &end, const QString &subject)
+{
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("INSERT INTO \"PLAN\" (KEY, STARTTIME, ENDTIME, SUBJECT) VALUES (?, ?, ?, ?)"));
+    for (const QVariant &value : QVariantList{key, start, end, subject})
+        query.addBindValue(value);
+    QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+}
+
+QVariantMap TestPlannerPage::row(const QString &key)
+{
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("SELECT * FROM \"PLAN\" WHERE KEY = ?"));
+    query.addBindValue(key);
+    QVariantMap values;
+    if (query.exec() && query.next()) {
+        for (int i = 0; i < query.record().count(); ++i)
+            values.insert(query.record().fieldName(i).toUpper(), query.value(i));
+    }
+    return values;
+}
+
+int TestPlannerPage::rowCount()
+{
+    QSqlQuery query(QStringLiteral("SELECT COUNT(*) FROM \"PLAN\""), m_db);
+    return query.next() ? query.value(0).toInt() : -1;
+}
+
+TPlannerItem *TestPlannerPage::item(const QString &key) const
+{
+    for (const auto &own : m_page->DBDaySource->items()) {
+        if (own->Key == key)
+            return own.get();
+    }
+    return nullptr;
+}
+
+void TestPlannerPage::startsOnTodayAndTheCalendarPicksTheWeek()
+{
+    QCOMPARE(m_page->MonthCalendar1->selectedDate(), QDate::currentDate());
+    QCOMPARE(m_page->DBDaySource->day(), QDate::currentDate());
+    QVERIFY(m_page->AlarmHandler);
+
+    addRow(QStringLiteral("late-february"), at(2, 28, 23), at(3, 1, 1), QStringLiteral("Nocna zmiana"));
+    addRow(QStringLiteral("eighth"), at(3, 8, 0), at(3, 8, 2), QStringLiteral("Za tydzień"));
+    clickCalendarDay(m_page->MonthCalendar1, 2027, 3, 1);
+
+    QCOMPARE(m_page->DBDaySource->day(), QDate(2027, 3, 1));
+    QCOMPARE(m_page->Planner->dayAt(0), QDate(2027, 3, 1));
+    QCOMPARE(m_page->Planner->dayAt(6), QDate(2027, 3, 7));
+    QVERIFY(item(QStringLiteral("late-february")));
+    QVERIFY(!m_page->Planner->itemRect(item(QStringLiteral("late-february")), 0).isEmpty());
+    QVERIFY(!item(QStringLiteral("eighth")));
+}
+
+void TestPlannerPage::doubleClickOnTheGridCreatesThroughTheDialog()
+{
+    RecordingPresenter presenter;
+    m_page->MonthCalendar1->setSelectedDate(QDate(2027, 3, 1));
+    TPlannerView *view = m_page->Planner;
+    view->ensureRowVisible(20);
+    DialogAnswer answer;
+    answer.arm([](TEventDialog *dialog) { save(dialog, QStringLiteral("Narada")); });
+    doubleClick(view->viewport(), view->cellRect(3, 20).center());
+
+    QVERIFY(answer.seen);
+    QCOMPARE(answer.subjectShown, QString());
+    QCOMPARE(rowCount(), 1);
+    const QString key = m_page->DBDaySource->items().front()->Key;
+    const QVariantMap stored = row(key);
+    QCOMPARE(stored.value("SUBJECT").toString(), QStringLiteral("Narada"));
+    QCOMPARE(stored.value("STARTTIME").toDateTime(), at(3, 4, 10));
+    QCOMPARE(stored.value("ENDTIME").toDateTime(), at(3, 4, 10, 30));
+    QCOMPARE(stored.value("ALARM_MESSAGE").toString(), QStringLiteral("Narada"));
+    QVERIFY(presenter.messages.isEmpty());
+}
+
+void TestPlannerPage::newEventNotSavedLeavesNoRow()
+{
+    RecordingPresenter presenter;
+    m_page->MonthCalendar1->setSelectedDate(QDate(2027, 3, 1));
+    TPlannerView *view = m_page->Planner;
+    view->ensureRowVisible(20);
+    DialogAnswer answer;
+    answer.arm(cancel);
+    doubleClick(view->viewport(), view->cellRect(1, 20).center());
+    QVERIFY(answer.seen);
+    QCOMPARE(rowCount(), 0);
+    QVERIFY(m_page->DBDaySource->items().empty());
+
+    // Closing by the window's close button is not a save either.
+    answer = {};
+    answer.arm([](TEventDialog *dialog) { dialog->close(); });
+    m_page->MenuItem1->trigger();
+    QVERIFY(answer.seen);
+    QCOMPARE(rowCount(), 0);
+}
+
+void TestPlannerPage::menusAddAndEdit()
+{
+    RecordingPresenter presenter;
+    m_page->MonthCalendar1->setSelectedDate(QDate(2027, 3, 1));
+    TPlannerView *view = m_page->Planner;
+    view->ensureRowVisible(28);
+
+    const QPoint cell = view->cellRect(2, 28).center();
+    QContextMenuEvent onGrid(QContextMenuEvent::Mouse, cell, view->viewport()->mapToGlobal(cell));
+    QApplication::sendEvent(view->viewport(), &onGrid);
+    QVERIFY(m_page->pmnuPlannerGrid->isVisible());
+    QCOMPARE(m_page->MenuItem1->text(), QStringLiteral("&Dodaj pozycję"));
+    DialogAnswer answer;
+    answer.arm([](TEventDialog *dialog) { save(dialog, QStringLiteral("Z menu")); });
+    m_page->pmnuPlannerGrid->hide();
+    m_page->MenuItem1->trigger();
+    QVERIFY(answer.seen);
+    QCOMPARE(rowCount(), 1);
+    TPlannerItem *added = m_page->DBDaySource->items().front().get();
+    const QString key = added->Key;
+    QCOMPARE(row(key).value("STARTTIME").toDateTime(), at(3, 3, 14));
+
+    const QPoint onEvent = view->itemRect(added, 2).center();
+    QContextMenuEvent onItem(QContextMenuEvent::Mouse, onEvent, view->viewport()->mapToGlobal(onEvent));
+    QApplication::sendEvent(view->viewport(), &onItem);
+    QVERIFY(m_page->pmnuPlannerItem->isVisible());
+    QCOMPARE(m_page->P1->text(), QStringLiteral("&Edytuj"));
+    m_page->pmnuPlannerItem->hide();
+    answer = {};
+    answer.arm([](TEventDialog *dialog) { save(dialog, QStringLiteral("Poprawione")); });
+    m_page->P1->trigger();
+    QCOMPARE(answer.subjectShown, QStringLiteral("Z menu"));
+    QCOMPARE(row(key).value("SUBJECT").toString(), QStringLiteral("Poprawione"));
+    QCOMPARE(rowCount(), 1);
+}
+
+void TestPlannerPage::doubleClickOnAnEventEditsIt()
+{
+    RecordingPresenter presenter;
+    addRow(QStringLiteral("e"), at(3, 5, 9), at(3, 5, 10), QStringLiteral("Szkolenie"));
+    m_page->MonthCalendar1->setSelectedDate(QDate(2027, 3, 1));
+    TPlannerView *view = m_page->Planner;
+    view->ensureRowVisible(18);
+    const QVariantMap before = row(QStringLiteral("e"));
+
+    DialogAnswer answer;
+    answer.arm(cancel);
+    doubleClick(view->viewport(), view->itemRect(item(QStringLiteral("e")), 4).center());
+    QCOMPARE(answer.subjectShown, QStringLiteral("Szkolenie"));
+    QCOMPARE(row(QStringLiteral("e")), before);
+    QCOMPARE(item(QStringLiteral("e"))->Subject, QStringLiteral("Szkolenie"));
+
+    answer = {};
+    answer.arm([](TEventDialog *dialog) { save(dialog, QStringLiteral("Szkolenie BHP")); });
+    doubleClick(view->viewport(), view->itemRect(item(QStringLiteral("e")), 4).center());
+    QCOMPARE(row(QStringLiteral("e")).value("SUBJECT").toString(), QStringLiteral("Szkolenie BHP"));
+    QVERIFY(presenter.messages.isEmpty());
+}
+
+void TestPlannerPage::editWithoutAnEventIsRefused()
+{
+    RecordingPresenter presenter;
+    // "&Edytuj" with no event under the menu: the general error display shows the dialog's refusal.
+    QMetaObject::invokeMethod(m_page.get(), "P1Click", Qt::QueuedConnection);
+    QTRY_COMPARE(presenter.texts(), QStringList{QStringLiteral("Nie wybrano pozycji terminarza.")});
+    QVERIFY(!openDialog());
+}
+
+KOMPENDO_TEST_MAIN(TestPlannerPage)
+#include "tst_plannerpage.moc"
