@@ -1,0 +1,127 @@
+#include "RegisterEditor.h"
+
+#include "uDataSet.h"
+#include "uFieldLink.h"
+
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+QLineEdit *NewTextField(QWidget *parent, TDataSource *source, const QString &field, int maxLength)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QStringLiteral("edt") + field);
+    LinkField(edit, source, field, maxLength);
+    return edit;
+}
+
+// A line edit rather than a spin box, so that an empty value stays empty instead of turning
+// into 0.
+QLineEdit *NewIntegerField(QWidget *parent, TDataSource *source, const QString &field)
+{
+    auto *edit = NewTextField(parent, source, field);
+    edit->setValidator(new QIntValidator(edit));
+    edit->setAlignment(Qt::AlignRight);
+    return edit;
+}
+
+QDateEdit *NewDateField(QWidget *parent, TDataSource *source, const QString &field)
+{
+    auto *edit = new QDateEdit(parent);
+    edit->setObjectName(QStringLiteral("dt") + field);
+    edit->setCalendarPopup(true);
+    LinkField(edit, source, field);
+    return edit;
+}
+
+QWidget *Labelled(const QString &label, QWidget *field)
+{
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    auto *caption = new QLabel(label, box);
+    caption->setBuddy(field);
+    layout->addWidget(caption);
+    layout->addWidget(field);
+    return box;
+}
+
+TRegisterEditor::TRegisterEditor(TDataSource *source, const QString &caption, CloseBox closeBox, QWidget *parent)
+    : QDialog(parent), m_source(source), m_closeBox(closeBox == CloseBox::Shown)
+{
+    setWindowTitle(caption);
+    setModal(true);
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (m_closeBox)
+        flags |= Qt::WindowCloseButtonHint;
+    setWindowFlags(flags);
+
+    auto *layout = new QVBoxLayout(this);
+    m_body = new QVBoxLayout;
+    layout->addLayout(m_body, 1);
+
+    auto *buttons = new QDialogButtonBox(this);
+    m_ok = buttons->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
+    m_cancel = buttons->addButton(QStringLiteral("Anuluj"), QDialogButtonBox::RejectRole);
+    m_ok->setObjectName(QStringLiteral("btnOk"));
+    m_cancel->setObjectName(QStringLiteral("btnAnuluj"));
+    m_ok->setAutoDefault(false);
+    m_cancel->setAutoDefault(false);
+    layout->addWidget(buttons);
+    // Clicked, not the box's accepted/rejected: those would also fire on Escape.
+    connect(m_ok, &QPushButton::clicked, this, &TRegisterEditor::Ok);
+    connect(m_cancel, &QPushButton::clicked, this, &TRegisterEditor::Cancel);
+}
+
+void TRegisterEditor::Ok()
+{
+    if (TDataSet *list = m_source->dataSet())
+        list->post();
+    finish();
+}
+
+void TRegisterEditor::Cancel()
+{
+    if (TDataSet *list = m_source->dataSet())
+        list->cancel();
+    finish();
+}
+
+void TRegisterEditor::finish()
+{
+    QDialog::done(QDialog::Accepted);
+}
+
+void TRegisterEditor::reject()
+{
+    if (m_closeBox)
+        QDialog::reject();
+}
+
+void TRegisterEditor::addRow(const QList<LabelledField> &fields)
+{
+    auto *row = new QHBoxLayout;
+    for (const LabelledField &field : fields)
+        row->addWidget(Labelled(field.first, field.second), 1);
+    m_body->addLayout(row);
+}
+
+QLineEdit *TRegisterEditor::textField(const QString &field, int maxLength)
+{
+    return NewTextField(this, m_source, field, maxLength);
+}
+
+QLineEdit *TRegisterEditor::integerField(const QString &field)
+{
+    return NewIntegerField(this, m_source, field);
+}
+
+QDateEdit *TRegisterEditor::dateField(const QString &field)
+{
+    return NewDateField(this, m_source, field);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QPair>
+
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+class TDataSource;
+
+// The pattern every register editor follows: entry fields bound to the current row of one
+// register list, "Ok" stores the list and closes, "Anuluj" discards and closes. The window
+// never starts, deletes or reads rows itself: the command that opens it has put the list on
+// the right row. A store the database refuses leaves the window open with the row pending
+// (the error reaches the general error display).
+class TRegisterEditor : public QDialog {
+    Q_OBJECT
+public:
+    enum class CloseBox { Shown, Hidden };
+
+    TRegisterEditor(TDataSource *source, const QString &caption, CloseBox closeBox, QWidget *parent);
+
+    TDataSource *dataSource() const { return m_source; }
+    QPushButton *okButton() const { return m_ok; }
+    QPushButton *cancelButton() const { return m_cancel; }
+
+    // Escape and the close box close the window without storing or discarding; a window
+    // without a close box can only be left with "Ok" or "Anuluj".
+    void reject() override;
+
+protected:
+    virtual void Ok();
+    virtual void Cancel();
+    void finish(); // closes the window after Ok or Cancel
+
+    // The area above the buttons, for the fields.
+    QVBoxLayout *body() const { return m_body; }
+    // A row of fields, each with its label above it, spread over the width.
+    using LabelledField = QPair<QString, QWidget *>;
+    void addRow(const QList<LabelledField> &fields);
+
+    // Entry fields bound to a column of the window's list; maxLength 0 sets no limit.
+    QLineEdit *textField(const QString &field, int maxLength = 0);
+    QLineEdit *integerField(const QString &field);
+    QDateEdit *dateField(const QString &field);
+
+private:
+    TDataSource *m_source;
+    QVBoxLayout *m_body;
+    QPushButton *m_ok;
+    QPushButton *m_cancel;
+    bool m_closeBox;
+};
+
+// Helpers shared with the register windows that do not follow the one-list pattern.
+QLineEdit *NewTextField(QWidget *parent, TDataSource *source, const QString &field, int maxLength = 0);
+QLineEdit *NewIntegerField(QWidget *parent, TDataSource *source, const QString &field);
+QDateEdit *NewDateField(QWidget *parent, TDataSource *source, const QString &field);
+// A label placed above the field, in one small column.
+QWidget *Labelled(const QString &label, QWidget *field);

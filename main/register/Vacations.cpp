@@ -1,0 +1,60 @@
+#include "Vacations.h"
+
+#include "uDataSet.h"
+#include "uMsg.h"
+
+#include <QDate>
+#include <QGuiApplication>
+#include <cstdlib>
+
+namespace {
+const QString kBalance = QStringLiteral("URLOPUZAOST");
+} // namespace
+
+void ShowPlainMessage(const QString &text)
+{
+    Presenter().showMessage(
+        MessageRequest{QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, false});
+}
+
+TVacationAccounting::TVacationAccounting(TDataSet *vacations, TDataSet *employees)
+    : m_vacations(vacations), m_employees(employees)
+{
+}
+
+int TVacationAccounting::wholeDaysBetweenDates() const
+{
+    const QDate from = m_vacations->value(QStringLiteral("OD")).toDate();
+    const QDate to = m_vacations->value(QStringLiteral("DOK")).toDate();
+    if (!from.isValid() || !to.isValid())
+        return 0;
+    return int(std::llabs(from.daysTo(to)));
+}
+
+// A balance of 0, below 0 or empty is counted as 1.
+int TVacationAccounting::balanceForAccounting() const
+{
+    const QVariant balance = m_employees->value(kBalance);
+    if (balance.isValid() && balance.toInt() > 0)
+        return balance.toInt();
+    return 1;
+}
+
+void TVacationAccounting::Run()
+{
+    m_vacations->post();
+    const int days = wholeDaysBetweenDates();
+    const int balance = balanceForAccounting();
+    if (days == 0)
+        return;
+    if (balance - days <= 0) {
+        ShowPlainMessage(NotEnoughDays);
+        return;
+    }
+    m_employees->edit();
+    m_employees->setValue(kBalance, balance - (days + 1));
+    m_employees->post();
+    m_vacations->post();
+    ShowPlainMessage(QStringLiteral("Pozostało ") + QString::number(m_employees->value(kBalance).toInt())
+                     + QStringLiteral(" dni urlopu"));
+}

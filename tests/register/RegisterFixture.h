@@ -1,0 +1,86 @@
+#pragma once
+
+#include "register/RegisterLists.h"
+#include "TestDatabases.h"
+#include "uDB.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+// A fresh register database on the Firebird server, with the connection `pilot` open on it and
+// the register lists (not yet opened: arrange rows first, then call lists->OpenLists()).
+struct RegisterFixture {
+    RegisterFixture()
+        : databases(std::make_unique<TestDatabases>(DbMode::Server)),
+          db(databases->open(DbKind::Register, QStringLiteral("pilot"))),
+          lists(std::make_unique<TRegisterLists>(QStringLiteral("pilot")))
+    {
+    }
+    ~RegisterFixture()
+    {
+        lists.reset();
+        db = QSqlDatabase();
+    }
+
+    // Runs one arranging or checking statement; values bound in order.
+    QSqlQuery sql(const QString &statement, const QVariantList &values = {}) const
+    {
+        QSqlQuery query(db);
+        query.prepare(statement);
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        ExecOrThrow(query);
+        return query;
+    }
+    QVariant scalar(const QString &statement, const QVariantList &values = {}) const
+    {
+        QSqlQuery query = sql(statement, values);
+        return query.next() ? query.value(0) : QVariant();
+    }
+    int count(const QString &table, const QString &where = QStringLiteral("1=1"),
+              const QVariantList &values = {}) const
+    {
+        return scalar(QStringLiteral("select count(*) from %1 where %2").arg(table, where), values).toInt();
+    }
+    int addEmployee(const QString &name, const QVariant &balance = QVariant()) const
+    {
+        const int id = int(NextId(QStringLiteral("GEN_PRACOWNICY_ID"), db));
+        sql(QStringLiteral("insert into pracownicy (ID, NAZWISKOIMIE, URLOPUZAOST) values (?, ?, ?)"),
+            {id, name, balance});
+        return id;
+    }
+    int addFile(const QString &name) const
+    {
+        const int id = int(NextId(QStringLiteral("GEN_AKTA_ID"), db));
+        sql(QStringLiteral("insert into akta (ID, NAZWISKOIMIE) values (?, ?)"), {id, name});
+        return id;
+    }
+
+    std::unique_ptr<TestDatabases> databases;
+    QSqlDatabase db;
+    std::unique_ptr<TRegisterLists> lists;
+};
+
+// Runs `act` on the modal dialog that the code under test is about to open.
+inline void WhenModal(std::function<void(QDialog *)> act)
+{
+    QTimer::singleShot(0, [act] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY2(dialog, "no modal dialog was opened");
+        act(dialog);
+    });
+}
+
+// The column values of every row the list shows, in its order.
+inline QStringList Column(TDataSet *list, const QString &field)
+{
+    QStringList values;
+    for (int row = 0; row < list->recordCount(); ++row)
+        values << list->valueAt(row, field).toString();
+    return values;
+}
