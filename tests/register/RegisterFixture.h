@@ -76,6 +76,14 @@ inline void WhenModal(std::function<void(QDialog *)> act)
     });
 }
 
+// Types text into a widget key by key, Polish letters included (QTest::keyClicks takes
+// Latin-1 only).
+inline void TypeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 // The column values of every row the list shows, in its order.
 inline QStringList Column(TDataSet *list, const QString &field)
 {

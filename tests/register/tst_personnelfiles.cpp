@@ -1,0 +1,131 @@
+#include "RegisterFixture.h"
+#include "Recorders.h"
+#include "TestMain.h"
+#include "register/RegisterEditors.h"
+#include "register/fAkta.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+
+class TestPersonnelFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void subListsOfANewFileAreLinkedToIt();
+    void fieldsWithoutAColumnOfTheirOwnEditTheNamedColumn();
+    void deletingAPeriodKeepsTheOthers();
+
+private:
+    QPushButton *button(const char *name) const { return m_akta->findChild<QPushButton *>(QLatin1String(name)); }
+    // Clicks a sub-list button whose editor opens modally, and fills the editor's text field.
+    void addThroughEditor(const char *buttonName, const char *field, const QString &text);
+
+    std::unique_ptr<RegisterFixture> f;
+    TZatrudnienie *m_employment = nullptr;
+    TDzieci *m_children = nullptr;
+    Takta *m_akta = nullptr;
+};
+
+void TestPersonnelFiles::init()
+{
+    f = std::make_unique<RegisterFixture>();
+    m_employment = new TZatrudnienie(f->lists.get(), nullptr);
+    m_children = new TDzieci(f->lists.get(), nullptr);
+    m_akta = new Takta(f->lists.get(), m_employment, m_children, nullptr);
+}
+
+void TestPersonnelFiles::cleanup()
+{
+    delete m_akta;
+    delete m_children;
+    delete m_employment;
+    f.reset();
+}
+
+void TestPersonnelFiles::addThroughEditor(const char *buttonName, const char *field, const QString &text)
+{
+    bool edited = false;
+    WhenModal([&](QDialog *dialog) {
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("edt") + QLatin1String(field));
+        QVERIFY(edit);
+        TypeText(edit, text);
+        QTest::mouseClick(static_cast<TRegisterEditor *>(dialog)->okButton(), Qt::LeftButton);
+        edited = true;
+    });
+    QTest::mouseClick(button(buttonName), Qt::LeftButton);
+    QVERIFY(edited);
+}
+
+void TestPersonnelFiles::subListsOfANewFileAreLinkedToIt()
+{
+    const int other = f->addFile(QStringLiteral("Adamska Ewa"));
+    f->sql(QStringLiteral("insert into dzieci (ID, IMIE) values (?, 'Cudze')"), {other});
+    f->lists->OpenLists();
+    TRegisterLists &l = *f->lists;
+    QCOMPARE(l.qdzieci->recordCount(), 1);
+
+    l.qakta->append();
+    l.qakta->setValue(QStringLiteral("DATAURODZ"), QDate::currentDate());
+    const QVariant file = l.qakta->value(QStringLiteral("ID"));
+    m_akta->show();
+    QCOMPARE(l.qdzieci->recordCount(), 0);
+    m_akta->pages()->setCurrentIndex(1);
+    addThroughEditor("btnDodajZatr", "PRACODAWCA", QStringLiteral("Huta Łaziska"));
+    m_akta->pages()->setCurrentIndex(4);
+    addThroughEditor("btnDodajDzieci", "IMIE", QStringLiteral("Zosia"));
+    addThroughEditor("btnDodajDzieci", "IMIE", QStringLiteral("Antek"));
+    QCOMPARE(m_akta->childrenGrid()->model()->rowCount(), 2);
+    QTest::mouseClick(m_akta->okButton(), Qt::LeftButton);
+
+    QVERIFY(!m_akta->isVisible());
+    QCOMPARE(f->count(QStringLiteral("akta"), QStringLiteral("ID = ? and DATAURODZ = ?"), {file, QDate::currentDate()}), 1);
+    QCOMPARE(f->count(QStringLiteral("zatrudnienie"),
+                      QStringLiteral("ID = ? and PRACODAWCA = ? and OD = ? and DOZAT = ?"),
+                      {file, QStringLiteral("Huta Łaziska"), QDate::currentDate(), QDate::currentDate()}),
+             1);
+    QCOMPARE(f->count(QStringLiteral("dzieci"), QStringLiteral("ID = ?"), {file}), 2);
+    QCOMPARE(Column(l.qdzieci, QStringLiteral("IMIE")), QStringList({QStringLiteral("Antek"), QStringLiteral("Zosia")}));
+
+    m_akta->show(); // hidden, not destroyed: the page in front stays
+    QCOMPARE(m_akta->pages()->currentIndex(), 4);
+}
+
+void TestPersonnelFiles::fieldsWithoutAColumnOfTheirOwnEditTheNamedColumn()
+{
+    const int file = f->addFile(QStringLiteral("Nowak Jan"));
+    f->lists->OpenLists();
+    m_akta->show();
+    QList<QLineEdit *> issuers = m_akta->findChildren<QLineEdit *>(QStringLiteral("edtDOWWYDPRZEZ"));
+    QCOMPARE(issuers.size(), 2);
+    TypeText(issuers.at(0), QStringLiteral("Prezydent Miasta Łodzi"));
+    QCOMPARE(issuers.at(1)->text(), QStringLiteral("Prezydent Miasta Łodzi"));
+    QTest::mouseClick(m_akta->okButton(), Qt::LeftButton);
+    QCOMPARE(f->scalar(QStringLiteral("select DOWWYDPRZEZ from akta where ID = ?"), {file}).toString(),
+             QStringLiteral("Prezydent Miasta Łodzi"));
+}
+
+void TestPersonnelFiles::deletingAPeriodKeepsTheOthers()
+{
+    const int file = f->addFile(QStringLiteral("Nowak Jan"));
+    for (const QDate &start : {QDate(2001, 1, 1), QDate(2005, 1, 1), QDate(2010, 1, 1)})
+        f->sql(QStringLiteral("insert into zatrudnienie (ID, OD) values (?, ?)"), {file, start});
+    f->lists->OpenLists();
+    m_akta->show();
+    f->lists->qzatr->setCurrentRow(1);
+    QTest::mouseClick(button("btnUsunZatr"), Qt::LeftButton);
+    QCOMPARE(f->count(QStringLiteral("zatrudnienie")), 2);
+    QCOMPARE(f->count(QStringLiteral("zatrudnienie"), QStringLiteral("OD = '2005-01-01'")), 0);
+    QCOMPARE(f->count(QStringLiteral("akta")), 1);
+    f->lists->qzatr->remove();
+    f->lists->qzatr->remove();
+    QTest::mouseClick(button("btnUsunZatr"), Qt::LeftButton); // empty list: nothing
+    QCOMPARE(f->count(QStringLiteral("zatrudnienie")), 0);
+}
+
+KOMPENDO_TEST_MAIN(TestPersonnelFiles)
+#include "tst_personnelfiles.moc"
