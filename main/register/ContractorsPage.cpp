@@ -1,8 +1,13 @@
 #include "ContractorsPage.h"
 
 #include "PageParts.h"
+#include "RegisterEditors.h"
+#include "RegisterGrid.h"
+#include "RegisterLists.h"
+#include "RegisterWindows.h"
 
 #include <QBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -46,4 +51,48 @@ ContractorsPage::ContractorsPage(QWidget *parent) : QWidget(parent)
     layout->addWidget(lblTytul);
     layout->addWidget(DBAdvGrid1, 1);
     layout->addLayout(bottom);
+}
+
+void ContractorsPage::Bind(TRegisterLists *lists, TRegisterWindows *windows)
+{
+    m_lists = lists;
+    m_windows = windows;
+    BindRegisterGrid(DBAdvGrid1, lists->Dsklienci,
+                     {{QStringLiteral("NAZWA"), QStringLiteral("Nazwa firmy"), 200},
+                      {QStringLiteral("ULICA"), QStringLiteral("Ulica"), 100},
+                      {QStringLiteral("KOD"), QStringLiteral("Kod"), 50},
+                      {QStringLiteral("MIEJSCOWOSC"), QStringLiteral("Miejscowość"), 100},
+                      {QStringLiteral("TEL1"), QStringLiteral("Telefon"), 60},
+                      {QStringLiteral("EMAIL"), QStringLiteral("E-mail"), 80},
+                      {QStringLiteral("STRONA"), QStringLiteral("Strona www"), 80}});
+    DBAdvGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    DBAdvGrid1->horizontalHeader()->setSectionsMovable(true);
+    KeepColumnWidths(DBAdvGrid1, QStringLiteral("gridklienci"), QStringLiteral("pilot"));
+
+    connect(AdvGlowButton1, &QPushButton::clicked, this, &ContractorsPage::AdvGlowButton1Click);
+    connect(AdvGlowButton2, &QPushButton::clicked, this, &ContractorsPage::AdvGlowButton2Click);
+    connect(AdvGlowButton3, &QPushButton::clicked, this, &ContractorsPage::AdvGlowButton3Click);
+    connect(Edit1, &QLineEdit::textChanged, this, &ContractorsPage::Edit1Change);
+}
+
+void ContractorsPage::AdvGlowButton1Click()
+{
+    m_lists->qklienci->append();
+    m_windows->Listakontakt->exec();
+}
+
+void ContractorsPage::AdvGlowButton2Click()
+{
+    m_windows->Listakontakt->exec();
+}
+
+void ContractorsPage::AdvGlowButton3Click()
+{
+    if (m_lists->qklienci->recordCount() > 0)
+        m_lists->qklienci->remove();
+}
+
+void ContractorsPage::Edit1Change()
+{
+    m_lists->SearchContractors(Edit1->text());
 }

@@ -1,8 +1,15 @@
 #include "EmployeesPage.h"
 
 #include "PageParts.h"
+#include "RegisterEditors.h"
+#include "RegisterGrid.h"
+#include "RegisterLists.h"
+#include "RegisterWindows.h"
+#include "fUrlopy.h"
+#include "uFieldLink.h"
 
 #include <QBoxLayout>
+#include <QDateTime>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -103,4 +110,140 @@ EmployeesPage::EmployeesPage(QWidget *parent) : QWidget(parent)
     layout->addWidget(lblTytul);
     layout->addWidget(splitter, 1);
     layout->addLayout(makeButtonRow({AdvGlowButton4, AdvGlowButton5, AdvGlowButton6, AdvGlowButton14}));
+}
+
+void EmployeesPage::Bind(TRegisterLists *lists, TRegisterWindows *windows)
+{
+    m_lists = lists;
+    m_windows = windows;
+    bindGrids();
+    LinkField(DBMemo1, lists->dspracownik, QStringLiteral("NOTATKI"));
+    connectCommands();
+}
+
+void EmployeesPage::bindGrids()
+{
+    BindRegisterGrid(DBAdvGrid2, m_lists->dspracownik,
+                     {{QStringLiteral("NAZWISKOIMIE"), QStringLiteral("Nazwisko i imię"), 300},
+                      {QStringLiteral("DATAZAT"), QStringLiteral("Data zatrudnienia"), 64},
+                      {QStringLiteral("DATAKONCAUMOWY"), QStringLiteral("Data końca umowy"), 64},
+                      {QStringLiteral("URLOP"), QStringLiteral("Dni urlopu"), 64},
+                      {QStringLiteral("URLOPUZAOST"), QStringLiteral("Urlop dostępny"), 64},
+                      {QStringLiteral("STANOWISKO"), QString(), 64}});
+    BindRegisterGrid(DBAdvGrid3, m_lists->dsspoznien,
+                     {{QStringLiteral("DATA"), QStringLiteral("Data"), 64},
+                      {QStringLiteral("OPIS"), QStringLiteral("Opis"), 352}});
+    BindRegisterGrid(DBAdvGrid4, m_lists->dsl4,
+                     {{QStringLiteral("DATAROZ"), QStringLiteral("Data rozpoczęcia"), 150},
+                      {QStringLiteral("DATAZAK"), QStringLiteral("Data zakończenia"), 150},
+                      {QStringLiteral("ILEDNI"), QStringLiteral("Ilość dni"), 120}});
+    BindRegisterGrid(DBAdvGrid5, m_lists->dsurlop,
+                     {{QStringLiteral("OD"), QStringLiteral("Od"), 210}, {QStringLiteral("DOK"), QStringLiteral("Do"), 200}});
+    BindRegisterGrid(DBAdvGrid9, m_lists->dsmydoc, {{QStringLiteral("NAZWA"), QStringLiteral("Nazwa"), 400}});
+}
+
+void EmployeesPage::connectCommands()
+{
+    const QList<QPair<QPushButton *, void (EmployeesPage::*)()>> commands = {
+        {AdvGlowButton4, &EmployeesPage::AdvGlowButton4Click},   {AdvGlowButton5, &EmployeesPage::AdvGlowButton5Click},
+        {AdvGlowButton6, &EmployeesPage::AdvGlowButton6Click},   {AdvGlowButton8, &EmployeesPage::AdvGlowButton8Click},
+        {AdvGlowButton9, &EmployeesPage::AdvGlowButton9Click},   {AdvGlowButton10, &EmployeesPage::AdvGlowButton10Click},
+        {AdvGlowButton11, &EmployeesPage::AdvGlowButton11Click}, {AdvGlowButton12, &EmployeesPage::AdvGlowButton12Click},
+        {AdvGlowButton13, &EmployeesPage::AdvGlowButton13Click}, {AdvGlowButton19, &EmployeesPage::AdvGlowButton19Click},
+        {AdvGlowButton20, &EmployeesPage::AdvGlowButton20Click}, {AdvGlowButton21, &EmployeesPage::AdvGlowButton21Click},
+    };
+    for (const auto &[button, handler] : commands)
+        connect(button, &QPushButton::clicked, this, handler);
+}
+
+QVariant EmployeesPage::currentEmployee() const
+{
+    return m_lists->qpracownik->value(QStringLiteral("ID"));
+}
+
+void EmployeesPage::AdvGlowButton4Click()
+{
+    TDataSet *employees = m_lists->qpracownik;
+    employees->append();
+    employees->setValue(QStringLiteral("DATAZAT"), QDateTime::currentDateTime());
+    employees->setValue(QStringLiteral("DATAKONCAUMOWY"), QDateTime::currentDateTime());
+    m_windows->Pracownicy->exec();
+}
+
+void EmployeesPage::AdvGlowButton5Click()
+{
+    m_windows->Pracownicy->exec();
+}
+
+void EmployeesPage::AdvGlowButton6Click()
+{
+    if (m_lists->qpracownik->recordCount() > 0)
+        m_lists->qpracownik->remove();
+}
+
+void EmployeesPage::AdvGlowButton8Click()
+{
+    const QVariant employee = currentEmployee();
+    TDataSet *latenesses = m_lists->qspoznien;
+    latenesses->append();
+    latenesses->setValue(QStringLiteral("DATA"), QDateTime::currentDateTime());
+    latenesses->setValue(QStringLiteral("IDPRAC"), employee);
+    m_windows->spoznienia->exec();
+}
+
+void EmployeesPage::AdvGlowButton9Click()
+{
+    if (m_lists->qspoznien->recordCount() > 0)
+        m_windows->spoznienia->exec();
+}
+
+void EmployeesPage::AdvGlowButton10Click()
+{
+    if (m_lists->qspoznien->recordCount() > 0)
+        m_lists->qspoznien->remove();
+}
+
+void EmployeesPage::AdvGlowButton11Click()
+{
+    const QVariant employee = currentEmployee();
+    TDataSet *sickLeaves = m_lists->ql4;
+    sickLeaves->append();
+    sickLeaves->setValue(QStringLiteral("DATAROZ"), QDateTime::currentDateTime());
+    sickLeaves->setValue(QStringLiteral("DATAZAK"), QDateTime::currentDateTime());
+    sickLeaves->setValue(QStringLiteral("ID"), employee);
+    m_windows->l4->exec();
+}
+
+void EmployeesPage::AdvGlowButton12Click()
+{
+    m_windows->l4->exec();
+}
+
+void EmployeesPage::AdvGlowButton13Click()
+{
+    if (m_lists->ql4->recordCount() > 0)
+        m_lists->ql4->remove();
+}
+
+void EmployeesPage::AdvGlowButton19Click()
+{
+    const QVariant employee = currentEmployee();
+    TDataSet *vacations = m_lists->qurlopy;
+    vacations->append();
+    vacations->setValue(QStringLiteral("OD"), QDateTime::currentDateTime());
+    vacations->setValue(QStringLiteral("DOK"), QDateTime::currentDateTime());
+    vacations->setValue(QStringLiteral("ID"), employee);
+    m_windows->urlopy->exec();
+}
+
+void EmployeesPage::AdvGlowButton20Click()
+{
+    m_lists->qurlopy->edit();
+    m_windows->urlopy->exec();
+}
+
+void EmployeesPage::AdvGlowButton21Click()
+{
+    if (m_lists->qurlopy->recordCount() > 0)
+        m_lists->qurlopy->remove();
 }

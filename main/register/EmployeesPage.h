@@ -7,6 +7,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+class TRegisterLists;
+class TRegisterWindows;
 
 // Page 4 of the main window: the employee list with the selected employee's latenesses, sick
 // leaves, vacations, documents and notes on side pages.
@@ -14,6 +16,9 @@ class EmployeesPage : public QWidget {
     Q_OBJECT
 public:
     explicit EmployeesPage(QWidget *parent = nullptr);
+
+    // Binds the grids, the notes and the commands to the register lists and editor windows.
+    void Bind(TRegisterLists *lists, TRegisterWindows *windows);
 
     QLabel *lblTytul;
     QTableView *DBAdvGrid2;          // employees (qpracownik)
@@ -52,4 +57,25 @@ public:
     QPushButton *AdvGlowButton5;     // "Edytuj pracownika"
     QPushButton *AdvGlowButton6;     // "Usuń pracownika"
     QPushButton *AdvGlowButton14;    // "Drukuj listę"
+
+    void AdvGlowButton4Click();
+    void AdvGlowButton5Click();
+    void AdvGlowButton6Click();
+    void AdvGlowButton8Click();
+    void AdvGlowButton9Click();
+    void AdvGlowButton10Click();
+    void AdvGlowButton11Click();
+    void AdvGlowButton12Click();
+    void AdvGlowButton13Click();
+    void AdvGlowButton19Click();
+    void AdvGlowButton20Click();
+    void AdvGlowButton21Click();
+
+private:
+    void bindGrids();
+    void connectCommands();
+    QVariant currentEmployee() const;
+
+    TRegisterLists *m_lists = nullptr;
+    TRegisterWindows *m_windows = nullptr;
 };

@@ -1,8 +1,13 @@
 #include "PersonnelFilesPage.h"
 
 #include "PageParts.h"
+#include "RegisterGrid.h"
+#include "RegisterLists.h"
+#include "RegisterWindows.h"
+#include "fAkta.h"
 
 #include <QBoxLayout>
+#include <QDate>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -28,4 +33,40 @@ PersonnelFilesPage::PersonnelFilesPage(QWidget *parent) : QWidget(parent)
     layout->addWidget(lblTytul);
     layout->addWidget(DBAdvGrid6, 1);
     layout->addLayout(makeButtonRow({AdvGlowButton15, AdvGlowButton16, AdvGlowButton17, AdvGlowButton25}));
+}
+
+void PersonnelFilesPage::Bind(TRegisterLists *lists, TRegisterWindows *windows)
+{
+    m_lists = lists;
+    m_windows = windows;
+    BindRegisterGrid(DBAdvGrid6, lists->dsakta,
+                     {{QStringLiteral("NAZWISKOIMIE"), QStringLiteral("Nazwisko i imię"), 300},
+                      {QStringLiteral("DATAURODZ"), QStringLiteral("Data urodzenia"), 64},
+                      {QStringLiteral("MIEJSCEURODZ"), QStringLiteral("Miejsce urodzenia"), 144},
+                      {QStringLiteral("NIP"), QStringLiteral("NIP"), 111},
+                      {QStringLiteral("PESEL"), QStringLiteral("Pesel"), 111},
+                      {QStringLiteral("TELEFON"), QStringLiteral("Telefon"), 111},
+                      {QStringLiteral("EMAIL"), QStringLiteral("E-mail"), 111},
+                      {QStringLiteral("WYKSZTAUCENIE"), QStringLiteral("Wykształcenie"), 111}});
+    connect(AdvGlowButton15, &QPushButton::clicked, this, &PersonnelFilesPage::AdvGlowButton15Click);
+    connect(AdvGlowButton16, &QPushButton::clicked, this, &PersonnelFilesPage::AdvGlowButton16Click);
+    connect(AdvGlowButton17, &QPushButton::clicked, this, &PersonnelFilesPage::AdvGlowButton17Click);
+}
+
+void PersonnelFilesPage::AdvGlowButton15Click()
+{
+    m_lists->qakta->append();
+    m_lists->qakta->setValue(QStringLiteral("DATAURODZ"), QDate::currentDate());
+    m_windows->akta->exec();
+}
+
+void PersonnelFilesPage::AdvGlowButton16Click()
+{
+    m_windows->akta->exec();
+}
+
+void PersonnelFilesPage::AdvGlowButton17Click()
+{
+    if (m_lists->qakta->recordCount() > 0)
+        m_lists->qakta->remove();
 }

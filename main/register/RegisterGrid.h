@@ -5,6 +5,11 @@
 class QTableView;
 class QWidget;
 
-// A read-only register grid over a data source: a narrow fixed first column, centred headers,
-// the given columns and widths, one whole row selected at a time.
+// Makes a grid a read-only register grid over a data source: a narrow fixed first column,
+// centred headers, the given columns and widths, one whole row selected at a time.
+void BindRegisterGrid(QTableView *grid, TDataSource *source, const QList<TGridColumn> &columns);
 QTableView *NewRegisterGrid(QWidget *parent, TDataSource *source, const QList<TGridColumn> &columns);
+
+// Restores the grid's column widths from the per-user settings (under key, then section) and
+// keeps them there whenever the user resizes a column.
+void KeepColumnWidths(QTableView *grid, const QString &key, const QString &section);

@@ -12,6 +12,8 @@
 #include "register/EmployeesPage.h"
 #include "register/PersonnelFilesPage.h"
 #include "tools/Launchers.h"
+#include "register/RegisterLists.h"
+#include "register/RegisterWindows.h"
 #include "tools/WebPage.h"
 #include "uApplication.h"
 
@@ -326,6 +328,8 @@ void TForm1::ShowPlannerPage()
 
 void TForm1::OpenRegisterLists()
 {
+    RegisterLists = new TRegisterLists(QString::fromLatin1(TdmfDB::RegisterConnection), this);
+    RegisterLists->OpenLists();
 }
 
 void TForm1::OpenMyDocuments()
@@ -334,6 +338,10 @@ void TForm1::OpenMyDocuments()
 
 void TForm1::CreateHiddenWindows()
 {
+    RegisterWindows = new TRegisterWindows(RegisterLists, this);
+    TabSheet1->Bind(RegisterLists, RegisterWindows);
+    TabSheet2->Bind(RegisterLists, RegisterWindows);
+    TabSheet3->Bind(RegisterLists, RegisterWindows);
 }
 
 void TForm1::ShowPage(int index)

@@ -17,6 +17,8 @@ class WebPage;
 class TInspectorBar;
 class TSmoothDock;
 class TCommandRibbon;
+class TRegisterLists;
+class TRegisterWindows;
 
 // The main window "KOMPENDO": navigation bar on the left, category dock along the bottom, the
 // command bars on top and the seven pages in between, switched without tabs.
@@ -73,6 +75,10 @@ public:
     QAction *actPanelAdm;
     QAction *Action22;
     QAction *Action23;
+
+    // The register lists kept open for the whole run, and the register editor windows.
+    TRegisterLists *RegisterLists = nullptr;
+    TRegisterWindows *RegisterWindows = nullptr;
 
 public slots:
     // The category operation behind the dock items 0-9 and the category commands.

@@ -66,13 +66,13 @@ struct RegisterFixture {
     std::unique_ptr<TRegisterLists> lists;
 };
 
-// Runs `act` on the modal dialog that the code under test is about to open.
+// Runs `act` on the modal dialog that the code under test is about to open (callers check
+// that `act` ran: nothing happens when no dialog opened).
 inline void WhenModal(std::function<void(QDialog *)> act)
 {
     QTimer::singleShot(0, [act] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        QVERIFY2(dialog, "no modal dialog was opened");
-        act(dialog);
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            act(dialog);
     });
 }
 

@@ -1,0 +1,255 @@
+#include "RegisterFixture.h"
+#include "Recorders.h"
+#include "TestMain.h"
+#include "register/ContractorsPage.h"
+#include "register/EmployeesPage.h"
+#include "register/PersonnelFilesPage.h"
+#include "register/RegisterEditors.h"
+#include "register/RegisterWindows.h"
+#include "register/fAkta.h"
+
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTableView>
+
+// The three register pages bound to a register database, with the editor windows over a
+// stand-in main window.
+class TestRegisterPages : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void emptyListCommandsDoNothing();
+    void editCommandsOnEmptyListsOpenTheirEditor();
+    void newEmployeeTakesTodayAndTheNextKey();
+    void newDetailRowsBelongToTheCurrentEmployee();
+    void notesAreStoredWhenAnotherEmployeeIsChosen();
+    void vacationThroughThePage();
+    void searchBox();
+    void contractorColumnWidthsAreKeptPerUser();
+    void newPersonnelFileWithTheDateOfBirthOnly();
+
+private:
+    void bind();
+    // Clicks a button that opens an editor modally and runs `act` on the editor.
+    static bool clickOpening(QPushButton *button, std::function<void(TRegisterEditor *)> act);
+    static void pressOk(TRegisterEditor *editor) { QTest::mouseClick(editor->okButton(), Qt::LeftButton); }
+    static void click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    std::unique_ptr<RegisterFixture> f;
+    std::unique_ptr<QWidget> m_main;
+    ContractorsPage *m_contractors = nullptr;
+    EmployeesPage *m_employees = nullptr;
+    PersonnelFilesPage *m_files = nullptr;
+};
+
+void TestRegisterPages::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("KompendoTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("register_pages"));
+}
+
+void TestRegisterPages::init()
+{
+    QSettings().clear();
+    f = std::make_unique<RegisterFixture>();
+    m_main = std::make_unique<QWidget>();
+    m_contractors = new ContractorsPage(m_main.get());
+    m_employees = new EmployeesPage(m_main.get());
+    m_files = new PersonnelFilesPage(m_main.get());
+}
+
+void TestRegisterPages::bind()
+{
+    f->lists->OpenLists();
+    auto *windows = new TRegisterWindows(f->lists.get(), m_main.get());
+    m_contractors->Bind(f->lists.get(), windows);
+    m_employees->Bind(f->lists.get(), windows);
+    m_files->Bind(f->lists.get(), windows);
+}
+
+void TestRegisterPages::cleanup()
+{
+    m_main.reset();
+    f.reset();
+}
+
+bool TestRegisterPages::clickOpening(QPushButton *button, std::function<void(TRegisterEditor *)> act)
+{
+    bool opened = false;
+    WhenModal([&](QDialog *dialog) {
+        opened = true;
+        act(qobject_cast<TRegisterEditor *>(dialog));
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::processEvents(); // a timer left over when nothing opened must not outlive the test
+    return opened;
+}
+
+void TestRegisterPages::emptyListCommandsDoNothing()
+{
+    f->addEmployee(QStringLiteral("Bez wpisów"));
+    bind();
+    RecordingPresenter presenter;
+    for (QPushButton *remove : {m_contractors->AdvGlowButton3, m_employees->AdvGlowButton10,
+                                m_employees->AdvGlowButton13, m_employees->AdvGlowButton21, m_files->AdvGlowButton17})
+        click(remove);
+    QVERIFY(!clickOpening(m_employees->AdvGlowButton9, [](TRegisterEditor *) {}));
+    QVERIFY(presenter.messages.isEmpty());
+    QCOMPARE(f->count(QStringLiteral("pracownicy")), 1);
+}
+
+void TestRegisterPages::editCommandsOnEmptyListsOpenTheirEditor()
+{
+    bind();
+    QVERIFY(clickOpening(m_contractors->AdvGlowButton2, [](TRegisterEditor *editor) {
+        TypeText(editor->findChild<QLineEdit *>(QStringLiteral("edtNAZWA")), QStringLiteral("Pierwszy kontrahent"));
+        pressOk(editor);
+    }));
+    QCOMPARE(f->count(QStringLiteral("klienci"), QStringLiteral("NAZWA = 'Pierwszy kontrahent'")), 1);
+    QCOMPARE(m_contractors->DBAdvGrid1->model()->rowCount(), 1);
+
+    QVERIFY(clickOpening(m_files->AdvGlowButton16, [](TRegisterEditor *editor) {
+        TypeText(editor->findChild<QLineEdit *>(QStringLiteral("edtNAZWISKOIMIE")), QStringLiteral("Nowak Anna"));
+        pressOk(editor);
+    }));
+    QCOMPARE(f->count(QStringLiteral("akta"), QStringLiteral("NAZWISKOIMIE = 'Nowak Anna' and ID > 0")), 1);
+
+    QVERIFY(clickOpening(m_employees->AdvGlowButton12, [](TRegisterEditor *editor) { editor->cancelButton()->click(); }));
+    QCOMPARE(f->count(QStringLiteral("l4")), 0);
+}
+
+void TestRegisterPages::newEmployeeTakesTodayAndTheNextKey()
+{
+    bind();
+    const qint64 next = f->scalar(QStringLiteral("select gen_id(GEN_PRACOWNICY_ID, 0) from rdb$database")).toLongLong() + 1;
+    QVERIFY(clickOpening(m_employees->AdvGlowButton4, [](TRegisterEditor *editor) {
+        QCOMPARE(editor->windowTitle(), QStringLiteral("Pracownicy"));
+        QCOMPARE(editor->findChild<QDateEdit *>(QStringLiteral("dtDATAZAT"))->date(), QDate::currentDate());
+        TypeText(editor->findChild<QLineEdit *>(QStringLiteral("edtNAZWISKOIMIE")), QStringLiteral("Wiśniewski Adam"));
+        pressOk(editor);
+    }));
+    QCOMPARE(f->count(QStringLiteral("pracownicy"), QStringLiteral("ID = ? and DATAZAT = ? and DATAKONCAUMOWY = ?"),
+                      {next, QDate::currentDate(), QDate::currentDate()}),
+             1);
+}
+
+void TestRegisterPages::newDetailRowsBelongToTheCurrentEmployee()
+{
+    f->addEmployee(QStringLiteral("Adamski"));
+    const int second = f->addEmployee(QStringLiteral("Borowski"));
+    bind();
+    m_employees->DBAdvGrid2->selectRow(1);
+    QCOMPARE(f->lists->qpracownik->value(QStringLiteral("ID")).toInt(), second);
+    QVERIFY(clickOpening(m_employees->AdvGlowButton8, [](TRegisterEditor *editor) {
+        TypeText(editor->findChild<QLineEdit *>(QStringLiteral("edtOPIS")), QStringLiteral("korek"));
+        pressOk(editor);
+    }));
+    QVERIFY(clickOpening(m_employees->AdvGlowButton11, [](TRegisterEditor *editor) {
+        TypeText(editor->findChild<QLineEdit *>(QStringLiteral("edtILEDNI")), QStringLiteral("14"));
+        pressOk(editor);
+    }));
+    QCOMPARE(f->count(QStringLiteral("spoznienia"), QStringLiteral("IDPRAC = ? and DATA = ? and OPIS = 'korek'"),
+                      {second, QDate::currentDate()}),
+             1);
+    // "Ilość dni" is what was typed, whatever the dates say.
+    QCOMPARE(f->count(QStringLiteral("l4"), QStringLiteral("ID = ? and ILEDNI = 14 and DATAROZ = DATAZAK"), {second}), 1);
+    QCOMPARE(m_employees->DBAdvGrid3->model()->rowCount(), 1);
+    QCOMPARE(m_employees->DBAdvGrid4->model()->rowCount(), 1);
+    QVERIFY(clickOpening(m_employees->AdvGlowButton9, [](TRegisterEditor *editor) {
+        QCOMPARE(editor->findChild<QLineEdit *>(QStringLiteral("edtOPIS"))->text(), QStringLiteral("korek"));
+        editor->cancelButton()->click();
+    }));
+    m_employees->DBAdvGrid2->selectRow(0);
+    QCOMPARE(m_employees->DBAdvGrid3->model()->rowCount(), 0);
+}
+
+void TestRegisterPages::notesAreStoredWhenAnotherEmployeeIsChosen()
+{
+    const int first = f->addEmployee(QStringLiteral("Adamski"));
+    f->addEmployee(QStringLiteral("Borowski"));
+    bind();
+    m_employees->DBMemo1->setFocus();
+    TypeText(m_employees->DBMemo1, QStringLiteral("Prosi o urlop w sierpniu"));
+    m_employees->DBAdvGrid2->selectRow(1);
+    QCOMPARE(QString::fromUtf8(
+                 f->scalar(QStringLiteral("select NOTATKI from pracownicy where ID = ?"), {first}).toByteArray()),
+             QStringLiteral("Prosi o urlop w sierpniu"));
+    QVERIFY(m_employees->DBMemo1->toPlainText().isEmpty());
+}
+
+void TestRegisterPages::vacationThroughThePage()
+{
+    const int id = f->addEmployee(QStringLiteral("Adamski"), 10);
+    bind();
+    RecordingPresenter presenter;
+    QVERIFY(clickOpening(m_employees->AdvGlowButton19, [](TRegisterEditor *editor) {
+        QCOMPARE(editor->windowTitle(), QStringLiteral("Urlopy"));
+        editor->findChild<QDateEdit *>(QStringLiteral("dtDOK"))->setDate(QDate::currentDate().addDays(2));
+        pressOk(editor);
+    }));
+    QCOMPARE(presenter.texts(), QStringList{QStringLiteral("Pozostało 7 dni urlopu")});
+    QCOMPARE(f->count(QStringLiteral("urlopy"), QStringLiteral("ID = ?"), {id}), 1);
+    QCOMPARE(m_employees->DBAdvGrid2->model()->index(0, 4).data().toString(), QStringLiteral("7"));
+    click(m_employees->AdvGlowButton21);
+    QCOMPARE(f->count(QStringLiteral("urlopy")), 0);
+    QCOMPARE(f->scalar(QStringLiteral("select URLOPUZAOST from pracownicy")).toInt(), 7);
+}
+
+void TestRegisterPages::searchBox()
+{
+    for (const char *name : {"Firma ABC", "Kabel sp. j.", "Łódź Trans"})
+        f->sql(QStringLiteral("insert into klienci (NAZWA) values (?)"), {QString::fromUtf8(name)});
+    f->sql(QStringLiteral("insert into klienci (ULICA) values ('bez nazwy')"));
+    bind();
+    QAbstractItemModel *grid = m_contractors->DBAdvGrid1->model();
+    QCOMPARE(grid->rowCount(), 4);
+    TypeText(m_contractors->Edit1, QStringLiteral("ab"));
+    QCOMPARE(grid->rowCount(), 2);
+    TypeText(m_contractors->Edit1, QStringLiteral("c"));
+    QCOMPARE(grid->rowCount(), 1);
+    QCOMPARE(grid->index(0, 0).data().toString(), QStringLiteral("Firma ABC"));
+    m_contractors->Edit1->selectAll();
+    QTest::keyClick(m_contractors->Edit1, Qt::Key_Backspace);
+    QCOMPARE(grid->rowCount(), 4);
+}
+
+void TestRegisterPages::contractorColumnWidthsAreKeptPerUser()
+{
+    bind();
+    QTableView *grid = m_contractors->DBAdvGrid1;
+    QCOMPARE(grid->columnWidth(0), 200);
+    QCOMPARE(grid->columnWidth(6), 80);
+    grid->horizontalHeader()->resizeSection(0, 333);
+    TypeText(m_contractors->Edit1, QStringLiteral("x")); // the list is read again
+    QCOMPARE(grid->columnWidth(0), 333);
+
+    ContractorsPage again(m_main.get());
+    again.Bind(f->lists.get(), nullptr);
+    QCOMPARE(again.DBAdvGrid1->columnWidth(0), 333);
+    QCOMPARE(again.DBAdvGrid1->columnWidth(1), 100);
+    QVERIFY(QSettings().contains(QStringLiteral("gridklienci/pilot/ColumnWidths")));
+}
+
+void TestRegisterPages::newPersonnelFileWithTheDateOfBirthOnly()
+{
+    bind();
+    QVERIFY(clickOpening(m_files->AdvGlowButton15, [](TRegisterEditor *editor) {
+        QCOMPARE(editor->windowTitle(), QStringLiteral("Akta osobowe"));
+        QCOMPARE(editor->findChild<QDateEdit *>(QStringLiteral("dtDATAURODZ"))->date(), QDate::currentDate());
+        pressOk(editor);
+    }));
+    QCOMPARE(f->count(QStringLiteral("akta"), QStringLiteral("DATAURODZ = ?"), {QDate::currentDate()}), 1);
+    QCOMPARE(m_files->DBAdvGrid6->model()->rowCount(), 1);
+}
+
+KOMPENDO_TEST_MAIN(TestRegisterPages)
+#include "tst_registerpages.moc"
