@@ -1,12 +1,38 @@
 #include "RegisterGrid.h"
 
+#include <QDate>
 #include <QHeaderView>
+#include <QStyle>
+
+#include <algorithm>
 #include <QSettings>
 #include <QTableView>
 
+namespace {
+
+// The widths of the column table were chosen for a small 8-point face; with a larger desktop
+// font a header or a date would be cut off, so a column is widened to hold its header and, when
+// it is a narrow one, a date.
+QList<TGridColumn> fittedToFont(const QTableView *grid, QList<TGridColumn> columns)
+{
+    QFont headerFont = grid->horizontalHeader()->font();
+    headerFont.setBold(true);
+    const QFontMetrics header(headerFont);
+    const int padding = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin) + 8;
+    const int date = grid->fontMetrics().horizontalAdvance(
+                         TDataSetModel::displayText(QDate(2000, 12, 28))) + padding;
+    for (TGridColumn &column : columns) {
+        const int narrowest = column.width <= 64 ? date : 0;
+        column.width = std::max({column.width, header.horizontalAdvance(column.title) + padding, narrowest});
+    }
+    return columns;
+}
+
+} // namespace
+
 void BindRegisterGrid(QTableView *grid, TDataSource *source, const QList<TGridColumn> &columns)
 {
-    new TGridBinder(grid, source, columns);
+    new TGridBinder(grid, source, fittedToFont(grid, columns));
     QHeaderView *rows = grid->verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(grid->fontMetrics().height() + 6);

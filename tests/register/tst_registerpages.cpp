@@ -227,7 +227,7 @@ void TestRegisterPages::contractorColumnWidthsAreKeptPerUser()
     bind();
     QTableView *grid = m_contractors->DBAdvGrid1;
     QCOMPARE(grid->columnWidth(0), 200);
-    QCOMPARE(grid->columnWidth(6), 80);
+    QCOMPARE(grid->columnWidth(1), 100);
     grid->horizontalHeader()->resizeSection(0, 333);
     TypeText(m_contractors->Edit1, QStringLiteral("x")); // the list is read again
     QCOMPARE(grid->columnWidth(0), 333);
