@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QTextOption>
 
 #include <algorithm>
 
@@ -671,6 +672,7 @@ void TPlannerView::paintContents(QPainter &painter, const QSize &size, int scrol
     painter.setClipRect(QRect(0, headerHeight(), size.width(), size.height() - headerHeight()));
     paintGrid(painter, size, scrollY);
     paintItems(painter, size, scrollY);
+    paintNowLine(painter, size, scrollY);
     painter.setClipping(false);
     paintHeader(painter, size);
     painter.restore();
@@ -724,6 +726,13 @@ void TPlannerView::paintGrid(QPainter &painter, const QSize &size, int scrollY) 
         painter.drawLine(x, top, x, size.height());
     }
 
+}
+
+void TPlannerView::paintNowLine(QPainter &painter, const QSize &size, int scrollY) const
+{
+    const int top = headerHeight();
+    const double width = dayWidth(size.width());
+    const QDate today = QDate::currentDate();
     for (int day = 0; day < TDBDaySource::Days; ++day) {
         if (dayAt(day) != today)
             continue;
@@ -785,7 +794,9 @@ void TPlannerView::paintSegment(QPainter &painter, const Segment &segment, const
     const QFontMetricsF timeMetrics(timeFont);
     const QFontMetricsF metrics(painter.font());
     const double firstLineWidth = text.width() - (glyph.isEmpty() ? 0 : GlyphSize + 2);
-    const QString times = (segment.startsHere ? QString() : QStringLiteral("… ")) + timeText(item);
+    QString times = (segment.startsHere ? QString() : QStringLiteral("… ")) + timeText(item);
+    if (timeMetrics.horizontalAdvance(times) > firstLineWidth)
+        times = item.Start.toString(QStringLiteral("HH:mm"));
     const QString subject = item.Subject.isEmpty() ? QStringLiteral("(bez tytułu)") : item.Subject;
 
     painter.setPen(item.Subject.isEmpty() ? Colour::Gutter : Colour::ItemText);
@@ -817,7 +828,10 @@ void TPlannerView::paintSegment(QPainter &painter, const Segment &segment, const
     const QRectF subjectRect(text.left(), top, text.width(), lines * metrics.lineSpacing());
     painter.save();
     painter.setClipRect(subjectRect, Qt::IntersectClip);
-    painter.drawText(subjectRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, subject);
+    // Words are not broken in the middle: a word wider than a narrow box is cut at its edge.
+    QTextOption wrap(Qt::AlignLeft | Qt::AlignTop);
+    wrap.setWrapMode(QTextOption::WordWrap);
+    painter.drawText(subjectRect, subject, wrap);
     painter.restore();
 }
 
@@ -847,7 +861,16 @@ void TPlannerView::paintHeader(QPainter &painter, const QSize &size) const
         dayFont.setBold(isToday);
         painter.setFont(dayFont);
         painter.setPen(isToday ? Colour::TodayText : Colour::HeaderText);
-        painter.drawText(cell.adjusted(4, 2, -4, -2), Qt::AlignCenter | Qt::TextWordWrap, dayHeaderText(date));
+        const QString text = dayHeaderText(date);
+        const QRect inner = cell.adjusted(4, 2, -4, -2);
+        if (painter.fontMetrics().horizontalAdvance(text) <= inner.width()) {
+            painter.drawText(inner, Qt::AlignCenter, text);
+        } else {
+            // Too narrow for one line: the weekday above the date.
+            const qsizetype split = text.lastIndexOf(QLatin1Char(' '));
+            painter.drawText(inner, Qt::AlignCenter,
+                             text.left(split).trimmed() + QLatin1Char('\n') + text.mid(split + 1));
+        }
         painter.setPen(Colour::HourLine);
         painter.drawLine(cell.left(), cell.top(), cell.left(), cell.bottom());
     }

@@ -131,6 +131,7 @@ private:
 
     void paintGrid(QPainter &painter, const QSize &size, int scrollY) const;
     void paintItems(QPainter &painter, const QSize &size, int scrollY) const;
+    void paintNowLine(QPainter &painter, const QSize &size, int scrollY) const;
     void paintSegment(QPainter &painter, const Segment &segment, const QRectF &box) const;
     void paintHeader(QPainter &painter, const QSize &size) const;
 
