@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "catalogue/uDocFolders.h"
+#include "catalogue/uSearchSettings.h"
 #include "dmDB.h"
 
 PilotexStartup::PilotexStartup() = default;
@@ -10,6 +11,7 @@ bool PilotexStartup::start()
 {
     if (!ReadDocumentFolders())
         return false;
+    InitSearchSettings();
     m_db = std::make_unique<TdmfDB>();
     try {
         m_db->DataModuleCreate();
