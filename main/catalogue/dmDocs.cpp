@@ -44,7 +44,11 @@ void TdmfDocs::FilterBySubcategory()
     qryPliki->setSql(
         QStringLiteral("select nazwa, sciezka from kompo where kategoria2=:id2 and kategoria=:id order by nazwa "));
     qryPliki->setParam(QStringLiteral("id"), m_currentCategory);
-    qryPliki->setParam(QStringLiteral("id2"), qryPodKat->value(QStringLiteral("KAT")).toString());
+    // Without a current subcategory the filter is empty text, which the driver must not send as NULL.
+    QString subcategory = qryPodKat->value(QStringLiteral("KAT")).toString();
+    if (subcategory.isNull())
+        subcategory = QLatin1String("");
+    qryPliki->setParam(QStringLiteral("id2"), subcategory);
     qryPliki->open();
 }
 
