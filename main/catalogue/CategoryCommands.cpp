@@ -2,7 +2,7 @@
 
 namespace {
 
-const CategoryCommand commandSet[] = {
+const CategoryItem commandSet[] = {
     {"Druki ds. finansowych", 1, "Druki ds. finansowych"},
     {"Druki ds. firmowych", 2, "Druki ds. firmowych"},
     {"Druki ds. kadrowych", 3, "Druki ds. kadrowych"},
@@ -22,7 +22,7 @@ const CategoryCommand commandSet[] = {
     {"HACCP", 18, "HACCP"},
 };
 
-const CategoryCommand dock[] = {
+const CategoryItem dock[] = {
     {"BHP", 66, "BHP"},
     {"Dokumenty zagraniczne", 1, "Dokumenty zagraniczne"},
     {"Druki ds. podatkowych", 2, "Druki ds. podatkowych"},
@@ -37,12 +37,12 @@ const CategoryCommand dock[] = {
 
 } // namespace
 
-std::span<const CategoryCommand> CommandSetCategories()
+std::span<const CategoryItem> CommandSetCategories()
 {
     return commandSet;
 }
 
-std::span<const CategoryCommand> DockCategories()
+std::span<const CategoryItem> DockCategories()
 {
     return dock;
 }

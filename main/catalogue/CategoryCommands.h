@@ -6,7 +6,7 @@
 // A category command: its caption, the subcategory group it lists (tree2.ID) and the
 // category name its documents carry (kompo.KATEGORIA). The caption and the name differ
 // on some dock items; both tables are used exactly as they stand.
-struct CategoryCommand {
+struct CategoryItem {
     const char *caption; // UTF-8
     int group;
     const char *category; // UTF-8
@@ -16,6 +16,6 @@ struct CategoryCommand {
 };
 
 // The category commands of the main window's command set (Action1 to Action17), in order.
-std::span<const CategoryCommand> CommandSetCategories();
+std::span<const CategoryItem> CommandSetCategories();
 // The category items of the documents dock, in order; the dock's last item, the search, follows them.
-std::span<const CategoryCommand> DockCategories();
+std::span<const CategoryItem> DockCategories();

@@ -4,6 +4,8 @@
 
 class QSplitter;
 class QTableView;
+class TDataSource;
+class TdmfDocs;
 
 // Page 0 of the main window: the subcategories of the chosen category above, its documents below.
 class DocumentsPage : public QWidget {
@@ -11,7 +13,21 @@ class DocumentsPage : public QWidget {
 public:
     explicit DocumentsPage(QWidget *parent = nullptr);
 
+    // Binds the two views to the browsing lists of the documents module and opens them.
+    void BindDocuments(TdmfDocs *docs);
+
     QSplitter *Splitter1;
     QTableView *DBAdvGrid10; // subcategories (view dsPodKat)
     QTableView *DBAdvGrid7;  // documents (view dsPliki)
+    TDataSource *dsPodKat;
+    TDataSource *dsPliki;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void DBAdvGrid10Click();
+    void DBAdvGrid7DblClickCell();
+
+    TdmfDocs *m_docs = nullptr;
 };

@@ -6,6 +6,8 @@
 #include "SmoothDock.h"
 #include "catalogue/DocumentsPage.h"
 #include "catalogue/MyDocumentsPage.h"
+#include "catalogue/dmDocs.h"
+#include "catalogue/fZnajdzDokument.h"
 #include "dmDB.h"
 #include "planner/PlannerPage.h"
 #include "register/ContractorsPage.h"
@@ -304,6 +306,8 @@ void TForm1::CreateAlarmHandler()
 
 void TForm1::CreateDocumentsModule()
 {
+    dmDocs = new TdmfDocs(this);
+    tsDok->BindDocuments(dmDocs);
 }
 
 void TForm1::CreatePlannerModule()
@@ -388,14 +392,14 @@ void TForm1::AdvSmoothDock2ItemClick(int index)
 
 void TForm1::ShowCategory(int group, const QString &name)
 {
-    Q_UNUSED(group);
-    Q_UNUSED(name);
+    dmDocs->ShowCategory(group, name);
     ShowPage(PageDocuments);
 }
 
 void TForm1::actZnajdzDokumentExecute()
 {
     emit searchCommandRun();
+    TZnajdzDokument::Execute(this);
 }
 
 void TForm1::actPanelAdmExecute()

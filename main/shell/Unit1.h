@@ -7,6 +7,7 @@
 
 class QAction;
 class QStackedWidget;
+class TdmfDocs;
 class DocumentsPage;
 class PlannerPage;
 class MyDocumentsPage;
@@ -58,6 +59,7 @@ public:
     EmployeesPage *TabSheet2;
     PersonnelFilesPage *TabSheet3;
     WebPage *TabSheet4;
+    TdmfDocs *dmDocs = nullptr;
 
     TInspectorBar *InspectorBar1;
     TSmoothDock *AdvSmoothDock2;

@@ -13,9 +13,9 @@ class TestBrowsing : public QObject {
     QStringList subcategories() const { return columnValues(dm->qryPodKat, QStringLiteral("KAT")); }
     QStringList documents() const { return columnValues(dm->qryPliki, QStringLiteral("NAZWA")); }
 
-    static const CategoryCommand &entry(std::span<const CategoryCommand> table, const QString &caption)
+    static const CategoryItem &entry(std::span<const CategoryItem> table, const QString &caption)
     {
-        for (const CategoryCommand &command : table) {
+        for (const CategoryItem &command : table) {
             if (command.captionText() == caption)
                 return command;
         }
@@ -77,7 +77,7 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QStringList, subcategories);
         QFETCH(QStringList, documents);
-        const CategoryCommand &command = entry(dock ? DockCategories() : CommandSetCategories(), caption);
+        const CategoryItem &command = entry(dock ? DockCategories() : CommandSetCategories(), caption);
         dm->ShowCategory(command.group, command.categoryName());
         QCOMPARE(this->subcategories(), subcategories);
         QCOMPARE(this->documents(), documents);
@@ -88,7 +88,7 @@ private slots:
     {
         QCOMPARE(CommandSetCategories().size(), size_t(17));
         QCOMPARE(DockCategories().size(), size_t(10));
-        for (const CategoryCommand &command : CommandSetCategories()) {
+        for (const CategoryItem &command : CommandSetCategories()) {
             QVERIFY(command.group != 11);
             QCOMPARE(command.captionText(), command.categoryName());
         }
