@@ -117,8 +117,14 @@ void TZnajdzDokument::buildControls()
 
 void TZnajdzDokument::Execute(QWidget *owner)
 {
-    TZnajdzDokument window(owner);
-    window.exec();
+    {
+        TZnajdzDokument window(owner);
+        window.exec();
+    }
+    // Not every platform hands the activation back to the owner when a modal window closes,
+    // and the owner's shortcuts work only while it is active.
+    if (owner)
+        owner->activateWindow();
 }
 
 void TZnajdzDokument::showStatus(const QString &text)

@@ -275,6 +275,8 @@ private slots:
         QSignalSpy searches(form(), &TForm1::searchCommandRun);
         ModalCloser closer;
         for (int page = 0; page < form()->PageControl1->count(); ++page) {
+            // The offscreen platform does not give the activation back when the search window closes.
+            QApplication::setActiveWindow(form());
             form()->ShowPage(page);
             // On the web page the browser itself has the focus, as after a click into a page.
             QWidget *browser = form()->TabSheet4->WebBrowser1();
