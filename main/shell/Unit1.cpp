@@ -4,6 +4,7 @@
 #include "InspectorBar.h"
 #include "Look.h"
 #include "SmoothDock.h"
+#include "catalogue/CategoryCommands.h"
 #include "catalogue/DocumentsPage.h"
 #include "catalogue/MyDocumentsPage.h"
 #include "catalogue/dmDocs.h"
@@ -31,57 +32,50 @@
 
 namespace {
 
-// A category as a command passes it on: the subcategory group and the category name.
-struct Category {
-    int group;
-    const char *name;
-};
-
+// How a category command looks; what it lists comes from CommandSetCategories(), in the same order.
 struct CategoryCommand {
     const char *caption; // with its access key
     const char *icon;
-    Category category;
 };
 
 const CategoryCommand CategoryCommands[TForm1::CategoryCommandCount] = {
-    {"&Druki ds. finansowych", "x-office-spreadsheet", {1, "Druki ds. finansowych"}},
-    {"D&ruki ds. firmowych", "x-office-document", {2, "Druki ds. firmowych"}},
-    {"Dr&uki ds. kadrowych", "system-users", {3, "Druki ds. kadrowych"}},
-    {"Dru&ki ds. podatkowych", "accessories-calculator", {4, "Druki ds. podatkowych"}},
-    {"Druk&i ds. prawnych", "document-properties", {5, "Druki ds. prawnych"}},
-    {"Druki zagrani&czne", "preferences-desktop-locale", {6, "Druki zagraniczne"}},
-    {"Druki ds. u&mów", "mail-attachment", {7, "Druki ds. umów"}},
-    {"Druki ds. U&nii Europejskiej", "emblem-web", {8, "Druki ds. Unii Europejskiej"}},
-    {"Druki ds. ur&zędowych", "emblem-documents", {9, "Druki ds. urzędowych"}},
-    {"Służ&ba zdrowia", "emote-love", {10, "Służba zdrowia"}},
-    {"&Transport i spedycja", "network-transmit", {12, "Transport i spedycja"}},
-    {"Ni&eruchomości", "go-home", {13, "Nieruchomości"}},
-    {"&Geodezja", "mark-location", {14, "Geodezja"}},
-    {"Ust&awy i Rozporządzenia", "accessories-dictionary", {15, "Ustawy i Rozporządzenia"}},
-    {"&Wskaźniki i stawki", "x-office-presentation", {16, "Wskaźniki i stawki"}},
-    {"Bud&ownictwo", "applications-engineering", {17, "Budownictwo"}},
-    {"&HACCP", "applications-science", {18, "HACCP"}},
+    {"&Druki ds. finansowych", "x-office-spreadsheet"},
+    {"D&ruki ds. firmowych", "x-office-document"},
+    {"Dr&uki ds. kadrowych", "system-users"},
+    {"Dru&ki ds. podatkowych", "accessories-calculator"},
+    {"Druk&i ds. prawnych", "document-properties"},
+    {"Druki zagrani&czne", "preferences-desktop-locale"},
+    {"Druki ds. u&mów", "mail-attachment"},
+    {"Druki ds. U&nii Europejskiej", "emblem-web"},
+    {"Druki ds. ur&zędowych", "emblem-documents"},
+    {"Służ&ba zdrowia", "emote-love"},
+    {"&Transport i spedycja", "network-transmit"},
+    {"Ni&eruchomości", "go-home"},
+    {"&Geodezja", "mark-location"},
+    {"Ust&awy i Rozporządzenia", "accessories-dictionary"},
+    {"&Wskaźniki i stawki", "x-office-presentation"},
+    {"Bud&ownictwo", "applications-engineering"},
+    {"&HACCP", "applications-science"},
 };
 
+// How a dock item looks; what items 0-9 list comes from DockCategories(), in the same order.
 struct DockItem {
     const char *caption;
     const char *icon;
-    Category category; // unused by the search item
 };
 
-// The dock passes its own numbers and names, which are not those of the category commands.
 const DockItem DockItems[] = {
-    {"BHP", "security-high", {66, "BHP"}},
-    {"Dokumenty zagraniczne", "preferences-desktop-locale", {1, "Dokumenty zagraniczne"}},
-    {"Druki ds. podatkowych", "accessories-calculator", {2, "Druki ds. podatkowych"}},
-    {"Druki ds. prawnych", "document-properties", {3, "Druki ds. prawnych"}},
-    {"Firmowa korespondencja", "emblem-mail", {4, "Firmowa korespondencja"}},
-    {"PIP", "dialog-information", {5, "PIT"}},
-    {"Walka z kryzysem", "emblem-important", {6, "Poradnik antyktyzysowy"}},
-    {"Urząd Skarbowy", "applications-office", {7, "Urząd skarbowy"}},
-    {"Wskaźniki i stawki", "x-office-presentation", {8, "Wskaźniki i stawki"}},
-    {"ZUS", "system-users", {9, "ZUS"}},
-    {"Szukaj", "system-search", {0, ""}},
+    {"BHP", "security-high"},
+    {"Dokumenty zagraniczne", "preferences-desktop-locale"},
+    {"Druki ds. podatkowych", "accessories-calculator"},
+    {"Druki ds. prawnych", "document-properties"},
+    {"Firmowa korespondencja", "emblem-mail"},
+    {"PIP", "dialog-information"},
+    {"Walka z kryzysem", "emblem-important"},
+    {"Urząd Skarbowy", "applications-office"},
+    {"Wskaźniki i stawki", "x-office-presentation"},
+    {"ZUS", "system-users"},
+    {"Szukaj", "system-search"},
 };
 
 const PictureItem NavigationItems[] = {
@@ -191,9 +185,9 @@ void TForm1::BuildCommands()
         const CategoryCommand &command = CategoryCommands[i];
         QAction *action = makeAction(QStringLiteral("Action%1").arg(i + 1), QString::fromUtf8(command.caption),
                                      QString::fromLatin1(command.icon));
-        const Category category = command.category;
+        const CategoryItem &category = CommandSetCategories()[i];
         connect(action, &QAction::triggered, this,
-                [this, category] { ShowCategory(category.group, QString::fromUtf8(category.name)); });
+                [this, &category] { ShowCategory(category.group, category.categoryName()); });
         CategoryActions.append(action);
     }
 
@@ -386,8 +380,8 @@ void TForm1::AdvSmoothDock2ItemClick(int index)
         actZnajdzDokumentExecute();
         return;
     }
-    const Category &category = DockItems[index].category;
-    ShowCategory(category.group, QString::fromUtf8(category.name));
+    const CategoryItem &category = DockCategories()[index];
+    ShowCategory(category.group, category.categoryName());
 }
 
 void TForm1::ShowCategory(int group, const QString &name)
