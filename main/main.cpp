@@ -20,6 +20,7 @@ int main(int argc, char *argv[])
     std::unique_ptr<TForm1> form = TForm1::Create();
     if (!form)
         return 1;
+    InstallTerminationHandler();
     form->showMaximized();
     return app.exec();
 }

@@ -6,9 +6,14 @@
 #include "catalogue/uDocFolders.h"
 #include "dmDB.h"
 #include "uCrypto.h"
+#include "uApplication.h"
 #include "uDB.h"
 
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
+
+#include <csignal>
 #include <QSqlQuery>
 
 namespace {
@@ -174,6 +179,24 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(StartupAborted, startup.dataModule()->ConnectRegister());
         QCOMPARE(presenter.messages.size(), 1);
         QVERIFY(presenter.messages.first().text.startsWith(QStringLiteral("Połączenie do bazy danych nie powiodło się.")));
+    }
+
+    // The embedded engine swallows SIGTERM; the program must still end on it, in order.
+    void terminationSignalEndsTheProgramAfterTheEngineIsUp()
+    {
+        install(DbMode::Embedded, "[document]\ndocuments=${APP_DIR}\nmy_documents=${APP_DIR}\n" + embeddedSections());
+        PilotexStartup startup;
+        QVERIFY(startup.start());
+        bool terminated = false;
+        QEventLoop loop;
+        InstallTerminationHandler([&] {
+            terminated = true;
+            loop.quit();
+        });
+        QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        loop.exec();
+        QVERIFY(terminated);
     }
 };
 
