@@ -1,6 +1,8 @@
 #include "fMain.h"
 
+
 #include "dmDbTest.h"
+#include "uApplication.h"
 #include "uDB.h"
 #include "uExistenceCheck.h"
 #include "uKonfigSettings.h"
@@ -390,6 +392,8 @@ void TMain::testConnection(const TDbGroup &group, bool docsConnection, const TCo
         const WaitCursor wait;
         outcome = TdmfDbTest::TryConnect(docsConnection ? dmfDbTest.cnDocs() : dmfDbTest.cnPlanner(), settings);
     }
+    // The first connection loads the database engine, which takes over the termination signals.
+    InstallTerminationHandler();
     if (outcome.Opened)
         ShowInfo(texts.success);
     else if (outcome.failedWithError())
