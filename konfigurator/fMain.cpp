@@ -1,6 +1,5 @@
 #include "fMain.h"
 
-
 #include "dmDbTest.h"
 #include "uApplication.h"
 #include "uDB.h"
