@@ -134,6 +134,21 @@ private slots:
         QCOMPARE(window.lblKomunikat->text(), QString());
     }
 
+    void databaseErrorIsShownAndClearsTheStatus()
+    {
+        RecordingPresenter presenter;
+        TZnajdzDokument window;
+        window.show();
+        // Longer than any name can be: the database refuses the pattern.
+        search(window, QString(400, QLatin1Char('x')));
+        QCOMPARE(presenter.messages.size(), 1);
+        QCOMPARE(presenter.messages.first().title, QStringLiteral("Błąd"));
+        QVERIFY2(presenter.messages.first().text.contains(QStringLiteral("truncation")),
+                 qPrintable(presenter.messages.first().text));
+        QCOMPARE(window.lblKomunikat->text(), QString());
+        QVERIFY(!window.btnOtworzDok->isEnabled());
+    }
+
     void secondWindowRemembersTheFirst()
     {
         RecordingPresenter presenter;
