@@ -21,7 +21,9 @@ for arg in "$@"; do
 done
 target=${target:-$root/demo}
 
-"$root/scripts/install-deps.sh"
+if [[ -z ${KOMPENDO_SKIP_INSTALL:-} ]]; then
+    "$root/scripts/install-deps.sh"
+fi
 "$root/scripts/build.sh"
 bin_dir=${BUILD_DIR:-$root/build}/bin
 
@@ -39,6 +41,14 @@ fi
 mkdir -p "$target"
 target=$(cd "$target" && pwd)
 touch "$target/.kompendo-demo"
+
+# The embedded engine keeps its lock files in /tmp/firebird, which only root and the group
+# firebird may use. install-deps.sh adds the user to that group for later sessions; until
+# then the demo's own processes keep their locks in a folder of the user's.
+if [[ $(id -u) -ne 0 ]] && ! id -nG | tr ' ' '\n' | grep -qx firebird; then
+    export FIREBIRD_LOCK=${XDG_RUNTIME_DIR:-/tmp}/kompendo-firebird-$(id -u)
+    mkdir -p -m 0700 "$FIREBIRD_LOCK"
+fi
 
 install -m 0755 "$bin_dir/Pilotex" "$target/Pilotex"
 # The web page's browser engine, loaded by Pilotex from its own folder when first shown.

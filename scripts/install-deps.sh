@@ -19,3 +19,8 @@ apt-get install -y -qq \
     libcrypto++-dev libcanberra-dev \
     xvfb xauth imagemagick fonts-dejavu-core adwaita-icon-theme \
     >/dev/null
+
+# Users run Pilotex with the embedded engine, whose lock files only the group firebird may use.
+if [[ -n ${SUDO_USER:-} && $SUDO_USER != root ]]; then
+    usermod -a -G firebird "$SUDO_USER"
+fi

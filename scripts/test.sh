@@ -2,6 +2,10 @@
 # Installs the dependencies, builds, starts the Firebird server and runs the whole test suite.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# The tests hand database folders to the server's user and start the server: they run as root.
+if [[ $(id -u) -ne 0 ]]; then
+    exec sudo --preserve-env=KOMPENDO_SYSDBA_PASSWORD,BUILD_DIR "$0" "$@"
+fi
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
 "$root/scripts/start-firebird.sh"
