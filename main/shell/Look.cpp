@@ -31,11 +31,11 @@ void ApplyLook(QWidget *window)
     font.setPointSize(9);
     window->setFont(font);
     window->setStyleSheet(QStringLiteral(R"(
-QLabel#InspectorBarCaption {
+QLabel#NavigationBarCaption {
     color: white; font-weight: bold; padding: 7px 8px;
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #4a7fc1, stop:1 #2c5a99);
 }
-#InspectorBarItems, #InspectorBarScroll {
+#NavigationBarItems, #NavigationBarScroll {
     background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #eef3fa, stop:1 #dce6f4);
 }
 #InspectorBar1 { border-right: 1px solid #a9bcd8; }

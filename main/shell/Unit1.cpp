@@ -1,7 +1,7 @@
 #include "Unit1.h"
 
 #include "CommandRibbon.h"
-#include "InspectorBar.h"
+#include "NavigationBar.h"
 #include "Look.h"
 #include "SmoothDock.h"
 #include "catalogue/CategoryCommands.h"
@@ -150,11 +150,11 @@ void TForm1::BuildPages()
 
 void TForm1::BuildNavigationBar()
 {
-    InspectorBar1 = new TInspectorBar(QStringLiteral("Aplikacje Velno"),
+    InspectorBar1 = new TNavigationBar(QStringLiteral("Aplikacje Velno"),
                                       QList<PictureItem>(std::begin(NavigationItems), std::end(NavigationItems)), this);
     InspectorBar1->setObjectName(QStringLiteral("InspectorBar1"));
     InspectorBar1->setFixedWidth(NavigationBarWidth);
-    connect(InspectorBar1, &TInspectorBar::itemClicked, this, &TForm1::InspectorBar1ItemClick);
+    connect(InspectorBar1, &TNavigationBar::itemClicked, this, &TForm1::InspectorBar1ItemClick);
 }
 
 void TForm1::BuildDock()

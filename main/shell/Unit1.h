@@ -15,7 +15,7 @@ class ContractorsPage;
 class EmployeesPage;
 class PersonnelFilesPage;
 class WebPage;
-class TInspectorBar;
+class TNavigationBar;
 class TSmoothDock;
 class TCommandRibbon;
 class TRegisterLists;
@@ -61,7 +61,7 @@ public:
     WebPage *TabSheet4;
     TdmfDocs *dmDocs = nullptr;
 
-    TInspectorBar *InspectorBar1;
+    TNavigationBar *InspectorBar1;
     TSmoothDock *AdvSmoothDock2;
     TCommandRibbon *CommandBars;
 

@@ -7,7 +7,7 @@
 #include "planner/PlannerPage.h"
 #include "register/ContractorsPage.h"
 #include "shell/CommandRibbon.h"
-#include "shell/InspectorBar.h"
+#include "shell/NavigationBar.h"
 #include "shell/SmoothDock.h"
 #include "tools/WebPage.h"
 
@@ -150,7 +150,7 @@ private slots:
     {
         QFETCH(QString, caption);
         const int index = QString::fromLatin1(QTest::currentDataTag()).toInt();
-        TInspectorBar *bar = form()->InspectorBar1;
+        TNavigationBar *bar = form()->InspectorBar1;
         QCOMPARE(bar->panelCaption(), QStringLiteral("Aplikacje Velno"));
         QCOMPARE(bar->count(), 10);
         QCOMPARE(bar->item(index)->text(), caption);

@@ -3,7 +3,7 @@
 #include "BuildSettings.h"
 #include "ShellFixture.h"
 #include "TestMain.h"
-#include "shell/InspectorBar.h"
+#include "shell/NavigationBar.h"
 #include "tools/WebPage.h"
 
 #include <QFile>

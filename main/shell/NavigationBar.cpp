@@ -1,18 +1,18 @@
-#include "InspectorBar.h"
+#include "NavigationBar.h"
 
 #include <QLabel>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TInspectorBar::TInspectorBar(const QString &panelCaption, const QList<PictureItem> &items, QWidget *parent)
+TNavigationBar::TNavigationBar(const QString &panelCaption, const QList<PictureItem> &items, QWidget *parent)
     : QWidget(parent)
 {
     m_caption = new QLabel(panelCaption, this);
-    m_caption->setObjectName(QStringLiteral("InspectorBarCaption"));
+    m_caption->setObjectName(QStringLiteral("NavigationBarCaption"));
 
     auto *column = new QWidget;
-    column->setObjectName(QStringLiteral("InspectorBarItems"));
+    column->setObjectName(QStringLiteral("NavigationBarItems"));
     auto *columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(4, 4, 4, 4);
     columnLayout->setSpacing(0);
@@ -27,7 +27,7 @@ TInspectorBar::TInspectorBar(const QString &panelCaption, const QList<PictureIte
     columnLayout->addStretch();
 
     auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("InspectorBarScroll"));
+    scroll->setObjectName(QStringLiteral("NavigationBarScroll"));
     scroll->setWidget(column);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -40,7 +40,7 @@ TInspectorBar::TInspectorBar(const QString &panelCaption, const QList<PictureIte
     layout->addWidget(scroll, 1);
 }
 
-QString TInspectorBar::panelCaption() const
+QString TNavigationBar::panelCaption() const
 {
     return m_caption->text();
 }

@@ -10,12 +10,12 @@ class QToolButton;
 
 // The navigation bar: one open panel with a caption and a column of picture items. It only
 // reports which item was clicked; the window decides what the item does.
-class TInspectorBar : public QWidget {
+class TNavigationBar : public QWidget {
     Q_OBJECT
 public:
     static constexpr int ItemHeight = 72;
 
-    TInspectorBar(const QString &panelCaption, const QList<PictureItem> &items, QWidget *parent = nullptr);
+    TNavigationBar(const QString &panelCaption, const QList<PictureItem> &items, QWidget *parent = nullptr);
 
     int count() const { return int(m_buttons.size()); }
     QToolButton *item(int index) const { return m_buttons.at(index); }
