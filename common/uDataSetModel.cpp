@@ -146,13 +146,31 @@ QString TDataSetModel::displayText(const QVariant &value)
     }
 }
 
+namespace {
+
+void makeRowSelectingAndReadOnly(QTableView *view)
+{
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+} // namespace
+
+QTableView *MakeListView(const QString &objectName, QWidget *parent)
+{
+    auto *view = new QTableView(parent);
+    view->setObjectName(objectName);
+    makeRowSelectingAndReadOnly(view);
+    view->setAlternatingRowColors(true);
+    return view;
+}
+
 TGridBinder::TGridBinder(QTableView *view, TDataSource *source, const QList<TGridColumn> &columns)
     : QObject(view), m_view(view), m_model(new TDataSetModel(source, columns, this))
 {
     m_view->setModel(m_model);
-    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    makeRowSelectingAndReadOnly(m_view);
     applyWidths();
 
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -56,6 +56,10 @@ private:
 };
 
 // Keeps a QTableView and a data source in step both ways: clicking a row moves the dataset
+// A read-only list view as every list of the program shows one: whole rows, one at a time,
+// alternating row colours. Callers add what is particular to their list.
+QTableView *MakeListView(const QString &objectName, QWidget *parent);
+
 // (a pending row that fails to store is reported and the view goes back), and a dataset move
 // selects its row. Rows are selected whole, one at a time; the view is read-only. Owned by the
 // view.

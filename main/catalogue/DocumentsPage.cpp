@@ -15,12 +15,7 @@ namespace {
 
 QTableView *makeGrid(const QString &name, QWidget *parent)
 {
-    auto *grid = new QTableView(parent);
-    grid->setObjectName(name);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setAlternatingRowColors(true);
+    QTableView *grid = MakeListView(name, parent);
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->verticalHeader()->setDefaultSectionSize(22);
     return grid;

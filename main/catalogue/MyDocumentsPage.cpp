@@ -1,5 +1,7 @@
 #include "MyDocumentsPage.h"
 
+#include "uDataSetModel.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
@@ -33,12 +35,7 @@ MyDocumentsPage::MyDocumentsPage(QWidget *parent) : QWidget(parent)
     btnZmienNazwe = makeButton(QStringLiteral("btnZmienNazwe"), QStringLiteral("&Zmień nazwę"),
                                QStringLiteral("document-edit"), this);
 
-    grdMojeDok = new QTableView(this);
-    grdMojeDok->setObjectName(QStringLiteral("grdMojeDok"));
-    grdMojeDok->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdMojeDok->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdMojeDok->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdMojeDok->setAlternatingRowColors(true);
+    grdMojeDok = MakeListView(QStringLiteral("grdMojeDok"), this);
     grdMojeDok->horizontalHeader()->setStretchLastSection(true);
 
     auto *buttons = new QVBoxLayout;

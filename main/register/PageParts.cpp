@@ -1,5 +1,7 @@
 #include "PageParts.h"
 
+#include "uDataSetModel.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
@@ -18,12 +20,7 @@ QLabel *makeTitle(const QString &text, QWidget *parent)
 
 QTableView *makeGrid(const QString &name, QWidget *parent)
 {
-    auto *grid = new QTableView(parent);
-    grid->setObjectName(name);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setAlternatingRowColors(true);
+    QTableView *grid = MakeListView(name, parent);
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     grid->verticalHeader()->setDefaultSectionSize(22);
     return grid;
