@@ -10,4 +10,6 @@ fi
 "$root/scripts/build.sh"
 "$root/scripts/start-firebird.sh"
 cd "${BUILD_DIR:-$root/build}"
-ctest --output-on-failure -j2
+# The Firebird 3.0 server from Debian now and then crashes inside ICU while opening a collation;
+# its guardian restarts it, and a test caught by that is run once more.
+ctest --output-on-failure -j2 --repeat until-pass:2
