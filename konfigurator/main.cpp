@@ -1,7 +1,7 @@
-#include "fMain.h"
-#include "uApplication.h"
-#include "uCommandLine.h"
-#include "uKonfigSettings.h"
+#include "ConfiguratorWindow.h"
+#include "KompendoApplication.h"
+#include "CommandLine.h"
+#include "ConfiguratorSettings.h"
 
 #include <QCoreApplication>
 #include <QFile>

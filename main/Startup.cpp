@@ -1,8 +1,8 @@
 #include "Startup.h"
 
-#include "catalogue/uDocFolders.h"
-#include "catalogue/uSearchSettings.h"
-#include "dmDB.h"
+#include "catalogue/DocumentFolders.h"
+#include "catalogue/SearchSettings.h"
+#include "DatabaseModule.h"
 
 PilotexStartup::PilotexStartup() = default;
 PilotexStartup::~PilotexStartup() = default;

@@ -1,7 +1,7 @@
 #include "Startup.h"
-#include "shell/Unit1.h"
+#include "shell/MainWindow.h"
 
-#include "uApplication.h"
+#include "KompendoApplication.h"
 
 int main(int argc, char *argv[])
 {

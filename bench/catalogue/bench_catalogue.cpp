@@ -2,10 +2,10 @@
 // Prints the median time of each operation; asserts nothing.
 #include "TestDatabases.h"
 #include "catalogue/CategoryCommands.h"
-#include "catalogue/dmDocs.h"
-#include "catalogue/dmZnajdzDok.h"
-#include "uApplication.h"
-#include "uDB.h"
+#include "catalogue/DocumentsModule.h"
+#include "catalogue/SearchModule.h"
+#include "KompendoApplication.h"
+#include "Database.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>

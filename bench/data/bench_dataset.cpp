@@ -3,8 +3,8 @@
 
 #include "../../tests/data/DataFixture.h"
 
-#include "uDataSet.h"
-#include "uDataSetModel.h"
+#include "DataSet.h"
+#include "DataSetModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

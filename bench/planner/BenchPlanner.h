@@ -1,11 +1,11 @@
 #pragma once
 
 #include "TestDatabases.h"
-#include "planner/dmPlanner.h"
-#include "planner/uDBDaySource.h"
-#include "planner/uPlannerAlarmFields.h"
-#include "planner/uPlannerView.h"
-#include "uDataSet.h"
+#include "planner/PlannerModule.h"
+#include "planner/ItemSource.h"
+#include "planner/AlarmFields.h"
+#include "planner/DayView.h"
+#include "DataSet.h"
 
 #include <QRandomGenerator>
 #include <QSqlDatabase>

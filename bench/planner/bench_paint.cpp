@@ -1,6 +1,6 @@
 // Painting a week with 500 events into an image the size of a maximised day view.
 #include "BenchPlanner.h"
-#include "uApplication.h"
+#include "KompendoApplication.h"
 
 #include <QElapsedTimer>
 #include <QImage>

@@ -1,6 +1,6 @@
 // Switching the week shown on a "PLAN" table of 100,000 events spread over ten years.
 #include "BenchPlanner.h"
-#include "uApplication.h"
+#include "KompendoApplication.h"
 
 #include <QElapsedTimer>
 

@@ -4,7 +4,7 @@
 //   bench/shell_bench_startup [runs]     (QT_QPA_PLATFORM=offscreen)
 #include "../../tests/shell/ShellFixture.h"
 
-#include "uApplication.h"
+#include "KompendoApplication.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "DocumentsPage.h"
 
-#include "dmDocs.h"
-#include "uDB.h"
-#include "uDataSetModel.h"
-#include "uDocFolders.h"
+#include "DocumentsModule.h"
+#include "Database.h"
+#include "DataSetModel.h"
+#include "DocumentFolders.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>

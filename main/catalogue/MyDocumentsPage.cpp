@@ -1,6 +1,6 @@
 #include "MyDocumentsPage.h"
 
-#include "uDataSetModel.h"
+#include "DataSetModel.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

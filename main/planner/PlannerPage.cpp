@@ -1,12 +1,12 @@
 #include "PlannerPage.h"
 
-#include "dmPlanner.h"
-#include "fEventDialog.h"
-#include "uAlarmPlannerMessageHandler.h"
-#include "uDB.h"
-#include "uDBDaySource.h"
-#include "uPlannerAlarmFields.h"
-#include "uPlannerView.h"
+#include "PlannerModule.h"
+#include "EventDialog.h"
+#include "AlarmHandler.h"
+#include "Database.h"
+#include "ItemSource.h"
+#include "AlarmFields.h"
+#include "DayView.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>

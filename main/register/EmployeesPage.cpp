@@ -5,8 +5,8 @@
 #include "RegisterGrid.h"
 #include "RegisterLists.h"
 #include "RegisterWindows.h"
-#include "fUrlopy.h"
-#include "uFieldLink.h"
+#include "VacationWindow.h"
+#include "FieldLink.h"
 
 #include <QBoxLayout>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "PageParts.h"
 
-#include "uDataSetModel.h"
+#include "DataSetModel.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

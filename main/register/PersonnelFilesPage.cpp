@@ -4,7 +4,7 @@
 #include "RegisterGrid.h"
 #include "RegisterLists.h"
 #include "RegisterWindows.h"
-#include "fAkta.h"
+#include "PersonnelFileWindow.h"
 
 #include <QBoxLayout>
 #include <QDate>

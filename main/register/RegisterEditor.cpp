@@ -1,7 +1,7 @@
 #include "RegisterEditor.h"
 
-#include "uDataSet.h"
-#include "uFieldLink.h"
+#include "DataSet.h"
+#include "FieldLink.h"
 
 #include <QDateEdit>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uDataSetModel.h"
+#include "DataSetModel.h"
 
 class QTableView;
 class QWidget;

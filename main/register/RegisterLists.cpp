@@ -1,6 +1,6 @@
 #include "RegisterLists.h"
 
-#include "uDB.h"
+#include "Database.h"
 
 #include <QSqlDatabase>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uDataSet.h"
+#include "DataSet.h"
 
 #include <QObject>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "RegisterWindows.h"
 
 #include "RegisterEditors.h"
-#include "fAkta.h"
-#include "fUrlopy.h"
+#include "PersonnelFileWindow.h"
+#include "VacationWindow.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "Vacations.h"
 
-#include "uDataSet.h"
-#include "uMsg.h"
+#include "DataSet.h"
+#include "Messages.h"
 
 #include <QDate>
 #include <QGuiApplication>

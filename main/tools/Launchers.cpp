@@ -1,7 +1,7 @@
 #include "Launchers.h"
 
-#include "uDB.h"
-#include "uPlatform.h"
+#include "Database.h"
+#include "Platform.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "BuildSettings.h"
 #include "WebBrowserPlugin.h"
-#include "uMsg.h"
+#include "Messages.h"
 
 #include <QHBoxLayout>
 #include <QIcon>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "TestDatabases.h"
-#include "catalogue/uDocFolders.h"
-#include "uDB.h"
+#include "catalogue/DocumentFolders.h"
+#include "Database.h"
 
 #include <QFile>
 #include <QSqlError>

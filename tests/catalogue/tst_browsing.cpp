@@ -2,7 +2,7 @@
 #include "Recorders.h"
 #include "TestMain.h"
 #include "catalogue/CategoryCommands.h"
-#include "catalogue/dmDocs.h"
+#include "catalogue/DocumentsModule.h"
 
 class TestBrowsing : public QObject {
     Q_OBJECT

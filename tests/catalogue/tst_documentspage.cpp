@@ -2,7 +2,7 @@
 #include "Recorders.h"
 #include "TestMain.h"
 #include "catalogue/DocumentsPage.h"
-#include "catalogue/dmDocs.h"
+#include "catalogue/DocumentsModule.h"
 
 #include <QAbstractItemModel>
 #include <QSplitter>

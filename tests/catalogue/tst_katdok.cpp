@@ -1,7 +1,7 @@
 #include "CatalogueFixture.h"
 #include "Recorders.h"
 #include "TestMain.h"
-#include "catalogue/dmKatDok.h"
+#include "catalogue/CatalogueModule.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "CatalogueFixture.h"
 #include "Recorders.h"
 #include "TestMain.h"
-#include "catalogue/dmZnajdzDok.h"
-#include "catalogue/fZnajdzDokument.h"
-#include "catalogue/uSearchSettings.h"
+#include "catalogue/SearchModule.h"
+#include "catalogue/SearchWindow.h"
+#include "catalogue/SearchSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "uCrypto.h"
+#include "PasswordCipher.h"
 
 #include "BuildSettings.h"
 

@@ -1,4 +1,4 @@
-#include "uIniFile.h"
+#include "IniFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,11 +3,11 @@
 #include "Recorders.h"
 #include "TestDatabases.h"
 #include "TestMain.h"
-#include "uCrypto.h"
-#include "uDataSet.h"
-#include "uDB.h"
-#include "uIniFile.h"
-#include "uMsg.h"
+#include "PasswordCipher.h"
+#include "DataSet.h"
+#include "Database.h"
+#include "IniFile.h"
+#include "Messages.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "DataFixture.h"
 
 #include "TestMain.h"
-#include "uDB.h"
-#include "uDataSet.h"
+#include "Database.h"
+#include "DataSet.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,8 +1,8 @@
 #include "DataFixture.h"
 
-#include "uDataSet.h"
-#include "uDataSetModel.h"
-#include "uFieldLink.h"
+#include "DataSet.h"
+#include "DataSetModel.h"
+#include "FieldLink.h"
 #include "Recorders.h"
 #include "TestMain.h"
 

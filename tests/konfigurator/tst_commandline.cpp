@@ -2,10 +2,10 @@
 #include "Recorders.h"
 #include "TestDatabases.h"
 #include "TestMain.h"
-#include "fMain.h"
-#include "uCommandLine.h"
-#include "uCrypto.h"
-#include "uDB.h"
+#include "ConfiguratorWindow.h"
+#include "CommandLine.h"
+#include "PasswordCipher.h"
+#include "Database.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -2,8 +2,8 @@
 #include "Recorders.h"
 #include "TestDatabases.h"
 #include "TestMain.h"
-#include "fMain.h"
-#include "uDB.h"
+#include "ConfiguratorWindow.h"
+#include "Database.h"
 
 #include <QAbstractButton>
 #include <QFile>

@@ -1,10 +1,10 @@
 // The configurator's window driven through its real widgets: loading, saving, checks, closing.
 #include "Recorders.h"
 #include "TestMain.h"
-#include "fMain.h"
-#include "uCrypto.h"
-#include "uDB.h"
-#include "uKonfigSettings.h"
+#include "ConfiguratorWindow.h"
+#include "PasswordCipher.h"
+#include "Database.h"
+#include "ConfiguratorSettings.h"
 
 #include <QDir>
 #include <QFile>

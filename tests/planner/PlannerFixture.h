@@ -1,12 +1,12 @@
 #pragma once
 
 #include "TestDatabases.h"
-#include "planner/dmPlanner.h"
-#include "planner/uAlarmPlannerMessageHandler.h"
-#include "planner/uDBDaySource.h"
-#include "uDataSet.h"
-#include "planner/uPlannerAlarmFields.h"
-#include "planner/uPlannerView.h"
+#include "planner/PlannerModule.h"
+#include "planner/AlarmHandler.h"
+#include "planner/ItemSource.h"
+#include "DataSet.h"
+#include "planner/AlarmFields.h"
+#include "planner/DayView.h"
 
 #include <QScrollBar>
 #include <QSqlError>

@@ -1,7 +1,7 @@
 #include "PlannerFixture.h"
 #include "Recorders.h"
 #include "TestMain.h"
-#include "planner/fEventDialog.h"
+#include "planner/EventDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,9 +2,9 @@
 #include "TestDatabases.h"
 #include "TestMain.h"
 #include "planner/PlannerPage.h"
-#include "planner/fEventDialog.h"
-#include "planner/uDBDaySource.h"
-#include "planner/uPlannerView.h"
+#include "planner/EventDialog.h"
+#include "planner/ItemSource.h"
+#include "planner/DayView.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

@@ -2,7 +2,7 @@
 
 #include "register/RegisterLists.h"
 #include "TestDatabases.h"
-#include "uDB.h"
+#include "Database.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -2,7 +2,7 @@
 #include "Recorders.h"
 #include "TestMain.h"
 #include "register/RegisterEditors.h"
-#include "register/fAkta.h"
+#include "register/PersonnelFileWindow.h"
 
 #include <QDateEdit>
 #include <QLineEdit>

@@ -6,7 +6,7 @@
 #include "register/PersonnelFilesPage.h"
 #include "register/RegisterEditors.h"
 #include "register/RegisterWindows.h"
-#include "register/fAkta.h"
+#include "register/PersonnelFileWindow.h"
 
 #include <QDateEdit>
 #include <QHeaderView>

@@ -2,7 +2,7 @@
 #include "Recorders.h"
 #include "TestMain.h"
 #include "register/Vacations.h"
-#include "register/fUrlopy.h"
+#include "register/VacationWindow.h"
 
 #include <QDateEdit>
 #include <QPushButton>

@@ -6,8 +6,8 @@
 #include "Recorders.h"
 #include "Startup.h"
 #include "TestDatabases.h"
-#include "shell/Unit1.h"
-#include "uDB.h"
+#include "shell/MainWindow.h"
+#include "Database.h"
 
 #include <QApplication>
 #include <QFile>

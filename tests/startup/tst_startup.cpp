@@ -3,11 +3,11 @@
 #include "Startup.h"
 #include "TestDatabases.h"
 #include "TestMain.h"
-#include "catalogue/uDocFolders.h"
-#include "dmDB.h"
-#include "uCrypto.h"
-#include "uApplication.h"
-#include "uDB.h"
+#include "catalogue/DocumentFolders.h"
+#include "DatabaseModule.h"
+#include "PasswordCipher.h"
+#include "KompendoApplication.h"
+#include "Database.h"
 
 #include <QEventLoop>
 #include <QFile>

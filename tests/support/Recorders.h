@@ -1,7 +1,7 @@
 #pragma once
 
-#include "uMsg.h"
-#include "uPlatform.h"
+#include "Messages.h"
+#include "Platform.h"
 
 #include <QList>
 #include <QQueue>

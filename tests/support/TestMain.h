@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uApplication.h"
+#include "KompendoApplication.h"
 
 #include <QTest>
 

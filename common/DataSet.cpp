@@ -1,0 +1,859 @@
+#include "DataSet.h"
+
+#include "Database.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <stdexcept>
+
+namespace {
+
+// Placeholder of the master's value inside the executed statement; no caller uses this name.
+const QString kMasterParam = QStringLiteral("__MASTER_LINK");
+
+// The index after a string literal, quoted name or comment that starts at i; i when none does.
+qsizetype skipLiteral(const QString &sql, qsizetype i)
+{
+    const QChar c = sql.at(i);
+    const qsizetype size = sql.size();
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+        qsizetype j = i + 1;
+        while (j < size) {
+            if (sql.at(j) == c) {
+                if (j + 1 < size && sql.at(j + 1) == c) {
+                    j += 2;
+                    continue;
+                }
+                return j + 1;
+            }
+            ++j;
+        }
+        return size;
+    }
+    if (i + 1 < size && c == QLatin1Char('-') && sql.at(i + 1) == QLatin1Char('-')) {
+        const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
+        return end < 0 ? size : end + 1;
+    }
+    if (i + 1 < size && c == QLatin1Char('/') && sql.at(i + 1) == QLatin1Char('*')) {
+        const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+        return end < 0 ? size : end + 2;
+    }
+    return i;
+}
+
+bool isNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
+bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+
+// A top-level word of a statement (outside parentheses, literals and comments).
+struct Word {
+    QString upper;
+    qsizetype start;
+    qsizetype end;
+};
+
+QList<Word> topLevelWords(const QString &sql)
+{
+    QList<Word> words;
+    int depth = 0;
+    qsizetype i = 0;
+    while (i < sql.size()) {
+        const qsizetype skipped = skipLiteral(sql, i);
+        if (skipped != i) {
+            i = skipped;
+            continue;
+        }
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (isNameStart(c)) {
+            qsizetype end = i + 1;
+            while (end < sql.size() && isNameChar(sql.at(end)))
+                ++end;
+            const bool parameter = i > 0 && sql.at(i - 1) == QLatin1Char(':');
+            if (depth == 0 && !parameter)
+                words.append({sql.mid(i, end - i).toUpper(), i, end});
+            i = end;
+            continue;
+        }
+        ++i;
+    }
+    return words;
+}
+
+bool hasTopLevelWord(const QString &sql, const QString &upperWord)
+{
+    for (const Word &word : topLevelWords(sql)) {
+        if (word.upper == upperWord)
+            return true;
+    }
+    return false;
+}
+
+// Adds "condition" to a SELECT: inside its WHERE (joined with AND), or as a new WHERE before
+// the clauses that must follow it.
+QString addCondition(const QString &sql, const QString &condition)
+{
+    static const QStringList tailClauses = {QStringLiteral("GROUP"), QStringLiteral("HAVING"),
+                                            QStringLiteral("ORDER"), QStringLiteral("ROWS"),
+                                            QStringLiteral("UNION"), QStringLiteral("PLAN"),
+                                            QStringLiteral("FOR"), QStringLiteral("OFFSET"),
+                                            QStringLiteral("FETCH")};
+    qsizetype whereEnd = -1;
+    qsizetype tail = sql.size();
+    for (const Word &word : topLevelWords(sql)) {
+        if (word.upper == QLatin1String("WHERE") && whereEnd < 0) {
+            whereEnd = word.end;
+        } else if (tailClauses.contains(word.upper)) {
+            tail = word.start;
+            break;
+        }
+    }
+    const QString rest = sql.mid(tail);
+    const QString separator = rest.isEmpty() ? QString() : QStringLiteral(" ");
+    if (whereEnd >= 0) {
+        const QString existing = sql.mid(whereEnd, tail - whereEnd).trimmed();
+        return sql.left(whereEnd) + QStringLiteral(" (") + existing + QStringLiteral(") AND ") + condition
+             + separator + rest;
+    }
+    return sql.left(tail).trimmed() + QStringLiteral(" WHERE ") + condition + separator + rest;
+}
+
+QString withoutTrailingSemicolon(QString sql)
+{
+    sql = sql.trimmed();
+    while (sql.endsWith(QLatin1Char(';')))
+        sql = sql.chopped(1).trimmed();
+    return sql;
+}
+
+// Qt's own named-placeholder handling matches names case-sensitively; the statements here name
+// fields in any case, so parameters are turned into '?' and bound by position.
+struct PositionalSql {
+    QString text;
+    QStringList names;
+};
+
+PositionalSql toPositional(const QString &sql)
+{
+    PositionalSql out;
+    qsizetype i = 0;
+    while (i < sql.size()) {
+        const qsizetype skipped = skipLiteral(sql, i);
+        if (skipped != i) {
+            out.text += sql.mid(i, skipped - i);
+            i = skipped;
+            continue;
+        }
+        if (sql.at(i) == QLatin1Char(':') && i + 1 < sql.size() && isNameStart(sql.at(i + 1))) {
+            qsizetype end = i + 1;
+            while (end < sql.size() && isNameChar(sql.at(end)))
+                ++end;
+            out.names.append(sql.mid(i + 1, end - i - 1));
+            out.text += QLatin1Char('?');
+            i = end;
+            continue;
+        }
+        out.text += sql.at(i);
+        ++i;
+    }
+    return out;
+}
+
+QString quotedName(QString name)
+{
+    return QLatin1Char('"') + name.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+// The name as stored in the system tables: a quoted name keeps its letters, a plain one is upper case.
+QString storedName(const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.size() >= 2 && trimmed.startsWith(QLatin1Char('"')) && trimmed.endsWith(QLatin1Char('"')))
+        return trimmed.mid(1, trimmed.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+    return trimmed.toUpper();
+}
+
+// NULLs become invalid variants and blob bytes become text, so callers see one form for each.
+QVariant normalized(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    if (value.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(value.toByteArray());
+    return value;
+}
+
+bool sameValue(const QVariant &cell, const QVariant &wanted)
+{
+    if (!cell.isValid() || !wanted.isValid())
+        return !cell.isValid() && !wanted.isValid();
+    if (cell.metaType() == wanted.metaType())
+        return cell == wanted;
+    QVariant converted = wanted;
+    return converted.convert(cell.metaType()) && cell == converted;
+}
+
+} // namespace
+
+TDataSet::TDataSet(QString connectionName, QObject *parent)
+    : QObject(parent), m_connectionName(std::move(connectionName))
+{
+}
+
+TDataSet::~TDataSet()
+{
+    if (m_master)
+        m_master->m_details.removeAll(this);
+}
+
+void TDataSet::setSql(const QString &sql)
+{
+    m_sql = sql;
+}
+
+void TDataSet::setParam(const QString &name, const QVariant &value)
+{
+    QString key = name.toUpper();
+    if (key.startsWith(QLatin1Char(':')))
+        key.remove(0, 1);
+    m_params.insert(key, value);
+}
+
+void TDataSet::open()
+{
+    if (isActive())
+        return;
+    readRows();
+    m_current = m_rowCount > 0 ? 0 : -1;
+    m_eof = m_rowCount == 0;
+    setState(DataSetState::Browse);
+    emit rowsChanged();
+    emit afterOpen();
+    emit afterScroll();
+    refreshDetails();
+}
+
+void TDataSet::close()
+{
+    if (!isActive())
+        return;
+    settle();
+    clearRows();
+    m_fields.clear();
+    m_fieldIndex.clear();
+    setState(DataSetState::Inactive);
+    emit rowsChanged();
+    emit afterClose();
+    emit afterScroll();
+    refreshDetails();
+}
+
+void TDataSet::readRows()
+{
+    QList<QVariant> values;
+    const QString text = executedSql(values);
+    QSqlQuery query(QSqlDatabase::database(m_connectionName));
+    query.setForwardOnly(true);
+    if (!query.prepare(text))
+        throw DbError(query.lastError());
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw DbError(query.lastError());
+
+    const QSqlRecord record = query.record();
+    QList<Field> fields;
+    QHash<QString, int> index;
+    for (int i = 0; i < record.count(); ++i) {
+        QMetaType type = record.field(i).metaType();
+        if (type.id() == QMetaType::QByteArray)
+            type = QMetaType(QMetaType::QString);
+        fields.append({record.fieldName(i), type});
+        index.insert(record.fieldName(i).toUpper(), i);
+    }
+
+    const int width = int(fields.size());
+    QList<QVariant> cells;
+    int rows = 0;
+    while (query.next()) {
+        for (int i = 0; i < width; ++i) {
+            QVariant value = normalized(query.value(i));
+            // Sorted lists repeat names from row to row; sharing the text keeps big lists small.
+            if (rows > 0 && value.typeId() == QMetaType::QString) {
+                const QVariant &above = cells.at((rows - 1) * width + i);
+                if (above == value)
+                    value = above;
+            }
+            cells.append(std::move(value));
+        }
+        ++rows;
+    }
+    if (query.lastError().isValid())
+        throw DbError(query.lastError());
+
+    m_fields = std::move(fields);
+    m_fieldIndex = std::move(index);
+    m_cells = std::move(cells);
+    m_rowCount = rows;
+}
+
+void TDataSet::clearRows()
+{
+    m_cells.clear();
+    m_rowCount = 0;
+    m_current = -1;
+    m_eof = true;
+    m_modified = false;
+    m_original.clear();
+}
+
+void TDataSet::setState(DataSetState state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+QStringList TDataSet::fieldNames() const
+{
+    QStringList names;
+    for (const Field &field : m_fields) {
+        if (!m_hidden.contains(field.name.toUpper()))
+            names.append(field.name);
+    }
+    return names;
+}
+
+int TDataSet::fieldIndex(const QString &field) const
+{
+    return m_fieldIndex.value(field.toUpper(), -1);
+}
+
+bool TDataSet::isHidden(const QString &field) const
+{
+    return m_hidden.contains(field.toUpper());
+}
+
+QVariant TDataSet::value(const QString &field) const
+{
+    return valueAt(m_current, fieldIndex(field));
+}
+
+QVariant TDataSet::valueAt(int row, const QString &field) const
+{
+    return valueAt(row, fieldIndex(field));
+}
+
+QVariant TDataSet::valueAt(int row, int field) const
+{
+    const int width = int(m_fields.size());
+    if (row < 0 || row >= m_rowCount || field < 0 || field >= width)
+        return QVariant();
+    return m_cells.at(row * width + field);
+}
+
+void TDataSet::setCell(int row, int field, const QVariant &value)
+{
+    m_cells[row * m_fields.size() + field] = value;
+}
+
+QVariant TDataSet::coerce(int field, const QVariant &value) const
+{
+    const QVariant plain = normalized(value);
+    const QMetaType type = m_fields.at(field).type;
+    if (!plain.isValid() || !type.isValid() || plain.metaType() == type)
+        return plain;
+    if (plain.typeId() == QMetaType::QString && plain.toString().trimmed().isEmpty())
+        return QVariant();
+    if (type.id() == QMetaType::QDateTime && plain.typeId() == QMetaType::QDate)
+        return QDateTime(plain.toDate(), QTime(0, 0));
+    QVariant converted = plain;
+    return converted.convert(type) ? converted : plain;
+}
+
+void TDataSet::setValue(const QString &field, const QVariant &value)
+{
+    if (!isActive())
+        throw std::logic_error("setValue on a closed dataset");
+    const int index = fieldIndex(field);
+    if (index < 0)
+        throw std::invalid_argument(QStringLiteral("unknown field %1").arg(field).toStdString());
+    if (m_state == DataSetState::Browse)
+        edit();
+    setCell(m_current, index, coerce(index, value));
+    m_modified = true;
+    emit valueChanged(m_fields.at(index).name);
+    emit rowChanged(m_current);
+}
+
+void TDataSet::setCurrentRow(int row)
+{
+    if (!isActive() || m_rowCount == 0)
+        return;
+    row = qBound(0, row, m_rowCount - 1);
+    m_eof = false;
+    if (row == m_current)
+        return;
+    settle();
+    if (m_rowCount == 0)
+        return;
+    m_current = qMin(row, m_rowCount - 1);
+    emit afterScroll();
+    refreshDetails();
+}
+
+void TDataSet::first()
+{
+    setCurrentRow(0);
+    m_eof = m_rowCount == 0;
+}
+
+void TDataSet::next()
+{
+    if (m_current >= m_rowCount - 1) {
+        m_eof = true;
+        return;
+    }
+    setCurrentRow(m_current + 1);
+}
+
+bool TDataSet::locate(const QString &field, const QVariant &value)
+{
+    const int index = fieldIndex(field);
+    if (index < 0)
+        return false;
+    const QVariant wanted = normalized(value);
+    for (int row = 0; row < m_rowCount; ++row) {
+        if (sameValue(valueAt(row, index), wanted)) {
+            setCurrentRow(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TDataSet::append()
+{
+    if (!isActive())
+        throw std::logic_error("append on a closed dataset");
+    settle();
+    const int width = int(m_fields.size());
+    m_rowBeforeInsert = m_current;
+    const int row = m_rowCount;
+    for (int i = 0; i < width; ++i)
+        m_cells.append(QVariant());
+    ++m_rowCount;
+    m_current = row;
+    m_eof = false;
+    m_modified = false;
+    m_original = QList<QVariant>(width);
+    if (m_master) {
+        const int link = fieldIndex(m_linkField);
+        if (link >= 0 && masterAllowsRows())
+            setCell(row, link, coerce(link, m_master->value(m_masterField)));
+    }
+    emit rowInserted(row);
+    setState(DataSetState::Insert);
+    emit afterScroll();
+    refreshDetails();
+    emit afterInsert();
+}
+
+void TDataSet::edit()
+{
+    if (!isActive())
+        throw std::logic_error("edit on a closed dataset");
+    if (m_state != DataSetState::Browse)
+        return;
+    if (m_rowCount == 0) {
+        append();
+        return;
+    }
+    const int width = int(m_fields.size());
+    m_original = m_cells.mid(m_current * width, width);
+    m_modified = false;
+    setState(DataSetState::Edit);
+}
+
+void TDataSet::post()
+{
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
+        return;
+    settleDetails();
+    if (m_state == DataSetState::Edit && !m_modified) {
+        m_original.clear();
+        setState(DataSetState::Browse);
+        return;
+    }
+    emit beforePost();
+    const bool inserting = m_state == DataSetState::Insert;
+    if (inserting)
+        fillGeneratorKey();
+    if (inserting) {
+        runWrite(!m_insertSql.isEmpty() ? statementFor(m_insertSql) : generatedInsert());
+    } else {
+        runWrite(!m_updateSql.isEmpty() ? statementFor(m_updateSql) : generatedUpdate());
+    }
+    m_original.clear();
+    m_modified = false;
+    setState(DataSetState::Browse);
+    emit rowChanged(m_current);
+    emit afterPost();
+    refreshDetails();
+}
+
+void TDataSet::cancel()
+{
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
+        return;
+    settleDetails();
+    const bool inserting = m_state == DataSetState::Insert;
+    if (inserting) {
+        dropNewRow();
+    } else {
+        const int width = int(m_fields.size());
+        for (int i = 0; i < width; ++i)
+            setCell(m_current, i, m_original.at(i));
+        emit rowChanged(m_current);
+    }
+    m_original.clear();
+    m_modified = false;
+    setState(DataSetState::Browse);
+    emit afterCancel();
+    if (inserting)
+        emit afterScroll();
+    refreshDetails();
+}
+
+void TDataSet::remove()
+{
+    if (!isActive())
+        return;
+    if (m_state == DataSetState::Insert) {
+        cancel();
+        return;
+    }
+    if (m_rowCount == 0)
+        return;
+    settleDetails();
+    if (m_state == DataSetState::Edit) {
+        const int width = int(m_fields.size());
+        for (int i = 0; i < width; ++i)
+            setCell(m_current, i, m_original.at(i));
+        m_original.clear();
+        m_modified = false;
+        setState(DataSetState::Browse);
+        emit rowChanged(m_current);
+    }
+    const int width = int(m_fields.size());
+    m_original = m_cells.mid(m_current * width, width);
+    try {
+        runWrite(!m_deleteSql.isEmpty() ? statementFor(m_deleteSql) : generatedDelete());
+    } catch (...) {
+        m_original.clear();
+        throw;
+    }
+    m_original.clear();
+    const int removed = m_current;
+    m_cells.remove(removed * width, width);
+    --m_rowCount;
+    if (m_current >= m_rowCount)
+        m_current = m_rowCount - 1;
+    m_eof = m_rowCount == 0;
+    emit rowRemoved(removed);
+    emit afterDelete();
+    emit afterScroll();
+    refreshDetails();
+}
+
+void TDataSet::dropNewRow()
+{
+    const int width = int(m_fields.size());
+    const int removed = m_current;
+    m_cells.remove(removed * width, width);
+    --m_rowCount;
+    m_current = m_rowCount == 0 ? -1 : qBound(0, m_rowBeforeInsert, m_rowCount - 1);
+    m_eof = m_rowCount == 0;
+    emit rowRemoved(removed);
+}
+
+void TDataSet::settle()
+{
+    settleDetails();
+    if (m_state == DataSetState::Insert && !m_modified) {
+        dropNewRow();
+        m_original.clear();
+        setState(DataSetState::Browse);
+        emit afterCancel();
+    } else if (m_state == DataSetState::Insert || m_state == DataSetState::Edit) {
+        post();
+    }
+}
+
+void TDataSet::settleDetails()
+{
+    for (const QPointer<TDataSet> &detail : std::as_const(m_details)) {
+        if (detail && detail->isActive())
+            detail->settle();
+    }
+}
+
+void TDataSet::refreshDetails()
+{
+    const QList<QPointer<TDataSet>> details = m_details;
+    for (const QPointer<TDataSet> &detail : details) {
+        if (detail && detail->isActive())
+            detail->reloadForMaster();
+    }
+}
+
+void TDataSet::reloadForMaster()
+{
+    settle();
+    if (masterAllowsRows() || m_fields.isEmpty()) {
+        readRows();
+    } else {
+        m_cells.clear();
+        m_rowCount = 0;
+    }
+    m_current = m_rowCount > 0 ? 0 : -1;
+    m_eof = m_rowCount == 0;
+    emit rowsChanged();
+    emit afterScroll();
+    refreshDetails();
+}
+
+bool TDataSet::masterAllowsRows() const
+{
+    return m_master && m_master->isActive() && m_master->currentRow() >= 0
+        && m_master->state() != DataSetState::Insert;
+}
+
+QString TDataSet::executedSql(QList<QVariant> &positionalValues) const
+{
+    QString text = withoutTrailingSemicolon(m_sql);
+    if (m_master && !m_linkField.isEmpty())
+        text = addCondition(text, m_linkField + QStringLiteral(" = :") + kMasterParam);
+    const PositionalSql positional = toPositional(text);
+    for (const QString &name : positional.names) {
+        if (name == kMasterParam)
+            positionalValues.append(masterAllowsRows() ? m_master->value(m_masterField) : QVariant());
+        else
+            positionalValues.append(m_params.value(name.toUpper()));
+    }
+    return positional.text;
+}
+
+void TDataSet::fillGeneratorKey()
+{
+    const int key = fieldIndex(m_generatorField);
+    if (m_generator.isEmpty() || key < 0 || valueAt(m_current, key).isValid())
+        return;
+    const qint64 id = NextId(m_generator, QSqlDatabase::database(m_connectionName));
+    setCell(m_current, key, coerce(key, id));
+    emit valueChanged(m_fields.at(key).name);
+}
+
+void TDataSet::runWrite(const WriteStatement &statement)
+{
+    const int width = int(m_fields.size());
+    QSqlQuery query(QSqlDatabase::database(m_connectionName));
+    if (!query.prepare(statement.text))
+        throw DbError(query.lastError());
+    for (const Binding &binding : statement.bindings)
+        query.addBindValue(binding.old ? m_original.value(binding.field) : valueAt(m_current, binding.field));
+    if (!query.exec())
+        throw DbError(query.lastError());
+    if (statement.returnsRow && query.next()) {
+        const QSqlRecord record = query.record();
+        for (int i = 0; i < record.count(); ++i) {
+            const int field = fieldIndex(record.fieldName(i));
+            if (field >= 0 && field < width)
+                setCell(m_current, field, normalized(query.value(i)));
+        }
+    }
+}
+
+TDataSet::WriteStatement TDataSet::statementFor(const QString &namedSql) const
+{
+    const PositionalSql positional = toPositional(withoutTrailingSemicolon(namedSql));
+    WriteStatement statement;
+    statement.text = positional.text;
+    statement.returnsRow = hasTopLevelWord(positional.text, QStringLiteral("RETURNING"));
+    for (const QString &name : positional.names) {
+        int field = fieldIndex(name);
+        bool old = false;
+        if (field < 0 && name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive)) {
+            field = fieldIndex(name.mid(4));
+            old = true;
+        }
+        if (field < 0)
+            fail(QStringLiteral("Nieznany parametr :%1 w poleceniu zapisu.").arg(name));
+        statement.bindings.append({field, old});
+    }
+    return statement;
+}
+
+void TDataSet::loadTableColumns() const
+{
+    if (m_tableColumnsLoaded)
+        return;
+    QSqlQuery query(QSqlDatabase::database(m_connectionName));
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral(
+        "SELECT rf.RDB$FIELD_NAME FROM RDB$RELATION_FIELDS rf "
+        "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+        "WHERE rf.RDB$RELATION_NAME = ? AND f.RDB$COMPUTED_BLR IS NULL"));
+    query.addBindValue(storedName(m_table));
+    if (!query.exec())
+        throw DbError(query.lastError());
+    m_tableColumns.clear();
+    while (query.next()) {
+        const QString column = query.value(0).toString().trimmed(); // system names are blank-padded
+        m_tableColumns.insert(column.toUpper(), column);
+    }
+    if (m_tableColumns.isEmpty())
+        fail(QStringLiteral("Tabela %1 nie istnieje.").arg(m_table));
+    m_tableColumnsLoaded = true;
+}
+
+QString TDataSet::tableColumnFor(int field) const
+{
+    loadTableColumns();
+    return m_tableColumns.value(m_fields.at(field).name.toUpper());
+}
+
+int TDataSet::keyFieldIndex() const
+{
+    const int key = fieldIndex(m_keyField);
+    if (key < 0 || tableColumnFor(key).isEmpty())
+        fail(QStringLiteral("Tabela %1 nie ma klucza %2.").arg(m_table, m_keyField));
+    return key;
+}
+
+TDataSet::WriteStatement TDataSet::generatedInsert() const
+{
+    if (m_table.isEmpty())
+        fail(QStringLiteral("Tej listy nie można zapisywać."));
+    WriteStatement statement;
+    QStringList columns, marks, returned;
+    for (int field = 0; field < m_fields.size(); ++field) {
+        const QString column = tableColumnFor(field);
+        if (column.isEmpty())
+            continue;
+        returned.append(quotedName(column));
+        // NULLs are left out so that the database's defaults and triggers fill those columns.
+        if (!valueAt(m_current, field).isValid())
+            continue;
+        columns.append(quotedName(column));
+        marks.append(QStringLiteral("?"));
+        statement.bindings.append({field, false});
+    }
+    statement.text = QStringLiteral("INSERT INTO ") + m_table
+                   + (columns.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
+                                        : QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+                                              + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", "))
+                                              + QLatin1Char(')'))
+                   + QStringLiteral(" RETURNING ") + returned.join(QStringLiteral(", "));
+    statement.returnsRow = true;
+    return statement;
+}
+
+TDataSet::WriteStatement TDataSet::generatedUpdate() const
+{
+    if (m_table.isEmpty())
+        fail(QStringLiteral("Tej listy nie można zapisywać."));
+    const int key = keyFieldIndex();
+    WriteStatement statement;
+    QStringList assignments;
+    for (int field = 0; field < m_fields.size(); ++field) {
+        const QString column = tableColumnFor(field);
+        if (column.isEmpty() || field == key)
+            continue;
+        assignments.append(quotedName(column) + QStringLiteral(" = ?"));
+        statement.bindings.append({field, false});
+    }
+    statement.text = QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ")
+                   + assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ")
+                   + quotedName(tableColumnFor(key)) + QStringLiteral(" = ?");
+    statement.bindings.append({key, true});
+    return statement;
+}
+
+TDataSet::WriteStatement TDataSet::generatedDelete() const
+{
+    if (m_table.isEmpty())
+        fail(QStringLiteral("Z tej listy nie można usuwać."));
+    const int key = keyFieldIndex();
+    WriteStatement statement;
+    statement.text = QStringLiteral("DELETE FROM ") + m_table + QStringLiteral(" WHERE ")
+                   + quotedName(tableColumnFor(key)) + QStringLiteral(" = ?");
+    statement.bindings.append({key, true});
+    return statement;
+}
+
+void TDataSet::fail(const QString &text) const
+{
+    throw DbError(QSqlError(QString(), text, QSqlError::StatementError));
+}
+
+void TDataSet::setUpdateSql(const QString &insertSql, const QString &updateSql, const QString &deleteSql)
+{
+    m_insertSql = insertSql;
+    m_updateSql = updateSql;
+    m_deleteSql = deleteSql;
+}
+
+void TDataSet::setTable(const QString &table, const QString &keyField)
+{
+    m_table = table.trimmed();
+    m_keyField = keyField;
+    m_tableColumnsLoaded = false;
+    if (m_sql.trimmed().isEmpty())
+        m_sql = QStringLiteral("SELECT * FROM ") + m_table;
+}
+
+void TDataSet::setKeyGenerator(const QString &field, const QString &generator)
+{
+    m_generatorField = field;
+    m_generator = generator;
+}
+
+void TDataSet::setHiddenFields(const QStringList &fields)
+{
+    m_hidden.clear();
+    for (const QString &field : fields)
+        m_hidden.append(field.toUpper());
+}
+
+void TDataSet::setMaster(TDataSet *master, const QString &masterField, const QString &linkField)
+{
+    if (m_master)
+        m_master->m_details.removeAll(this);
+    m_master = master;
+    m_masterField = masterField;
+    m_linkField = linkField;
+    if (m_master)
+        m_master->m_details.append(this);
+    if (isActive())
+        reloadForMaster();
+}
+
+TDataSource::TDataSource(QObject *parent) : QObject(parent) {}
+
+TDataSource::TDataSource(TDataSet *dataSet, QObject *parent) : QObject(parent), m_dataSet(dataSet) {}
+
+void TDataSource::setDataSet(TDataSet *dataSet)
+{
+    if (m_dataSet == dataSet)
+        return;
+    m_dataSet = dataSet;
+    emit dataSetChanged();
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "DataSet.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QPointer>
+
+class QTableView;
+
+// One grid column: the field it shows, its header title and its width in pixels (0 leaves the
+// view's default).
+struct TGridColumn {
+    QString field;
+    QString title;
+    int width = 0;
+};
+
+// A read-only table model over the dataset of a data source. It follows the dataset: a new,
+// changed or removed row updates that row; opening, closing, refiltering or swapping the
+// dataset resets the model. With no columns given it shows every visible field, titled with
+// its name.
+class TDataSetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TDataSetModel(TDataSource *source, const QList<TGridColumn> &columns = {},
+                           QObject *parent = nullptr);
+
+    TDataSource *dataSource() const { return m_source; }
+    TDataSet *dataSet() const { return m_dataSet; }
+    void setColumns(const QList<TGridColumn> &columns);
+    QList<TGridColumn> columns() const { return m_columns; } // the columns shown now
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // How a grid (and a printed list) writes a value: dates in the locale's short form, a
+    // timestamp at midnight as its date alone, NULL as nothing.
+    static QString displayText(const QVariant &value);
+
+private:
+    void attachDataSet();
+    void reset();
+    void resolveColumns();
+
+    QPointer<TDataSource> m_source;
+    QPointer<TDataSet> m_dataSet;
+    QList<TGridColumn> m_given;
+    QList<TGridColumn> m_columns;
+    QList<int> m_fieldIndexes;
+    int m_rows = 0;
+    QList<QMetaObject::Connection> m_connections;
+};
+
+// Keeps a QTableView and a data source in step both ways: clicking a row moves the dataset
+// A read-only list view as every list of the program shows one: whole rows, one at a time,
+// alternating row colours. Callers add what is particular to their list.
+QTableView *MakeListView(const QString &objectName, QWidget *parent);
+
+// (a pending row that fails to store is reported and the view goes back), and a dataset move
+// selects its row. Rows are selected whole, one at a time; the view is read-only. Owned by the
+// view.
+class TGridBinder : public QObject {
+    Q_OBJECT
+public:
+    TGridBinder(QTableView *view, TDataSource *source, const QList<TGridColumn> &columns = {});
+    TDataSetModel *model() const { return m_model; }
+
+private:
+    void attachDataSet();
+    void selectCurrent();
+    void viewRowChanged(int row);
+    void applyWidths();
+
+    QTableView *m_view;
+    TDataSetModel *m_model;
+    QPointer<TDataSet> m_dataSet;
+    QMetaObject::Connection m_scroll;
+    bool m_syncing = false;
+};

@@ -1,0 +1,229 @@
+#include "Database.h"
+
+#include "BuildSettings.h"
+#include "PasswordCipher.h"
+#include "DataSet.h"
+#include "IniFile.h"
+#include "Messages.h"
+#include "Platform.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+namespace {
+
+QString &programPathOverride()
+{
+    static QString path;
+    return path;
+}
+
+QString programPath()
+{
+    const QString &overridden = programPathOverride();
+    return overridden.isEmpty() ? QCoreApplication::applicationFilePath() : overridden;
+}
+
+// Upper-cases ASCII letters only, as the comparison with "YES" is defined on them.
+QString asciiUpper(const QString &text)
+{
+    QString result = text;
+    for (QChar &c : result) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    }
+    return result;
+}
+
+// A database path that is local to this machine (embedded, or an absolute path of ours after
+// the placeholder was replaced) may be written with '\' by configurations made on Windows.
+QString databasePathForThisMachine(const QString &path, bool embedded)
+{
+    if (embedded || path.startsWith(QLatin1Char('/')))
+        return NativeLocalPath(path);
+    return path;
+}
+
+} // namespace
+
+DbError::DbError(const QSqlError &error)
+    : std::runtime_error(error.text().toStdString()), m_error(error)
+{
+}
+
+int DbError::sqlCode() const
+{
+    return m_error.nativeErrorCode().toInt();
+}
+
+QString DbError::message() const
+{
+    const QString text = m_error.databaseText().trimmed();
+    return text.isEmpty() ? m_error.text().trimmed() : text;
+}
+
+ConfigurationError::ConfigurationError(const QString &message) : std::runtime_error(message.toStdString()) {}
+
+QString ConfigurationError::message() const
+{
+    return QString::fromStdString(what());
+}
+
+QString GetAppDir()
+{
+    return QFileInfo(programPath()).absolutePath() + QLatin1Char('/');
+}
+
+QString GetIniFileName()
+{
+    const QFileInfo program(programPath());
+    return program.absolutePath() + QLatin1Char('/') + program.completeBaseName() + QStringLiteral(".ini");
+}
+
+void SetProgramPathForTesting(const QString &executablePath)
+{
+    programPathOverride() = executablePath;
+}
+
+QString ExpandAppDir(const QString &value)
+{
+    QString result = value;
+    return result.replace(QStringLiteral("${APP_DIR}"), GetAppDir(), Qt::CaseInsensitive);
+}
+
+TRConProp ReadConnectionProps(const QString &iniPath, const QString &section)
+{
+    const IniFile ini(iniPath);
+    TRConProp props;
+    props.Embedded = asciiUpper(ini.readString(section, QStringLiteral("embedded"), QString())) == QLatin1String("YES");
+    if (props.Embedded) {
+        props.Port = QStringLiteral("3050");
+    } else {
+        props.Host = ini.readString(section, QStringLiteral("host"), QString());
+        props.Port = ini.readString(section, QStringLiteral("port"), QString());
+    }
+    props.Database = databasePathForThisMachine(
+        ExpandAppDir(ini.readString(section, QStringLiteral("database"), QStringLiteral("kartox.fdb"))), props.Embedded);
+    props.User = ini.readString(section, QStringLiteral("user"), QStringLiteral("sysdba"));
+    if (ini.keyExists(section, QStringLiteral("password"))) {
+        const QString stored = ini.readString(section, QStringLiteral("password"), QString());
+        props.Password = QString::fromUtf8(DecryptPassword(stored.toUtf8()));
+    } else {
+        props.Password = QString::fromUtf8(BuildSettings::DefaultDbPassword);
+    }
+    return props;
+}
+
+TRConProp ReadRegisterConnectionProps(const QString &iniPath)
+{
+    const QString section = QString::fromLatin1(RegisterSection);
+    const IniFile ini(iniPath);
+    const bool configured = ini.sectionExists(section);
+    TRConProp props = configured ? ReadConnectionProps(iniPath, section) : TRConProp{};
+    const auto missing = [&](const char *key) { return !configured || !ini.keyExists(section, QString::fromLatin1(key)); };
+    if (missing("database"))
+        props.Database = GetAppDir() + QStringLiteral("pilot.gdb");
+    if (missing("user"))
+        props.User = QString::fromUtf8(BuildSettings::RegisterDbUser);
+    if (missing("password"))
+        props.Password = QString::fromUtf8(BuildSettings::RegisterDbPassword);
+    if (!props.Embedded && missing("host"))
+        props.Host = QString::fromUtf8(BuildSettings::RegisterDbHost);
+    if (!props.Embedded && missing("port"))
+        props.Port = QStringLiteral("3050");
+    return props;
+}
+
+void ApplyConnectionProps(const TRConProp &props, QSqlDatabase &connection)
+{
+    connection.setHostName(props.Host);
+    bool ok = false;
+    const int port = props.Port.trimmed().toInt(&ok);
+    if (!ok)
+        throw ConfigurationError(QStringLiteral("\"%1\" nie jest liczbą całkowitą.").arg(props.Port));
+    connection.setPort(port);
+    connection.setDatabaseName(props.Database);
+    connection.setUserName(props.User);
+    connection.setPassword(props.Password);
+}
+
+void ConfigureConnection(QSqlDatabase &connection, const QString &section)
+{
+    const QString iniPath = GetIniFileName();
+    const TRConProp props = ReadConnectionProps(iniPath, section);
+    try {
+        ApplyConnectionProps(props, connection);
+    } catch (const ConfigurationError &) {
+        throw ConfigurationError(
+            QStringLiteral("Nieprawidłowy numer portu serwera bazy danych: klucz \"port\" w sekcji [%1] "
+                           "pliku konfiguracyjnego %2 ma wartość \"%3\", a musi być liczbą całkowitą.")
+                .arg(section, iniPath, props.Port));
+    }
+}
+
+qint64 GetGeneratorValue(const QString &generator, unsigned step, const QSqlDatabase &connection)
+{
+    QSqlQuery query(connection);
+    query.setForwardOnly(true);
+    ExecOrThrow(query, QStringLiteral("SELECT GEN_ID( %1, %2 ) retID FROM RDB$DATABASE").arg(generator).arg(step));
+    if (!query.next())
+        throw DbError(query.lastError());
+    return query.value(0).toLongLong();
+}
+
+qint64 NextId(const QString &generator, const QSqlDatabase &connection)
+{
+    return GetGeneratorValue(generator, 1, connection);
+}
+
+void OpenIfClosed(TDataSource *source)
+{
+    if (source && source->dataSet() && !source->dataSet()->isActive())
+        source->dataSet()->open();
+}
+
+void ShowDuplicateKeyError(const QString &subject)
+{
+    ShowErrorCaption(subject + QStringLiteral(" o takim kluczu już istnieje."), QStringLiteral("Błąd zapisu do bazy danych"));
+}
+
+bool IsDuplicateKey(const QString &subject, const QSqlError &error)
+{
+    if (error.nativeErrorCode().trimmed() != QLatin1String("-803"))
+        return false;
+    ShowDuplicateKeyError(subject);
+    return true;
+}
+
+bool IsDuplicateKey(const QString &subject, const DbError &error)
+{
+    return IsDuplicateKey(subject, error.error());
+}
+
+QString ConnectionFailedText(const QString &databaseMessage, ConnectionFailedForm form)
+{
+    QString text = QStringLiteral("Połączenie do bazy danych nie powiodło się. \n");
+    if (form == ConnectionFailedForm::MainProgram)
+        text += QStringLiteral("Aplikacja zostanie zamknięta. \n");
+    return text + QStringLiteral("Szczegóły błędu: \n") + databaseMessage;
+}
+
+void ConnectionFailed(const QSqlError &error, ConnectionFailedForm form)
+{
+    ShowError(ConnectionFailedText(DbError(error).message(), form));
+}
+
+void ExecOrThrow(QSqlQuery &query)
+{
+    if (!query.exec())
+        throw DbError(query.lastError());
+}
+
+void ExecOrThrow(QSqlQuery &query, const QString &statement)
+{
+    if (!query.exec(statement))
+        throw DbError(query.lastError());
+}

@@ -1,0 +1,95 @@
+#include "Messages.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QPrintDialog>
+
+namespace {
+
+WidgetMessagePresenter &widgetPresenter()
+{
+    static WidgetMessagePresenter presenter;
+    return presenter;
+}
+
+MessagePresenter *&installedPresenter()
+{
+    static MessagePresenter *presenter = nullptr;
+    return presenter;
+}
+
+QMessageBox::StandardButton show(QMessageBox::Icon icon, const QString &title, const QString &text, bool yesNo)
+{
+    return Presenter().showMessage(MessageRequest{icon, title, text, yesNo});
+}
+
+} // namespace
+
+QMessageBox::StandardButton WidgetMessagePresenter::showMessage(const MessageRequest &request)
+{
+    QMessageBox box(request.icon, request.title, request.text,
+                    request.yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setDefaultButton(request.yesNo ? QMessageBox::Yes : QMessageBox::Ok);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+QString WidgetMessagePresenter::chooseOpenFile(QWidget *parent, const QString &caption, const QString &startFolder,
+                                               const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, startFolder, filter);
+}
+
+QString WidgetMessagePresenter::chooseFolder(QWidget *parent, const QString &caption, const QString &startFolder)
+{
+    return QFileDialog::getExistingDirectory(parent, caption, startFolder);
+}
+
+bool WidgetMessagePresenter::confirmPrint(QPrinter *printer, QWidget *parent)
+{
+    QPrintDialog dialog(printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+MessagePresenter &Presenter()
+{
+    MessagePresenter *installed = installedPresenter();
+    return installed ? *installed : widgetPresenter();
+}
+
+MessagePresenter *SetPresenter(MessagePresenter *presenter)
+{
+    MessagePresenter *previous = installedPresenter();
+    installedPresenter() = presenter;
+    return previous;
+}
+
+bool AskYesNo(const QString &text)
+{
+    return show(QMessageBox::Warning, QStringLiteral("Decyzja"), text, true) == QMessageBox::Yes;
+}
+
+void ShowError(const QString &text)
+{
+    ShowErrorCaption(text, QStringLiteral("Błąd"));
+}
+
+void ShowErrorCaption(const QString &text, const QString &title)
+{
+    show(QMessageBox::Critical, title, text, false);
+}
+
+void ShowInfo(const QString &text)
+{
+    ShowInfoCaption(text, QStringLiteral("Komunikat"));
+}
+
+void ShowInfoCaption(const QString &text, const QString &title)
+{
+    show(QMessageBox::Information, title, text, false);
+}
+
+void ShowWarning(const QString &text)
+{
+    show(QMessageBox::Warning, QStringLiteral("Ostrzeżenie"), text, false);
+}

@@ -1,0 +1,118 @@
+#include "DatabaseModule.h"
+
+#include "Database.h"
+#include "Messages.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+
+namespace {
+
+TdmfDB *theInstance = nullptr;
+
+constexpr char Driver[] = "QIBASE";
+
+QString closingLine()
+{
+    return QStringLiteral("\nAplikacja zostanie zamknięta.");
+}
+
+} // namespace
+
+TdmfDB::TdmfDB(QObject *parent) : QObject(parent)
+{
+    theInstance = this;
+}
+
+TdmfDB::~TdmfDB()
+{
+    DataModuleDestroy();
+    QSqlDatabase::removeDatabase(QString::fromLatin1(DocsConnection));
+    QSqlDatabase::removeDatabase(QString::fromLatin1(PlannerConnection));
+    if (QSqlDatabase::contains(QString::fromLatin1(RegisterConnection))) {
+        QSqlDatabase::database(QString::fromLatin1(RegisterConnection), false).close();
+        QSqlDatabase::removeDatabase(QString::fromLatin1(RegisterConnection));
+    }
+    if (theInstance == this)
+        theInstance = nullptr;
+}
+
+TdmfDB *TdmfDB::instance()
+{
+    return theInstance;
+}
+
+void TdmfDB::DataModuleCreate()
+{
+    CheckIniFile();
+    CheckDriver();
+    open(DocsConnection, [](QSqlDatabase &db) { ConfigureConnection(db, QStringLiteral("database_docs")); });
+    open(PlannerConnection, [](QSqlDatabase &db) { ConfigureConnection(db, QStringLiteral("database_planner")); });
+}
+
+void TdmfDB::ConnectRegister()
+{
+    CheckDriver();
+    open(RegisterConnection, [](QSqlDatabase &db) { ApplyConnectionProps(ReadRegisterConnectionProps(GetIniFileName()), db); });
+}
+
+void TdmfDB::DataModuleDestroy()
+{
+    for (const char *name : {DocsConnection, PlannerConnection}) {
+        if (QSqlDatabase::contains(QString::fromLatin1(name)))
+            QSqlDatabase::database(QString::fromLatin1(name), false).close();
+    }
+}
+
+void TdmfDB::CheckIniFile()
+{
+    const QString path = GetIniFileName();
+    if (!QFileInfo::exists(path)) {
+        ShowError(QStringLiteral("Nie odnaleziono pliku konfiguracyjnego aplikacji: ") + path);
+        throw StartupAborted{};
+    }
+}
+
+// Without the Firebird client library the driver cannot be loaded: say so plainly instead
+// of failing later with an error about an invalid connection.
+void TdmfDB::CheckDriver()
+{
+    if (!QSqlDatabase::isDriverAvailable(QString::fromLatin1(Driver))) {
+        ShowError(QStringLiteral("Nie można załadować biblioteki klienta bazy danych Firebird "
+                                 "(sterownik QIBASE biblioteki Qt, pakiet libqt6sql6-ibase, i biblioteka libfbclient2).")
+                  + closingLine());
+        throw StartupAborted{};
+    }
+}
+
+void TdmfDB::open(const char *connectionName, const std::function<void(QSqlDatabase &)> &configure)
+{
+    const QString name = QString::fromLatin1(connectionName);
+    QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
+                                                   : QSqlDatabase::addDatabase(QString::fromLatin1(Driver), name);
+    try {
+        configure(db);
+    } catch (const ConfigurationError &error) {
+        ShowError(error.message() + closingLine());
+        throw StartupAborted{};
+    }
+    if (!db.open()) {
+        ConnectionFailed(db.lastError());
+        throw StartupAborted{};
+    }
+}
+
+QSqlDatabase TdmfDB::cnDocs() const
+{
+    return QSqlDatabase::database(QString::fromLatin1(DocsConnection), false);
+}
+
+QSqlDatabase TdmfDB::cnPlanner() const
+{
+    return QSqlDatabase::database(QString::fromLatin1(PlannerConnection), false);
+}
+
+QSqlDatabase TdmfDB::pilot() const
+{
+    return QSqlDatabase::database(QString::fromLatin1(RegisterConnection), false);
+}

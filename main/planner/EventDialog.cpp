@@ -1,0 +1,241 @@
+#include "EventDialog.h"
+
+#include "ItemSource.h"
+#include "Messages.h"
+#include "PlannerItem.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+const QTime DefaultLeadTime(0, 30);
+
+// Blanks and control characters off both ends.
+QString trimmedText(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= ' ')
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= ' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QPixmap alarmPicture()
+{
+    const int size = 40;
+    QPixmap picture(size, size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath bell;
+    bell.moveTo(8, 29);
+    bell.cubicTo(12, 25, 11, 20, 12, 15);
+    bell.cubicTo(13, 8, 27, 8, 28, 15);
+    bell.cubicTo(29, 20, 28, 25, 32, 29);
+    bell.closeSubpath();
+    painter.setPen(QPen(QColor(0x9a, 0x34, 0x12), 1.5));
+    painter.setBrush(QColor(0xf5, 0x9e, 0x0b));
+    painter.drawPath(bell);
+    painter.drawEllipse(QPointF(20, 32), 3, 3);
+    painter.drawEllipse(QPointF(20, 8), 2, 2);
+    return picture;
+}
+
+QTimeEdit *timePicker(QWidget *parent)
+{
+    auto *picker = new QTimeEdit(parent);
+    picker->setDisplayFormat(QStringLiteral("HH:mm"));
+    return picker;
+}
+
+} // namespace
+
+TEventDialog::TEventDialog(QWidget *centreOn) : QDialog(centreOn)
+{
+    FormCreate();
+}
+
+void TEventDialog::FormCreate()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Edycja wydarzenia"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    m_mode = ModeNew;
+
+    edtSubject = new QLineEdit(this);
+    edtSubject->setToolTip(QStringLiteral("Przedmiot wydarzenia"));
+    dtpkrDtWyd = new QDateEdit(this);
+    dtpkrDtWyd->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    dtpkrDtWyd->setCalendarPopup(true);
+    dtpkrDtWyd->setToolTip(QStringLiteral("Data wydarzenia"));
+    dtpkrDtWydTimeStart = timePicker(this);
+    dtpkrDtWydTimeStart->setToolTip(QStringLiteral("Czas rozpoczęcia wydarzenia"));
+    dtpkrDtWydTimeEnd = timePicker(this);
+    dtpkrDtWydTimeEnd->setToolTip(QStringLiteral("Czas zakończenia wydarzenia"));
+    mmoNotatka = new QPlainTextEdit(this);
+    mmoNotatka->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mmoNotatka->setTabChangesFocus(true);
+    mmoNotatka->setToolTip(QStringLiteral("Notatka dotycząca wydarzenia"));
+
+    auto *times = new QHBoxLayout;
+    times->addWidget(dtpkrDtWydTimeStart);
+    auto *untilLabel = new QLabel(QStringLiteral("do:"), this);
+    untilLabel->setBuddy(dtpkrDtWydTimeEnd);
+    times->addSpacing(8);
+    times->addWidget(untilLabel);
+    times->addWidget(dtpkrDtWydTimeEnd);
+    times->addStretch();
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Przedmiot:"), edtSubject);
+    form->addRow(QStringLiteral("Data:"), dtpkrDtWyd);
+    form->addRow(QStringLiteral("od:"), times);
+    form->addRow(QStringLiteral("Notatka:"), mmoNotatka);
+
+    grpbxAlarm = new QGroupBox(QStringLiteral("Alarm"), this);
+    chkAlarm = new QCheckBox(QStringLiteral("Aktywny"), grpbxAlarm);
+    chkAlarm->setToolTip(QStringLiteral("Alarm jest aktywny"));
+    dtpkrTimeBeforeEvent = timePicker(grpbxAlarm);
+    dtpkrTimeBeforeEvent->setToolTip(QStringLiteral("Ile czasu przed wydarzeniem alarm ma zostać wywołany"));
+    edtAlarmMessage = new QLineEdit(grpbxAlarm);
+    edtAlarmMessage->setToolTip(QStringLiteral("Treść komunikatu alarmu"));
+    auto *picture = new QLabel(grpbxAlarm);
+    picture->setPixmap(alarmPicture());
+    picture->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    auto *alarmForm = new QFormLayout;
+    alarmForm->addRow(chkAlarm);
+    alarmForm->addRow(QStringLiteral("Czas alarmu:"), dtpkrTimeBeforeEvent);
+    alarmForm->addRow(QStringLiteral("Komunikat:"), edtAlarmMessage);
+    auto *alarmLayout = new QHBoxLayout(grpbxAlarm);
+    alarmLayout->addWidget(picture);
+    alarmLayout->addLayout(alarmForm, 1);
+
+    pnlNav = new QFrame(this);
+    pnlNav->setFrameShape(QFrame::StyledPanel);
+    btnSave = new QPushButton(QStringLiteral("&Zapisz"), pnlNav);
+    btnSave->setToolTip(QStringLiteral("Zapisz dane zdarzenia"));
+    btnSave->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("&Anuluj"), pnlNav);
+    btnCancel->setToolTip(QStringLiteral("Zamknij formularz bez zapisu"));
+    auto *buttons = new QHBoxLayout(pnlNav);
+    buttons->addStretch();
+    buttons->addWidget(btnSave);
+    buttons->addWidget(btnCancel);
+    connect(btnSave, &QPushButton::clicked, this, [this] { done(ResultYes); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { done(ResultCancel); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(grpbxAlarm);
+    layout->addWidget(pnlNav);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    edtSubject->setMinimumWidth(320);
+    mmoNotatka->setFixedHeight(110);
+}
+
+int TEventDialog::ShowModal()
+{
+    try {
+        FormShow();
+    } catch (...) {
+        deleteLater();
+        throw;
+    }
+    return exec();
+}
+
+void TEventDialog::FormShow()
+{
+    if (!m_item)
+        throw std::runtime_error("Nie wybrano pozycji terminarza.");
+    if (!m_alarmHandler)
+        throw std::runtime_error("Nie zadano uchwytu komunikatów alarmów.");
+    if (m_mode != ModeNew && m_mode != ModeEdit)
+        throw std::runtime_error("Nieznany tryb formularza wydarzeń.");
+
+    dtpkrDtWyd->setDate(m_item->Start.date());
+    dtpkrDtWydTimeStart->setTime(m_item->Start.time());
+    dtpkrDtWydTimeEnd->setTime(m_item->End.time());
+    if (m_mode == ModeEdit) {
+        edtSubject->setText(m_item->Subject);
+        mmoNotatka->setPlainText(m_item->Notes.join(QLatin1Char('\n')));
+        chkAlarm->setChecked(m_item->Alarm.Active);
+        edtAlarmMessage->setText(m_item->Alarm.Message);
+        const QTime lead = m_item->Alarm.TimeBefore;
+        dtpkrTimeBeforeEvent->setTime(lead.isValid() && lead > QTime(0, 0) ? lead : DefaultLeadTime);
+    } else {
+        chkAlarm->setChecked(false);
+        dtpkrTimeBeforeEvent->setTime(DefaultLeadTime);
+        edtAlarmMessage->clear();
+    }
+    edtSubject->setFocus();
+}
+
+bool TEventDialog::ValidateInput()
+{
+    bool valid = true;
+    if (trimmedText(edtSubject->text()).isEmpty()) {
+        ShowError(QStringLiteral("Przedmiot nie może być pusty"));
+        valid = false;
+    }
+    if (dtpkrDtWydTimeStart->time() > dtpkrDtWydTimeEnd->time()) {
+        ShowError(QStringLiteral("Moment rozpoczęcia wydarzenia nie może następować po momencie jego zakończeniu"));
+        valid = false;
+    }
+    return valid;
+}
+
+void TEventDialog::reject()
+{
+    done(ResultCancel);
+}
+
+void TEventDialog::done(int result)
+{
+    if (!FormCloseQuery(result))
+        return;
+    QDialog::done(result);
+}
+
+bool TEventDialog::FormCloseQuery(int result)
+{
+    if (result != ResultYes)
+        return true;
+    if (!ValidateInput())
+        return false;
+    writeItem();
+    return true;
+}
+
+void TEventDialog::writeItem()
+{
+    const QDate day = dtpkrDtWyd->date();
+    m_item->Subject = edtSubject->text();
+    m_item->Start = QDateTime(day, dtpkrDtWydTimeStart->time());
+    m_item->End = QDateTime(day, dtpkrDtWydTimeEnd->time());
+    m_item->Notes = TDBDaySource::notesFromText(mmoNotatka->toPlainText());
+    m_item->Alarm.Active = chkAlarm->isChecked();
+    const QString message = trimmedText(edtAlarmMessage->text());
+    m_item->Alarm.Message = message.isEmpty() ? edtSubject->text() : message;
+    m_item->Alarm.Handler = m_alarmHandler;
+    m_item->Alarm.NotifyType = TNotifyType::Message;
+    m_item->Alarm.TimeBefore = dtpkrTimeBeforeEvent->time();
+    m_item->Update();
+}

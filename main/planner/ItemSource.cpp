@@ -1,0 +1,189 @@
+#include "ItemSource.h"
+
+#include "DataSet.h"
+#include "Platform.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+const QString FieldKey = QStringLiteral("KEY");
+const QString FieldStart = QStringLiteral("STARTTIME");
+const QString FieldEnd = QStringLiteral("ENDTIME");
+const QString FieldSubject = QStringLiteral("SUBJECT");
+const QString FieldNotes = QStringLiteral("NOTES");
+
+// Leaves no half-written row behind when a store fails.
+template <typename Store>
+void storeOrDiscard(TDataSet &data, Store store)
+{
+    try {
+        store();
+    } catch (...) {
+        data.cancel();
+        throw;
+    }
+}
+
+} // namespace
+
+bool TPlannerItem::overlaps(const QDateTime &from, const QDateTime &to) const
+{
+    if (End > Start)
+        return Start < to && End > from;
+    return Start >= from && Start < to;
+}
+
+void TPlannerItem::Update()
+{
+    m_source->updateItem(this);
+}
+
+TDBDaySource::TDBDaySource(QObject *parent) : QObject(parent), m_day(QDate::currentDate()) {}
+
+TDBDaySource::~TDBDaySource() = default;
+
+void TDBDaySource::setDataSource(TDataSource *source)
+{
+    m_source = source;
+}
+
+TDataSet *TDBDaySource::dataSet() const
+{
+    return m_source ? m_source->dataSet() : nullptr;
+}
+
+QDateTime TDBDaySource::windowStart() const
+{
+    return m_day.startOfDay();
+}
+
+QDateTime TDBDaySource::windowEnd() const
+{
+    return m_day.addDays(Days).startOfDay();
+}
+
+void TDBDaySource::setDay(const QDate &day)
+{
+    m_day = day;
+    reload();
+}
+
+void TDBDaySource::reload()
+{
+    m_items.clear();
+    TDataSet *data = dataSet();
+    if (data) try {
+        data->close();
+        data->setParam(QStringLiteral("FIRSTDAY"), windowStart());
+        data->setParam(QStringLiteral("DAYAFTER"), windowEnd());
+        data->open();
+        for (data->first(); !data->eof(); data->next()) {
+            auto item = std::make_unique<TPlannerItem>(this);
+            readStandardFields(*data, *item);
+            emit fieldsToItem(this, data, item.get());
+            m_items.push_back(std::move(item));
+        }
+    } catch (...) {
+        // The view must let go of the old events even when the new ones could not be read.
+        emit itemsReset();
+        throw;
+    }
+    emit itemsReset();
+}
+
+bool TDBDaySource::contains(const TPlannerItem *item) const
+{
+    return std::any_of(m_items.begin(), m_items.end(), [item](const auto &own) { return own.get() == item; });
+}
+
+TPlannerItem *TDBDaySource::insertItem(const QDateTime &start, const QDateTime &end)
+{
+    TDataSet *data = dataSet();
+    if (!data)
+        throw std::logic_error("day source without a dataset");
+    auto item = std::make_unique<TPlannerItem>(this);
+    item->Start = start;
+    item->End = end;
+    item->Key = NewGuidText();
+    data->append();
+    storeOrDiscard(*data, [&] {
+        data->setValue(FieldKey, item->Key);
+        writeStandardFields(*item, *data);
+        emit itemToFields(this, data, item.get());
+        data->post();
+    });
+    TPlannerItem *added = item.get();
+    m_items.push_back(std::move(item));
+    emit itemAdded(added);
+    return added;
+}
+
+void TDBDaySource::locateRow(const TPlannerItem &item) const
+{
+    TDataSet *data = dataSet();
+    if (!data || !data->locate(FieldKey, item.Key))
+        throw std::runtime_error(QStringLiteral("Nie odnaleziono w terminarzu wydarzenia „%1”.")
+                                     .arg(item.Subject)
+                                     .toStdString());
+}
+
+void TDBDaySource::updateItem(TPlannerItem *item)
+{
+    locateRow(*item);
+    TDataSet *data = dataSet();
+    data->edit();
+    storeOrDiscard(*data, [&] {
+        writeStandardFields(*item, *data);
+        emit itemToFields(this, data, item);
+        data->post();
+    });
+    emit itemChanged(item);
+}
+
+void TDBDaySource::deleteItem(TPlannerItem *item)
+{
+    locateRow(*item);
+    dataSet()->remove();
+    emit itemAboutToBeRemoved(item);
+    const auto found = std::find_if(m_items.begin(), m_items.end(), [item](const auto &own) { return own.get() == item; });
+    if (found != m_items.end())
+        m_items.erase(found);
+}
+
+void TDBDaySource::readStandardFields(const TDataSet &fields, TPlannerItem &item)
+{
+    item.Key = fields.value(FieldKey).toString();
+    item.Start = fields.value(FieldStart).toDateTime();
+    item.End = fields.value(FieldEnd).toDateTime();
+    item.Subject = fields.value(FieldSubject).toString();
+    item.Notes = notesFromText(fields.value(FieldNotes).toString());
+}
+
+void TDBDaySource::writeStandardFields(const TPlannerItem &item, TDataSet &fields)
+{
+    fields.setValue(FieldStart, item.Start);
+    fields.setValue(FieldEnd, item.End);
+    fields.setValue(FieldSubject, item.Subject);
+    fields.setValue(FieldNotes, notesToText(item.Notes));
+}
+
+QStringList TDBDaySource::notesFromText(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(lineBreak);
+    // A break after the last line ends that line; it does not start another one.
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QString TDBDaySource::notesToText(const QStringList &lines)
+{
+    return lines.join(QLatin1Char('\r'));
+}

@@ -1,0 +1,436 @@
+#include "MainWindow.h"
+
+#include "CommandRibbon.h"
+#include "NavigationBar.h"
+#include "Look.h"
+#include "SmoothDock.h"
+#include "catalogue/CategoryCommands.h"
+#include "catalogue/DocumentsPage.h"
+#include "catalogue/MyDocumentsPage.h"
+#include "catalogue/DocumentsModule.h"
+#include "catalogue/SearchWindow.h"
+#include "DatabaseModule.h"
+#include "planner/PlannerPage.h"
+#include "register/ContractorsPage.h"
+#include "register/EmployeesPage.h"
+#include "register/PersonnelFilesPage.h"
+#include "tools/Launchers.h"
+#include "register/RegisterLists.h"
+#include "register/RegisterWindows.h"
+#include "tools/WebPage.h"
+#include "KompendoApplication.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// How a category command looks; what it lists comes from CommandSetCategories(), in the same order.
+struct CategoryCommand {
+    const char *caption; // with its access key
+    const char *icon;
+};
+
+const CategoryCommand CategoryCommands[TForm1::CategoryCommandCount] = {
+    {"&Druki ds. finansowych", "x-office-spreadsheet"},
+    {"D&ruki ds. firmowych", "x-office-document"},
+    {"Dr&uki ds. kadrowych", "system-users"},
+    {"Dru&ki ds. podatkowych", "accessories-calculator"},
+    {"Druk&i ds. prawnych", "document-properties"},
+    {"Druki zagrani&czne", "preferences-desktop-locale"},
+    {"Druki ds. u&mów", "mail-attachment"},
+    {"Druki ds. U&nii Europejskiej", "emblem-web"},
+    {"Druki ds. ur&zędowych", "emblem-documents"},
+    {"Służ&ba zdrowia", "emote-love"},
+    {"&Transport i spedycja", "network-transmit"},
+    {"Ni&eruchomości", "go-home"},
+    {"&Geodezja", "mark-location"},
+    {"Ust&awy i Rozporządzenia", "accessories-dictionary"},
+    {"&Wskaźniki i stawki", "x-office-presentation"},
+    {"Bud&ownictwo", "applications-engineering"},
+    {"&HACCP", "applications-science"},
+};
+
+// How a dock item looks; what items 0-9 list comes from DockCategories(), in the same order.
+struct DockItem {
+    const char *caption;
+    const char *icon;
+};
+
+const DockItem DockItems[] = {
+    {"BHP", "security-high"},
+    {"Dokumenty zagraniczne", "preferences-desktop-locale"},
+    {"Druki ds. podatkowych", "accessories-calculator"},
+    {"Druki ds. prawnych", "document-properties"},
+    {"Firmowa korespondencja", "emblem-mail"},
+    {"PIP", "dialog-information"},
+    {"Walka z kryzysem", "emblem-important"},
+    {"Urząd Skarbowy", "applications-office"},
+    {"Wskaźniki i stawki", "x-office-presentation"},
+    {"ZUS", "system-users"},
+    {"Szukaj", "system-search"},
+};
+
+const PictureItem NavigationItems[] = {
+    {QStringLiteral("Biurownik Szefa"), QStringLiteral("system-users")},
+    {QStringLiteral("Biurownik Sekretarki"), QStringLiteral("x-office-address-book")},
+    {QStringLiteral("Biurownik Księgowej"), QStringLiteral("emblem-documents")},
+    {QStringLiteral("Kalkulator"), QStringLiteral("accessories-calculator")},
+    {QStringLiteral("Notatnik"), QStringLiteral("accessories-text-editor")},
+    {QStringLiteral("Moje dokumenty"), QStringLiteral("folder-documents")},
+    {QStringLiteral("Ustawienia"), QStringLiteral("preferences-system")},
+    {QStringLiteral("Terminarz"), QStringLiteral("x-office-calendar")},
+    {QStringLiteral("Rachmo"), QStringLiteral("x-office-spreadsheet")},
+    {QStringLiteral("Dodatki online"), QStringLiteral("web-browser")},
+};
+
+constexpr int NavigationBarWidth = 185;
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("KOMPENDO"));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("x-office-document")));
+    resize(965, 677);
+    UseIconTheme();
+    ApplyLook(this);
+    BuildPages();
+    BuildNavigationBar();
+    BuildDock();
+    BuildCommands();
+    BuildCommandBars();
+    BuildMenus();
+    LayOut();
+}
+
+TForm1::~TForm1() = default;
+
+std::unique_ptr<TForm1> TForm1::Create()
+{
+    auto form = std::make_unique<TForm1>();
+    try {
+        form->FormCreate();
+    } catch (const StartupAborted &) {
+        return nullptr;
+    } catch (...) {
+        // A failure nobody closer had anything to say about: report it once and end, rather
+        // than show a window that is only partly set up.
+        ReportException(std::current_exception());
+        return nullptr;
+    }
+    return form;
+}
+
+void TForm1::BuildPages()
+{
+    PageControl1 = new QStackedWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    tsDok = new DocumentsPage(PageControl1);
+    tsTerminarz = new PlannerPage(PageControl1);
+    tsMojeDok = new MyDocumentsPage(PageControl1);
+    TabSheet1 = new ContractorsPage(PageControl1);
+    TabSheet2 = new EmployeesPage(PageControl1);
+    TabSheet3 = new PersonnelFilesPage(PageControl1);
+    TabSheet4 = new WebPage(PageControl1);
+    for (QWidget *page : std::initializer_list<QWidget *>{tsDok, tsTerminarz, tsMojeDok, TabSheet1, TabSheet2,
+                                                         TabSheet3, TabSheet4})
+        PageControl1->addWidget(page);
+    // Shown by the creation step that selects the planner, once the pages are set up.
+    PageControl1->hide();
+}
+
+void TForm1::BuildNavigationBar()
+{
+    InspectorBar1 = new TNavigationBar(QStringLiteral("Aplikacje Velno"),
+                                      QList<PictureItem>(std::begin(NavigationItems), std::end(NavigationItems)), this);
+    InspectorBar1->setObjectName(QStringLiteral("InspectorBar1"));
+    InspectorBar1->setFixedWidth(NavigationBarWidth);
+    connect(InspectorBar1, &TNavigationBar::itemClicked, this, &TForm1::InspectorBar1ItemClick);
+}
+
+void TForm1::BuildDock()
+{
+    QList<PictureItem> items;
+    for (const DockItem &item : DockItems)
+        items.append({QString::fromUtf8(item.caption), QString::fromLatin1(item.icon)});
+    AdvSmoothDock2 = new TSmoothDock(items, this);
+    AdvSmoothDock2->setObjectName(QStringLiteral("AdvSmoothDock2"));
+    AdvSmoothDock2->setToolTip(QStringLiteral("Dokumenty"));
+    connect(AdvSmoothDock2, &TSmoothDock::itemClicked, this, &TForm1::AdvSmoothDock2ItemClick);
+}
+
+QAction *TForm1::makeAction(const QString &name, const QString &caption, const QString &icon, const QString &hint)
+{
+    auto *action = new QAction(QIcon::fromTheme(icon), caption, this);
+    action->setObjectName(name);
+    if (!hint.isEmpty()) {
+        action->setToolTip(hint);
+        action->setStatusTip(hint);
+    }
+    return action;
+}
+
+void TForm1::BuildCommands()
+{
+    for (int i = 0; i < CategoryCommandCount; ++i) {
+        const CategoryCommand &command = CategoryCommands[i];
+        QAction *action = makeAction(QStringLiteral("Action%1").arg(i + 1), QString::fromUtf8(command.caption),
+                                     QString::fromLatin1(command.icon));
+        const CategoryItem &category = CommandSetCategories()[i];
+        connect(action, &QAction::triggered, this,
+                [this, &category] { ShowCategory(category.group, category.categoryName()); });
+        CategoryActions.append(action);
+    }
+
+    actZnajdzDokument = makeAction(QStringLiteral("actZnajdzDokument"), QStringLiteral("&Znajdź dokument"),
+                                   QStringLiteral("system-search"),
+                                   QStringLiteral("Znajdź dokument na podstawie fragmentu jego nazwy"));
+    actZnajdzDokument->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    actZnajdzDokument->setShortcutContext(Qt::WindowShortcut);
+    // Added to the window itself, so that Ctrl+F works on every page whatever bar is shown.
+    addAction(actZnajdzDokument);
+    connect(actZnajdzDokument, &QAction::triggered, this, &TForm1::actZnajdzDokumentExecute);
+
+    actSzukaj = makeAction(QStringLiteral("actSzukaj"), QStringLiteral("Szuka&j"), QStringLiteral("system-search"),
+                           actZnajdzDokument->toolTip());
+    connect(actSzukaj, &QAction::triggered, actZnajdzDokument, &QAction::trigger);
+
+    Action21 = makeAction(QStringLiteral("Action21"), QStringLiteral("&Terminarz"), QStringLiteral("x-office-calendar"));
+    Action18 = makeAction(QStringLiteral("Action18"), QStringLiteral("&Rachmo"), QStringLiteral("x-office-spreadsheet"));
+    actMojeDokumenty = makeAction(QStringLiteral("actMojeDokumenty"), QStringLiteral("&Moje dokumenty"),
+                                  QStringLiteral("folder-documents"), QStringLiteral("Moje dokumenty"));
+    Action19 = makeAction(QStringLiteral("Action19"), QStringLiteral("&Kalkulator"),
+                          QStringLiteral("accessories-calculator"));
+    Action20 = makeAction(QStringLiteral("Action20"), QStringLiteral("&Notatnik"),
+                          QStringLiteral("accessories-text-editor"));
+    actPanelAdm = makeAction(QStringLiteral("actPanelAdm"), QStringLiteral("&Panel administracyjny"),
+                             QStringLiteral("preferences-system"));
+    Action22 = makeAction(QStringLiteral("Action22"), QStringLiteral("K&onfiguracja sieci"),
+                          QStringLiteral("preferences-system-network"));
+    Action23 = makeAction(QStringLiteral("Action23"), QStringLiteral("&Pomoc"), QStringLiteral("help-browser"));
+
+    connect(Action21, &QAction::triggered, this, &TForm1::Action21Execute);
+    connect(Action18, &QAction::triggered, this, &TForm1::Action18Execute);
+    connect(actMojeDokumenty, &QAction::triggered, this, &TForm1::actMojeDokumentyExecute);
+    connect(Action19, &QAction::triggered, this, &TForm1::Action19Execute);
+    connect(Action20, &QAction::triggered, this, &TForm1::Action20Execute);
+    connect(actPanelAdm, &QAction::triggered, this, &TForm1::actPanelAdmExecute);
+    connect(Action22, &QAction::triggered, this, &TForm1::Action22Execute);
+    connect(Action23, &QAction::triggered, this, &TForm1::Action23Execute);
+}
+
+void TForm1::BuildCommandBars()
+{
+    CommandBars = new TCommandRibbon(this);
+    CommandBars->addGridBar(QStringLiteral("Dokumenty"), QStringLiteral("DocumentsBar"), CategoryActions, {actSzukaj});
+    CommandBars->addBar(QStringLiteral("Narzędzia"), QStringLiteral("ToolsBar"),
+                        {Action21, Action18, actMojeDokumenty, Action19, Action20});
+    CommandBars->addBar(QStringLiteral("Administracja"), QStringLiteral("AdministrationBar"), {actPanelAdm});
+    CommandBars->addBar(QStringLiteral("Ustawienia i pomoc"), QStringLiteral("SettingsBar"), {Action22, Action23});
+    CommandBars->quickAccessBar()->addAction(CategoryActions.first());
+}
+
+// The menus give every command of the bars its access key from the keyboard.
+void TForm1::BuildMenus()
+{
+    QMenu *documents = menuBar()->addMenu(QStringLiteral("Do&kumenty"));
+    documents->addActions(CategoryActions);
+    documents->addSeparator();
+    documents->addAction(actSzukaj);
+    menuBar()->addMenu(QStringLiteral("&Narzędzia"))->addActions({Action21, Action18, actMojeDokumenty, Action19, Action20});
+    menuBar()->addMenu(QStringLiteral("&Administracja"))->addAction(actPanelAdm);
+    menuBar()->addMenu(QStringLiteral("U&stawienia i pomoc"))->addActions({Action22, Action23});
+}
+
+void TForm1::LayOut()
+{
+    auto *right = new QVBoxLayout;
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(0);
+    right->addWidget(PageControl1, 1);
+    right->addWidget(AdvSmoothDock2);
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    body->addWidget(InspectorBar1);
+    body->addLayout(right, 1);
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(CommandBars);
+    layout->addLayout(body, 1);
+    setCentralWidget(central);
+}
+
+void TForm1::FormCreate()
+{
+    ConnectRegisterDatabase();
+    CreateAlarmHandler();
+    CreateDocumentsModule();
+    CreatePlannerModule();
+    ShowToday();
+    FillTaskList();
+    ShowPlannerPage();
+    OpenRegisterLists();
+    OpenMyDocuments();
+    CreateHiddenWindows();
+}
+
+void TForm1::ConnectRegisterDatabase()
+{
+    TdmfDB::instance()->ConnectRegister();
+}
+
+void TForm1::CreateAlarmHandler()
+{
+    tsTerminarz->CreateAlarmHandler();
+}
+
+void TForm1::CreateDocumentsModule()
+{
+    dmDocs = new TdmfDocs(this);
+    tsDok->BindDocuments(dmDocs);
+}
+
+void TForm1::CreatePlannerModule()
+{
+    tsTerminarz->CreatePlannerModule();
+}
+
+void TForm1::ShowToday()
+{
+    tsTerminarz->ShowToday();
+}
+
+void TForm1::FillTaskList()
+{
+}
+
+void TForm1::ShowPlannerPage()
+{
+    PageControl1->show();
+    ShowPage(PagePlanner);
+}
+
+void TForm1::OpenRegisterLists()
+{
+    RegisterLists = new TRegisterLists(QString::fromLatin1(TdmfDB::RegisterConnection), this);
+    RegisterLists->OpenLists();
+}
+
+void TForm1::OpenMyDocuments()
+{
+}
+
+void TForm1::CreateHiddenWindows()
+{
+    RegisterWindows = new TRegisterWindows(RegisterLists, this);
+    TabSheet1->Bind(RegisterLists, RegisterWindows);
+    TabSheet2->Bind(RegisterLists, RegisterWindows);
+    TabSheet3->Bind(RegisterLists, RegisterWindows);
+}
+
+void TForm1::ShowPage(int index)
+{
+    PageControl1->setCurrentIndex(index);
+}
+
+int TForm1::CurrentPage() const
+{
+    return PageControl1->currentIndex();
+}
+
+void TForm1::ShowMyDocuments()
+{
+    ShowPage(PageMyDocuments);
+}
+
+void TForm1::InspectorBar1ItemClick(int index)
+{
+    switch (index) {
+    case 0: ShowPage(PageEmployees); break;
+    case 1: ShowPage(PageContractors); break;
+    case 2: ShowPage(PagePersonnelFiles); break;
+    case 3: Launchers::StartCalculator(); break;
+    case 4: Launchers::StartTextEditor(); break;
+    case 5: ShowMyDocuments(); break;
+    case 6: Launchers::StartConfigurator(); break;
+    case 7: ShowPage(PagePlanner); break;
+    case 8: Launchers::StartInvoicing(); break;
+    case 9: ShowPage(PageWeb); break;
+    default: break;
+    }
+}
+
+void TForm1::AdvSmoothDock2ItemClick(int index)
+{
+    if (index == DockSearchItem) {
+        actZnajdzDokumentExecute();
+        return;
+    }
+    const CategoryItem &category = DockCategories()[index];
+    ShowCategory(category.group, category.categoryName());
+}
+
+void TForm1::ShowCategory(int group, const QString &name)
+{
+    dmDocs->ShowCategory(group, name);
+    ShowPage(PageDocuments);
+}
+
+void TForm1::actZnajdzDokumentExecute()
+{
+    emit searchCommandRun();
+    TZnajdzDokument::Execute(this);
+}
+
+void TForm1::actPanelAdmExecute()
+{
+}
+
+void TForm1::actMojeDokumentyExecute()
+{
+    ShowMyDocuments();
+}
+
+void TForm1::Action18Execute()
+{
+    Launchers::StartInvoicing();
+}
+
+void TForm1::Action19Execute()
+{
+    Launchers::StartCalculator();
+}
+
+void TForm1::Action20Execute()
+{
+    Launchers::StartTextEditor();
+}
+
+void TForm1::Action21Execute()
+{
+    ShowPage(PagePlanner);
+}
+
+void TForm1::Action22Execute()
+{
+    Launchers::StartConfigurator();
+}
+
+void TForm1::Action23Execute()
+{
+    Launchers::OpenHelp(this);
+}
