@@ -88,9 +88,10 @@ void OpenDocumentFile(const QString &path, QWidget *owner)
     if (file.isEmpty())
         return;
     const QFileInfo info(file);
-    if (info.exists() && !info.isDir()) {
-        CurrentPlatform().openDocument(file, owner);
+    // The desktop resolves no relative path (a relative documents folder gives one), so it is
+    // handed the file it was checked as; the message names that file too.
+    const QString absolute = info.absoluteFilePath();
+    if (info.exists() && !info.isDir() && CurrentPlatform().openDocument(absolute, owner))
         return;
-    }
-    ShowError(QStringLiteral("Plik w podanej ścieżce nie istnieje.\n Plik: ") + file + QStringLiteral("."));
+    ShowError(QStringLiteral("Plik w podanej ścieżce nie istnieje.\n Plik: ") + absolute + QStringLiteral("."));
 }

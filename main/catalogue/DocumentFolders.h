@@ -17,7 +17,8 @@ void SetMyDocumentsFolder(const QString &folder);
 
 // Opens DocumentsFolder + stored catalogue path in its application, or reports the missing file.
 void OpenCatalogueDocument(const QString &storedPath, QWidget *owner);
-// Opens a full path in its application, or reports the missing file.
+// Opens a full path in its application, or reports the missing file; a relative path is taken
+// from the current folder. A file the desktop refuses to open is reported the same way.
 void OpenDocumentFile(const QString &path, QWidget *owner);
 
 // Removes leading and trailing blanks and control characters.

@@ -50,7 +50,7 @@ RecordingPlatform::~RecordingPlatform()
 bool RecordingPlatform::openDocument(const QString &path, QWidget *)
 {
     openedDocuments.append(path);
-    return true;
+    return !refuseDocuments;
 }
 
 bool RecordingPlatform::startDetached(const QString &program, const QStringList &arguments, const QString &)

@@ -41,6 +41,7 @@ public:
     ~RecordingPlatform() override;
 
     QStringList openedDocuments;
+    bool refuseDocuments = false; // openDocument records the path but reports failure
     QList<QStringList> startedPrograms; // program followed by its arguments
     int soundsPlayed = 0;
     QString calculator = QStringLiteral("/usr/bin/test-calculator");

@@ -1,0 +1,101 @@
+// Joining the documents folder and a stored catalogue path, and what reaches the desktop.
+#include "Recorders.h"
+#include "TestMain.h"
+#include "catalogue/DocumentFolders.h"
+#include "Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+class TestDocumentFolders : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_previousCurrent;
+
+    QString folder() const { return m_dir->path() + QLatin1Char('/'); }
+
+    void writeFile(const QString &relativePath) const
+    {
+        QDir().mkpath(QFileInfo(folder() + relativePath).absolutePath());
+        QFile file(folder() + relativePath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+
+    // Reads the folders from a Pilotex.ini whose documents folder is the given value.
+    void configureDocuments(const QString &documents) const
+    {
+        QFile ini(GetIniFileName());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[document]\ndocuments=" + documents.toUtf8() + "\nmy_documents=/tmp\n");
+        ini.close();
+        QVERIFY(ReadDocumentFolders());
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        SetProgramPathForTesting(folder() + QStringLiteral("Pilotex"));
+        m_previousCurrent = QDir::currentPath();
+        // A relative documents folder is relative to the current folder.
+        QDir::setCurrent(folder());
+        writeFile(QStringLiteral("Docs/dane/a.doc"));
+    }
+    void cleanup()
+    {
+        QDir::setCurrent(m_previousCurrent);
+        SetProgramPathForTesting(QString());
+        m_dir.reset();
+    }
+
+    // "%F" in the documents value and in the expectations stands for the temporary folder.
+    void openCatalogueDocument_data()
+    {
+        QTest::addColumn<QString>("documents");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("desktopRefuses");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QString>("missing");
+
+        const QString file = QStringLiteral("%FDocs/dane/a.doc");
+        QTest::newRow("folder without a trailing separator") << "%FDocs" << "dane\\a.doc" << false << file << "";
+        QTest::newRow("folder with a trailing /") << "%FDocs/" << "dane/a.doc" << false << file << "";
+        QTest::newRow("folder with a trailing \\") << "%FDocs\\" << "dane\\a.doc" << false << file << "";
+        QTest::newRow("relative folder opens the absolute file") << "Docs" << "dane\\a.doc" << false << file << "";
+        QTest::newRow("relative folder, missing file named in full")
+            << "Docs" << "dane\\b.doc" << false << "" << "%FDocs/dane/b.doc";
+        QTest::newRow("stored path naming a folder") << "%FDocs" << "dane" << false << "" << "%FDocs/dane";
+        QTest::newRow("blanks after the stored path") << "%FDocs" << "dane/a.doc \t" << false << file << "";
+        QTest::newRow("desktop refuses the file") << "%FDocs" << "dane\\a.doc" << true << file << file;
+    }
+    void openCatalogueDocument()
+    {
+        QFETCH(QString, documents);
+        QFETCH(QString, stored);
+        QFETCH(bool, desktopRefuses);
+        QFETCH(QString, opened);
+        QFETCH(QString, missing);
+        const auto here = [this](QString text) { return text.replace(QStringLiteral("%F"), folder()); };
+
+        configureDocuments(here(documents));
+        RecordingPresenter presenter;
+        RecordingPlatform platform;
+        platform.refuseDocuments = desktopRefuses;
+        OpenCatalogueDocument(stored, nullptr);
+
+        QCOMPARE(platform.openedDocuments, opened.isEmpty() ? QStringList() : QStringList{here(opened)});
+        const QStringList messages = missing.isEmpty() ? QStringList()
+            : QStringList{QStringLiteral("Plik w podanej ścieżce nie istnieje.\n Plik: ") + here(missing)
+                          + QStringLiteral(".")};
+        QCOMPARE(presenter.texts(), messages);
+        if (!messages.isEmpty())
+            QCOMPARE(presenter.messages.first().title, QStringLiteral("Błąd"));
+    }
+};
+
+KOMPENDO_TEST_MAIN(TestDocumentFolders)
+#include "tst_documentfolders.moc"
