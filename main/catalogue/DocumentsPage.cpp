@@ -26,28 +26,28 @@ QTableView *makeGrid(const QString &name, QWidget *parent)
 DocumentsPage::DocumentsPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("tsDok"));
-    Splitter1 = new QSplitter(Qt::Vertical, this);
-    Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    DBAdvGrid10 = makeGrid(QStringLiteral("DBAdvGrid10"), Splitter1);
-    DBAdvGrid7 = makeGrid(QStringLiteral("DBAdvGrid7"), Splitter1);
-    Splitter1->addWidget(DBAdvGrid10);
-    Splitter1->addWidget(DBAdvGrid7);
-    Splitter1->setChildrenCollapsible(false);
-    Splitter1->setStretchFactor(0, 0);
-    Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({200, 400});
+    splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("Splitter1"));
+    subcategoryGrid = makeGrid(QStringLiteral("DBAdvGrid10"), splitter);
+    documentGrid = makeGrid(QStringLiteral("DBAdvGrid7"), splitter);
+    splitter->addWidget(subcategoryGrid);
+    splitter->addWidget(documentGrid);
+    splitter->setChildrenCollapsible(false);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({200, 400});
 
     dsPodKat = new TDataSource(this);
     dsPliki = new TDataSource(this);
-    new TGridBinder(DBAdvGrid10, dsPodKat, {{QStringLiteral("KAT"), QStringLiteral("Podkategorie")}});
-    new TGridBinder(DBAdvGrid7, dsPliki, {{QStringLiteral("NAZWA"), QStringLiteral("Nazwa dokumentu")}});
+    new TGridBinder(subcategoryGrid, dsPodKat, {{QStringLiteral("KAT"), QStringLiteral("Podkategorie")}});
+    new TGridBinder(documentGrid, dsPliki, {{QStringLiteral("NAZWA"), QStringLiteral("Nazwa dokumentu")}});
     // A click anywhere in the list filters, even in an empty list, so it is taken from the viewport.
-    DBAdvGrid10->viewport()->installEventFilter(this);
-    connect(DBAdvGrid7, &QTableView::doubleClicked, this, &DocumentsPage::DBAdvGrid7DblClickCell);
+    subcategoryGrid->viewport()->installEventFilter(this);
+    connect(documentGrid, &QTableView::doubleClicked, this, &DocumentsPage::documentGridDoubleClicked);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Splitter1);
+    layout->addWidget(splitter);
 }
 
 void DocumentsPage::BindDocuments(TdmfDocs *docs)
@@ -61,19 +61,19 @@ void DocumentsPage::BindDocuments(TdmfDocs *docs)
 
 bool DocumentsPage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == DBAdvGrid10->viewport() && event->type() == QEvent::MouseButtonRelease
+    if (watched == subcategoryGrid->viewport() && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-        DBAdvGrid10Click();
+        subcategoryGridClicked();
     return QWidget::eventFilter(watched, event);
 }
 
-void DocumentsPage::DBAdvGrid10Click()
+void DocumentsPage::subcategoryGridClicked()
 {
     if (m_docs)
         m_docs->FilterBySubcategory();
 }
 
-void DocumentsPage::DBAdvGrid7DblClickCell()
+void DocumentsPage::documentGridDoubleClicked()
 {
     if (m_docs && m_docs->qryPliki->currentRow() >= 0)
         OpenCatalogueDocument(m_docs->qryPliki->value(QStringLiteral("SCIEZKA")).toString(), window());

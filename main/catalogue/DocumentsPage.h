@@ -16,9 +16,9 @@ public:
     // Binds the two views to the browsing lists of the documents module and opens them.
     void BindDocuments(TdmfDocs *docs);
 
-    QSplitter *Splitter1;
-    QTableView *DBAdvGrid10; // subcategories (view dsPodKat)
-    QTableView *DBAdvGrid7;  // documents (view dsPliki)
+    QSplitter *splitter;
+    QTableView *subcategoryGrid; // DBAdvGrid10, view dsPodKat
+    QTableView *documentGrid;    // DBAdvGrid7, view dsPliki
     TDataSource *dsPodKat;
     TDataSource *dsPliki;
 
@@ -26,8 +26,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void DBAdvGrid10Click();
-    void DBAdvGrid7DblClickCell();
+    void subcategoryGridClicked();
+    void documentGridDoubleClicked();
 
     TdmfDocs *m_docs = nullptr;
 };
