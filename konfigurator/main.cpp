@@ -27,7 +27,7 @@ int runWindow(int argc, char *argv[])
 {
     KompendoApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("konfigurator"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Konfigurator aplikacji Ordeno"));
+    // No application display name: the X11 platform would add it to every window title.
     QApplication::setOrganizationName(QStringLiteral("Kompendo"));
     auto *window = new TMain(KonfigIniFileName(QCoreApplication::arguments()));
     window->show();

@@ -10,7 +10,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     KompendoApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pilotex"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Kompendo"));
+    // No application display name: the X11 platform would add it to every window title.
     QApplication::setOrganizationName(QStringLiteral("Kompendo"));
 
     PilotexStartup startup;
