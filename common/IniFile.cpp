@@ -1,8 +1,6 @@
 #include "IniFile.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringConverter>
 #include <QStringList>
@@ -12,14 +10,29 @@
 
 namespace {
 
-enum class Encoding { Utf8, Utf8Bom, Utf16LE, Utf16BE };
+enum class Encoding { EightBit, Utf8Bom, Utf16LE, Utf16BE };
 
-// The whole file as lines, with what is needed to write it back in its own form.
+// The whole file as lines, with what is needed to write it back in its own form. In an 8-bit
+// file every line read keeps its bytes, so that a line nobody changed is written back exactly as
+// it was, whatever its encoding.
 struct IniText {
     QStringList lines;
-    Encoding encoding = Encoding::Utf8;
+    QList<std::optional<QByteArray>> original; // per line; empty for a line changed or added
+    Encoding encoding = Encoding::EightBit;
     QString eol = QStringLiteral("\n");
     bool endsWithEol = false;
+
+    void replace(qsizetype index, const QString &line)
+    {
+        lines[index] = line;
+        original[index].reset();
+    }
+    void insert(qsizetype index, const QString &line)
+    {
+        lines.insert(index, line);
+        original.insert(index, std::nullopt);
+    }
+    void append(const QString &line) { insert(lines.size(), line); }
 };
 
 bool startsWith(const QByteArray &bytes, const char *prefix, qsizetype length)
@@ -27,60 +40,21 @@ bool startsWith(const QByteArray &bytes, const char *prefix, qsizetype length)
     return bytes.size() >= length && std::equal(prefix, prefix + length, bytes.constData());
 }
 
-QString decodeUtf8OrWindows1250(const QByteArray &bytes)
+// A valid UTF-8 line is UTF-8; any other was written by the profile functions on a Polish
+// Windows, in its ANSI code page. Deciding per line keeps one stray byte from changing how
+// the rest of the file reads.
+QString decodeLine(const QByteArray &bytes)
 {
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
-    // Files written by the profile functions on a Polish Windows are in its ANSI code page.
     QStringDecoder cp1250("windows-1250");
     return cp1250.isValid() ? cp1250.decode(bytes) : QString::fromLatin1(bytes);
 }
 
-QString decode(const QByteArray &bytes, Encoding &encoding)
+void splitText(IniText &ini, const QString &text)
 {
-    if (startsWith(bytes, "\xFF\xFE", 2)) {
-        encoding = Encoding::Utf16LE;
-        return QStringDecoder(QStringConverter::Utf16LE).decode(bytes.mid(2));
-    }
-    if (startsWith(bytes, "\xFE\xFF", 2)) {
-        encoding = Encoding::Utf16BE;
-        return QStringDecoder(QStringConverter::Utf16BE).decode(bytes.mid(2));
-    }
-    if (startsWith(bytes, "\xEF\xBB\xBF", 3)) {
-        encoding = Encoding::Utf8Bom;
-        return QStringDecoder(QStringConverter::Utf8).decode(bytes.mid(3));
-    }
-    encoding = Encoding::Utf8;
-    return decodeUtf8OrWindows1250(bytes);
-}
-
-QByteArray encode(const QString &text, Encoding encoding)
-{
-    switch (encoding) {
-    case Encoding::Utf16LE:
-        return QByteArray("\xFF\xFE", 2) + QStringEncoder(QStringConverter::Utf16LE).encode(text);
-    case Encoding::Utf16BE:
-        return QByteArray("\xFE\xFF", 2) + QStringEncoder(QStringConverter::Utf16BE).encode(text);
-    case Encoding::Utf8Bom:
-        return QByteArray("\xEF\xBB\xBF", 3) + text.toUtf8();
-    case Encoding::Utf8:
-        break;
-    }
-    return text.toUtf8();
-}
-
-// A missing or unreadable file reads as empty, as the profile functions treat it.
-IniText load(const QString &path)
-{
-    IniText ini;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ini;
-    const QString text = decode(file.readAll(), ini.encoding);
-    if (text.isEmpty())
-        return ini;
     if (text.contains(QLatin1String("\r\n")))
         ini.eol = QStringLiteral("\r\n");
     ini.lines = text.split(QLatin1Char('\n'));
@@ -91,7 +65,65 @@ IniText load(const QString &path)
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
     }
+    ini.original = QList<std::optional<QByteArray>>(ini.lines.size());
+}
+
+void splitBytes(IniText &ini, const QByteArray &bytes)
+{
+    if (bytes.contains("\r\n"))
+        ini.eol = QStringLiteral("\r\n");
+    QList<QByteArray> raw = bytes.split('\n');
+    ini.endsWithEol = raw.last().isEmpty();
+    if (ini.endsWithEol)
+        raw.removeLast();
+    for (const QByteArray &line : raw) {
+        ini.lines.append(decodeLine(line.endsWith('\r') ? line.chopped(1) : line));
+        ini.original.append(line);
+    }
+}
+
+void decode(IniText &ini, const QByteArray &bytes)
+{
+    if (startsWith(bytes, "\xFF\xFE", 2)) {
+        ini.encoding = Encoding::Utf16LE;
+        splitText(ini, QStringDecoder(QStringConverter::Utf16LE).decode(bytes.mid(2)));
+    } else if (startsWith(bytes, "\xFE\xFF", 2)) {
+        ini.encoding = Encoding::Utf16BE;
+        splitText(ini, QStringDecoder(QStringConverter::Utf16BE).decode(bytes.mid(2)));
+    } else if (startsWith(bytes, "\xEF\xBB\xBF", 3)) {
+        ini.encoding = Encoding::Utf8Bom;
+        splitBytes(ini, bytes.mid(3));
+    } else {
+        ini.encoding = Encoding::EightBit;
+        splitBytes(ini, bytes);
+    }
+}
+
+// A missing or unreadable file reads as empty, as the profile functions treat it.
+IniText load(const QString &path)
+{
+    IniText ini;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return ini;
+    const QByteArray bytes = file.readAll();
+    if (!bytes.isEmpty())
+        decode(ini, bytes);
     return ini;
+}
+
+QByteArray serialize8Bit(const IniText &ini)
+{
+    const QByteArray cr = ini.eol == QLatin1String("\r\n") ? QByteArray("\r") : QByteArray();
+    QByteArray bytes;
+    for (qsizetype i = 0; i < ini.lines.size(); ++i) {
+        if (i > 0)
+            bytes += '\n';
+        bytes += ini.original[i] ? *ini.original[i] : ini.lines[i].toUtf8() + cr;
+    }
+    if (ini.endsWithEol)
+        bytes += '\n';
+    return bytes;
 }
 
 QByteArray serialize(const IniText &ini)
@@ -99,7 +131,17 @@ QByteArray serialize(const IniText &ini)
     QString text = ini.lines.join(ini.eol);
     if (ini.endsWithEol)
         text += ini.eol;
-    return encode(text, ini.encoding);
+    switch (ini.encoding) {
+    case Encoding::Utf16LE:
+        return QByteArray("\xFF\xFE", 2) + QStringEncoder(QStringConverter::Utf16LE).encode(text);
+    case Encoding::Utf16BE:
+        return QByteArray("\xFE\xFF", 2) + QStringEncoder(QStringConverter::Utf16BE).encode(text);
+    case Encoding::Utf8Bom:
+        return QByteArray("\xEF\xBB\xBF", 3) + serialize8Bit(ini);
+    case Encoding::EightBit:
+        break;
+    }
+    return serialize8Bit(ini);
 }
 
 bool isBlank(QChar c)
@@ -232,8 +274,8 @@ bool mayOverwrite(const QString &path)
 
 void save(const QString &path, const IniText &ini)
 {
-    const QFileInfo info(path);
-    if (!mayOverwrite(path) || !QDir().mkpath(info.absolutePath()))
+    // A missing folder is not made: the write fails, as with the profile functions.
+    if (!mayOverwrite(path))
         throw IniWriteError(path);
     QSaveFile file(path);
     // A writable file in a folder that does not allow new files is still written, in place.
@@ -282,13 +324,17 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     const QString line = key + QLatin1Char('=') + singleLine(value);
     const SectionRange range = findSection(ini.lines, section);
     if (range.header < 0) {
-        ini.lines << QLatin1Char('[') + section + QLatin1Char(']') << line;
+        ini.append(QLatin1Char('[') + section + QLatin1Char(']'));
+        ini.append(line);
         ini.endsWithEol = true;
     } else if (const qsizetype index = findKey(ini.lines, range, key); index >= 0) {
-        ini.lines[index] = line;
+        // A line that already reads as the value stays as it is, bytes and all.
+        if (cleanValue(keyLine(ini.lines[index])->rawValue) == cleanValue(keyLine(line)->rawValue))
+            return;
+        ini.replace(index, line);
     } else {
         const qsizetype at = insertionPoint(ini.lines, range);
-        ini.lines.insert(at, line);
+        ini.insert(at, line);
         if (at == ini.lines.size() - 1)
             ini.endsWithEol = true;
     }

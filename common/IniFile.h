@@ -10,8 +10,10 @@
 // section when missing; comments and other lines stay as they are).
 //
 // Each call reads (or rewrites) the file, as the profile functions do; nothing is
-// cached between calls. Files are written as UTF-8; a file that is not valid UTF-8
-// is read as Windows-1250; a UTF-16 byte-order mark is honoured.
+// cached between calls. Lines are written as UTF-8; each line read is decoded on its
+// own, as UTF-8 when it is valid UTF-8 and as Windows-1250 otherwise, and a line that
+// no write changed is written back byte for byte; a UTF-16 byte-order mark is
+// honoured. Writing never makes a missing folder.
 class IniFile {
 public:
     explicit IniFile(QString path);
@@ -22,7 +24,8 @@ public:
     bool sectionExists(const QString &section) const;
     bool keyExists(const QString &section, const QString &key) const;
 
-    // Throws IniWriteError ("Unable to write to <path>") when the file cannot be written.
+    // Throws IniWriteError ("Unable to write to <path>") when the file cannot be written
+    // (read-only, or its folder missing). A key that already reads as the value is left as it is.
     void writeString(const QString &section, const QString &key, const QString &value);
 
     static constexpr int MaxValueLength = 2047;

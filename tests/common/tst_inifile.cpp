@@ -149,14 +149,27 @@ private slots:
         QCOMPARE(contents(path), after);
     }
 
-    void newFileInNewFolder()
+    void newFileInAnExistingFolder()
     {
-        const QString path = m_dir.filePath("new/sub/Pilotex.ini");
+        const QString path = m_dir.filePath("Pilotex.ini");
         IniFile ini(path);
         ini.writeString("database_docs", "user", "SYSDBA");
         ini.writeString("database_docs", "password", "");
         ini.writeString("document", "documents", "${APP_DIR}");
         QCOMPARE(contents(path), QByteArray("[database_docs]\nuser=SYSDBA\npassword=\n[document]\ndocuments=${APP_DIR}\n"));
+    }
+
+    // As with the profile functions, a missing folder is a failed write, not a folder to make.
+    void missingFolderIsAFailedWrite()
+    {
+        const QString path = m_dir.filePath("new/sub/Pilotex.ini");
+        try {
+            IniFile(path).writeString("document", "documents", "${APP_DIR}");
+            QFAIL("no IniWriteError");
+        } catch (const IniWriteError &error) {
+            QCOMPARE(error.message(), QStringLiteral("Unable to write to %1").arg(path));
+        }
+        QVERIFY(!QDir(m_dir.filePath("new")).exists());
     }
 
     void valuesRoundTrip()
@@ -201,11 +214,31 @@ private slots:
         QCOMPARE(ini.readString("sekcja", "n", ""), QStringLiteral("Gdańsk"));
     }
 
-    void windows1250FileIsRewrittenAsUtf8()
+    // Each line is UTF-8 when it is valid UTF-8, Windows-1250 otherwise; a line no write changed
+    // keeps its bytes, whatever its encoding.
+    void linesDecodeOneByOneAndUnchangedLinesKeepTheirBytes()
     {
-        const QString path = fileWith("[s]\nk=\xB9\xE6\n");
-        IniFile(path).writeString("s", "n", "1");
-        QCOMPARE(contents(path), QStringLiteral("[s]\nk=ąć\nn=1\n").toUtf8());
+        const QByteArray utf8Line = QStringLiteral("documents=/srv/Księgowość\r\n").toUtf8();
+        const QByteArray cp1250Line = "my_documents=/srv/Dzia\xB3 kadr\r\n";
+        const QByteArray quoted = "user = \"SYSDBA\" \r\n";
+        const QString path = fileWith("[document]\r\n" + utf8Line + cp1250Line + quoted);
+        IniFile ini(path);
+        QCOMPARE(ini.readString("document", "documents", ""), QStringLiteral("/srv/Księgowość"));
+        QCOMPARE(ini.readString("document", "my_documents", ""), QStringLiteral("/srv/Dział kadr"));
+
+        // Values that already read as written leave their lines alone.
+        ini.writeString("document", "documents", QStringLiteral("/srv/Księgowość"));
+        ini.writeString("document", "my_documents", QStringLiteral("/srv/Dział kadr"));
+        ini.writeString("document", "user", QStringLiteral("SYSDBA"));
+        ini.writeString("document", "new", QStringLiteral("Łódź"));
+        QCOMPARE(contents(path), "[document]\r\n" + utf8Line + cp1250Line + quoted + QStringLiteral("new=Łódź\r\n").toUtf8());
+
+        // A changed line is written as UTF-8; the others stay as they were.
+        ini.writeString("document", "my_documents", QStringLiteral("/srv/Dział płac"));
+        QCOMPARE(contents(path), "[document]\r\n" + utf8Line + QStringLiteral("my_documents=/srv/Dział płac\r\n").toUtf8()
+                                     + quoted + QStringLiteral("new=Łódź\r\n").toUtf8());
+        QCOMPARE(ini.readString("document", "documents", ""), QStringLiteral("/srv/Księgowość"));
+        QCOMPARE(ini.readString("document", "my_documents", ""), QStringLiteral("/srv/Dział płac"));
     }
 
     void readOnlyFileIsNotWritten()
