@@ -37,7 +37,9 @@ QMessageBox::StandardButton WidgetMessagePresenter::showMessage(const MessageReq
 QString WidgetMessagePresenter::chooseOpenFile(QWidget *parent, const QString &caption, const QString &startFolder,
                                                const QString &filter)
 {
-    return QFileDialog::getOpenFileName(parent, caption, startFolder, filter);
+    // The filters show their names only; the patterns behind them are the program's business.
+    return QFileDialog::getOpenFileName(parent, caption, startFolder, filter, nullptr,
+                                        QFileDialog::HideNameFilterDetails);
 }
 
 QString WidgetMessagePresenter::chooseFolder(QWidget *parent, const QString &caption, const QString &startFolder)

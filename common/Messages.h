@@ -22,7 +22,8 @@ public:
     virtual ~MessagePresenter() = default;
     // Returns QMessageBox::Yes, QMessageBox::No or QMessageBox::Ok.
     virtual QMessageBox::StandardButton showMessage(const MessageRequest &request) = 0;
-    // Standard file-open dialog; an empty result means the user cancelled.
+    // Standard file-open dialog showing the names of the filters ("Name (patterns)") without
+    // their patterns; an empty result means the user cancelled.
     virtual QString chooseOpenFile(QWidget *parent, const QString &caption, const QString &startFolder,
                                    const QString &filter) = 0;
     // Standard folder dialog; an empty result means the user cancelled.

@@ -317,7 +317,8 @@ void TMain::chooseDatabaseFile(QLineEdit *field, const QString &caption)
 {
     const QString current = NativeLocalPath(ExpandAppDir(field->text().trimmed()));
     const QString start = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
-    // Database files made on Windows often have upper-case extensions.
+    // Database files made on Windows often have upper-case extensions; the dialog shows the
+    // filter names only.
     const QString chosen = Presenter().chooseOpenFile(
         this, caption, start, QStringLiteral("Plik bazy danych (*.gdb *.GDB);;Wszystkie pliki (*)"));
     if (!chosen.isEmpty())

@@ -6,7 +6,9 @@
 #include "Database.h"
 #include "ConfiguratorSettings.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +17,7 @@
 #include <QSqlDatabase>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -164,7 +167,8 @@ private slots:
 
     void missingFileShowsInitialTextsAndSaveCreatesIt()
     {
-        const QString path = m_dir.filePath(QStringLiteral("new/sub/konf.ini"));
+        const QString path = m_dir.filePath(QStringLiteral("konf.ini"));
+        QFile::remove(path);
         openWindow(path);
         const QList<std::pair<const char *, QString>> initial = {
             {"edtDirDocs", {}}, {"edtDirMyDocs", {}}, {"edtDbDocHost", "localhost"}, {"edtDbDocPort", "3050"},
@@ -338,6 +342,29 @@ private slots:
         QVERIFY(presenter.messages.isEmpty());
     }
 
+    // The real dialog, as the user sees it: the filter names without their patterns.
+    void fileDialogShowsTheFilterNames()
+    {
+        openWindow(m_iniPath);
+        QStringList shown;
+        QTimer reader;
+        QObject::connect(&reader, &QTimer::timeout, [&shown] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            if (auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))) {
+                for (int i = 0; i < types->count(); ++i)
+                    shown << types->itemText(i);
+                shown << types->currentText();
+            }
+            dialog->reject();
+        });
+        reader.start(20);
+        click("btnDbDocFile");
+        QCOMPARE(shown, (QStringList{"Plik bazy danych", "Wszystkie pliki", "Plik bazy danych"}));
+        QCOMPARE(control("edtDbDocFile")->text(), QString());
+    }
+
     void cancelAnsweredNoThenYes()
     {
         writeFile(m_iniPath, "[document]\ndocuments=/old\n");
@@ -381,6 +408,19 @@ private slots:
         QVERIFY(presenter.messages.isEmpty());
         QVERIFY(windowClosed());
         QVERIFY(!QFile::exists(m_iniPath));
+    }
+
+    void missingFolderIsAFailedWriteAndTheWindowStaysOpen()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("missing/Pilotex.ini"));
+        openWindow(path);
+        RecordingPresenter presenter;
+        click("btnSave");
+        QCOMPARE(presenter.texts(), QStringList{QStringLiteral("Unable to write to ") + path});
+        QCOMPARE(presenter.messages.first().title, QStringLiteral("Błąd"));
+        QVERIFY(!windowClosed());
+        QVERIFY(!QDir(m_dir.filePath(QStringLiteral("missing"))).exists());
+        QVERIFY(m_window->close());
     }
 
     void readOnlyFileIsReportedAndTheWindowStaysOpen()
