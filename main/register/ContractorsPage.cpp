@@ -35,7 +35,10 @@ ContractorsPage::ContractorsPage(QWidget *parent) : QWidget(parent)
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setClearButtonEnabled(true);
-    Edit1->setFixedWidth(220);
+    // Narrower on a small screen, so that the page fits a 1024-pixel-wide window.
+    Edit1->setMinimumWidth(120);
+    Edit1->setMaximumWidth(220);
+    Edit1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     lblSzukaj->setBuddy(Edit1);
 
     auto *search = new QVBoxLayout;

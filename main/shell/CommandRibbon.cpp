@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr int GridRows = 3;
+// Four rows keep the seventeen category commands within a 1024-pixel-wide window.
+constexpr int GridRows = 4;
 const QSize LargeIcon(32, 32);
 const QSize SmallIcon(16, 16);
 

@@ -46,6 +46,7 @@ QLabel#NavigationBarCaption {
     border-top: 1px solid #a9bcd8;
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f7fb, stop:1 #d5e0ef);
 }
+#SmoothDockScroll, #SmoothDockItems { background: transparent; }
 #AdvSmoothDock2 QToolButton { border-radius: 6px; padding: 3px; color: #1d3557; }
 #AdvSmoothDock2 QToolButton:hover { background: rgba(255, 255, 255, 170); border: 1px solid #9db5d9; }
 #AdvSmoothDock2 QToolButton:pressed { background: #c8daf2; }

@@ -7,12 +7,13 @@
 
 class QToolButton;
 
-// The category dock: a row of picture items along the bottom of the window. It only reports
-// which item was clicked.
+// The category dock: a row of picture items along the bottom of the window, scrolled sideways
+// when the window is narrower than the row. It only reports which item was clicked.
 class TSmoothDock : public QWidget {
     Q_OBJECT
 public:
     static constexpr int DockHeight = 115;
+    static constexpr int ItemWidth = 88; // at least
 
     explicit TSmoothDock(const QList<PictureItem> &items, QWidget *parent = nullptr);
 
@@ -22,6 +23,11 @@ public:
 signals:
     void itemClicked(int index);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void fitItems();
+
     QList<QToolButton *> m_buttons;
 };

@@ -2,6 +2,7 @@
 // Ctrl+F and the launchers, in a real installation with real databases.
 #include "ShellFixture.h"
 #include "TestMain.h"
+#include "catalogue/DocumentsModule.h"
 #include "catalogue/DocumentsPage.h"
 #include "catalogue/MyDocumentsPage.h"
 #include "planner/PlannerPage.h"
@@ -15,6 +16,8 @@
 #include <QCalendarWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -266,6 +269,132 @@ private slots:
         ModalCloser closer;
         QTest::mouseClick(dock->item(index), Qt::LeftButton);
         checkEffect(searches);
+    }
+
+    // Both category tables as the user meets them, captions next to what they list: a row
+    // shifted in either of the window's tables or the category tables shows here.
+    void categoryTables_data()
+    {
+        QTest::addColumn<bool>("dock");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QString>("category");
+        const auto command = [](const char *caption, int group, const char *category) {
+            QTest::newRow(caption) << false << QString::fromUtf8(caption) << group << QString::fromUtf8(category);
+        };
+        command("&Druki ds. finansowych", 1, "Druki ds. finansowych");
+        command("D&ruki ds. firmowych", 2, "Druki ds. firmowych");
+        command("Dr&uki ds. kadrowych", 3, "Druki ds. kadrowych");
+        command("Dru&ki ds. podatkowych", 4, "Druki ds. podatkowych");
+        command("Druk&i ds. prawnych", 5, "Druki ds. prawnych");
+        command("Druki zagrani&czne", 6, "Druki zagraniczne");
+        command("Druki ds. u&mów", 7, "Druki ds. umów");
+        command("Druki ds. U&nii Europejskiej", 8, "Druki ds. Unii Europejskiej");
+        command("Druki ds. ur&zędowych", 9, "Druki ds. urzędowych");
+        command("Służ&ba zdrowia", 10, "Służba zdrowia");
+        command("&Transport i spedycja", 12, "Transport i spedycja");
+        command("Ni&eruchomości", 13, "Nieruchomości");
+        command("&Geodezja", 14, "Geodezja");
+        command("Ust&awy i Rozporządzenia", 15, "Ustawy i Rozporządzenia");
+        command("&Wskaźniki i stawki", 16, "Wskaźniki i stawki");
+        command("Bud&ownictwo", 17, "Budownictwo");
+        command("&HACCP", 18, "HACCP");
+        const auto dock = [](const char *caption, int group, const char *category) {
+            QTest::newRow(qPrintable(QStringLiteral("dock ") + QString::fromUtf8(caption)))
+                << true << QString::fromUtf8(caption) << group << QString::fromUtf8(category);
+        };
+        dock("BHP", 66, "BHP");
+        dock("Dokumenty zagraniczne", 1, "Dokumenty zagraniczne");
+        dock("Druki ds. podatkowych", 2, "Druki ds. podatkowych");
+        dock("Druki ds. prawnych", 3, "Druki ds. prawnych");
+        dock("Firmowa korespondencja", 4, "Firmowa korespondencja");
+        dock("PIP", 5, "PIT");
+        dock("Walka z kryzysem", 6, "Poradnik antyktyzysowy");
+        dock("Urząd Skarbowy", 7, "Urząd skarbowy");
+        dock("Wskaźniki i stawki", 8, "Wskaźniki i stawki");
+        dock("ZUS", 9, "ZUS");
+    }
+
+    void categoryTables()
+    {
+        QFETCH(bool, dock);
+        QFETCH(QString, caption);
+        QFETCH(int, group);
+        QFETCH(QString, category);
+        QToolButton *button = nullptr;
+        if (dock) {
+            TSmoothDock *items = form()->AdvSmoothDock2;
+            for (int i = 0; i < items->count(); ++i) {
+                if (items->item(i)->text().replace(QLatin1Char('\n'), QLatin1Char(' ')) == caption)
+                    button = items->item(i);
+            }
+        } else {
+            for (QToolButton *candidate : form()->CommandBars->findChildren<QToolButton *>()) {
+                if (candidate->defaultAction() && candidate->defaultAction()->text() == caption
+                    && candidate->defaultAction()->objectName().startsWith(QLatin1String("Action")))
+                    button = candidate;
+            }
+            form()->CommandBars->setCurrentIndex(0);
+        }
+        QVERIFY(button);
+        resetTo(TForm1::PagePlanner);
+        QVERIFY(button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(form()->CurrentPage(), int(TForm1::PageDocuments));
+        QCOMPARE(form()->dmDocs->qryPodKat->sql(), QStringLiteral("select * from tree2 where id=%1 order by kat ").arg(group));
+        QCOMPARE(form()->dmDocs->CurrentCategory(), category);
+        QCOMPARE(m_presenter->texts(), QStringList{});
+    }
+
+    // A 1024×768 screen, less the window manager's title bar: the window fits with every page,
+    // every dock item can be scrolled into view, and no caption is cut.
+    void fitsAndWorksAt1024x768()
+    {
+        const QSize screen(1024, 768 - 30);
+        form()->showNormal();
+        for (int page = 0; page < form()->PageControl1->count(); ++page) {
+            form()->ShowPage(page);
+            QVERIFY2(form()->minimumSizeHint().boundedTo(screen) == form()->minimumSizeHint(),
+                     qPrintable(QStringLiteral("page %1 needs %2x%3").arg(page).arg(form()->minimumSizeHint().width())
+                                    .arg(form()->minimumSizeHint().height())));
+        }
+        form()->resize(screen);
+        QTRY_COMPARE(form()->size(), screen);
+        QTest::qWait(50); // the layouts settle
+
+        TSmoothDock *dock = form()->AdvSmoothDock2;
+        QCOMPARE(dock->height(), int(TSmoothDock::DockHeight));
+        auto *area = dock->findChild<QScrollArea *>();
+        QVERIFY(area);
+        QScrollBar *scroll = area->horizontalScrollBar();
+        QVERIFY(scroll->isVisible() || area->widget()->width() <= area->viewport()->width());
+        for (int i = 0; i < dock->count(); ++i) {
+            QToolButton *item = dock->item(i);
+            QVERIFY2(item->width() >= item->sizeHint().width(), qPrintable(item->text()));
+            QVERIFY2(item->height() >= item->sizeHint().height(), qPrintable(item->text()));
+        }
+        scroll->setValue(scroll->minimum());
+        QCOMPARE(dock->item(0)->visibleRegion().boundingRect(), dock->item(0)->rect());
+        scroll->setValue(scroll->maximum());
+        QToolButton *last = dock->item(dock->count() - 1);
+        QCOMPARE(last->visibleRegion().boundingRect(), last->rect());
+        resetTo(TForm1::PagePlanner);
+        QTest::mouseClick(dock->item(TForm1::DockSearchItem - 1), Qt::LeftButton);
+        QCOMPARE(form()->CurrentPage(), int(TForm1::PageDocuments));
+
+        // Each command bar shows all its entries, uncut, inside the window.
+        for (int tab = 0; tab < form()->CommandBars->count(); ++tab) {
+            form()->CommandBars->setCurrentIndex(tab);
+            for (QToolButton *button : form()->CommandBars->widget(tab)->findChildren<QToolButton *>()) {
+                if (!button->defaultAction() || button->defaultAction()->isSeparator())
+                    continue;
+                QVERIFY2(button->isVisible(), qPrintable(button->text()));
+                const QRect inWindow(button->mapTo(form(), QPoint(0, 0)), button->size());
+                QVERIFY2(form()->rect().contains(inWindow), qPrintable(button->text()));
+                QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+            }
+        }
+        form()->showMaximized();
     }
 
     void ctrlFRunsTheSearchFromEveryPage()
