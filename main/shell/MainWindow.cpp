@@ -132,29 +132,29 @@ std::unique_ptr<TForm1> TForm1::Create()
 
 void TForm1::BuildPages()
 {
-    PageControl1 = new QStackedWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    tsDok = new DocumentsPage(PageControl1);
-    tsTerminarz = new PlannerPage(PageControl1);
-    tsMojeDok = new MyDocumentsPage(PageControl1);
-    TabSheet1 = new ContractorsPage(PageControl1);
-    TabSheet2 = new EmployeesPage(PageControl1);
-    TabSheet3 = new PersonnelFilesPage(PageControl1);
-    TabSheet4 = new WebPage(PageControl1);
-    for (QWidget *page : std::initializer_list<QWidget *>{tsDok, tsTerminarz, tsMojeDok, TabSheet1, TabSheet2,
-                                                         TabSheet3, TabSheet4})
-        PageControl1->addWidget(page);
+    pages = new QStackedWidget(this);
+    pages->setObjectName(QStringLiteral("PageControl1"));
+    tsDok = new DocumentsPage(pages);
+    tsTerminarz = new PlannerPage(pages);
+    tsMojeDok = new MyDocumentsPage(pages);
+    contractorsPage = new ContractorsPage(pages);
+    employeesPage = new EmployeesPage(pages);
+    personnelFilesPage = new PersonnelFilesPage(pages);
+    webPage = new WebPage(pages);
+    for (QWidget *page : std::initializer_list<QWidget *>{tsDok, tsTerminarz, tsMojeDok, contractorsPage, employeesPage,
+                                                         personnelFilesPage, webPage})
+        pages->addWidget(page);
     // Shown by the creation step that selects the planner, once the pages are set up.
-    PageControl1->hide();
+    pages->hide();
 }
 
 void TForm1::BuildNavigationBar()
 {
-    InspectorBar1 = new TNavigationBar(QStringLiteral("Aplikacje Velno"),
+    navigationBar = new TNavigationBar(QStringLiteral("Aplikacje Velno"),
                                       QList<PictureItem>(std::begin(NavigationItems), std::end(NavigationItems)), this);
-    InspectorBar1->setObjectName(QStringLiteral("InspectorBar1"));
-    InspectorBar1->setFixedWidth(NavigationBarWidth);
-    connect(InspectorBar1, &TNavigationBar::itemClicked, this, &TForm1::InspectorBar1ItemClick);
+    navigationBar->setObjectName(QStringLiteral("InspectorBar1"));
+    navigationBar->setFixedWidth(NavigationBarWidth);
+    connect(navigationBar, &TNavigationBar::itemClicked, this, &TForm1::navigationBarItemClick);
 }
 
 void TForm1::BuildDock()
@@ -162,10 +162,10 @@ void TForm1::BuildDock()
     QList<PictureItem> items;
     for (const DockItem &item : DockItems)
         items.append({QString::fromUtf8(item.caption), QString::fromLatin1(item.icon)});
-    AdvSmoothDock2 = new TSmoothDock(items, this);
-    AdvSmoothDock2->setObjectName(QStringLiteral("AdvSmoothDock2"));
-    AdvSmoothDock2->setToolTip(QStringLiteral("Dokumenty"));
-    connect(AdvSmoothDock2, &TSmoothDock::itemClicked, this, &TForm1::AdvSmoothDock2ItemClick);
+    categoryDock = new TSmoothDock(items, this);
+    categoryDock->setObjectName(QStringLiteral("AdvSmoothDock2"));
+    categoryDock->setToolTip(QStringLiteral("Dokumenty"));
+    connect(categoryDock, &TSmoothDock::itemClicked, this, &TForm1::categoryDockItemClick);
 }
 
 QAction *TForm1::makeAction(const QString &name, const QString &caption, const QString &icon, const QString &hint)
@@ -204,28 +204,28 @@ void TForm1::BuildCommands()
                            actZnajdzDokument->toolTip());
     connect(actSzukaj, &QAction::triggered, actZnajdzDokument, &QAction::trigger);
 
-    Action21 = makeAction(QStringLiteral("Action21"), QStringLiteral("&Terminarz"), QStringLiteral("x-office-calendar"));
-    Action18 = makeAction(QStringLiteral("Action18"), QStringLiteral("&Rachmo"), QStringLiteral("x-office-spreadsheet"));
+    plannerAction = makeAction(QStringLiteral("Action21"), QStringLiteral("&Terminarz"), QStringLiteral("x-office-calendar"));
+    invoicingAction = makeAction(QStringLiteral("Action18"), QStringLiteral("&Rachmo"), QStringLiteral("x-office-spreadsheet"));
     actMojeDokumenty = makeAction(QStringLiteral("actMojeDokumenty"), QStringLiteral("&Moje dokumenty"),
                                   QStringLiteral("folder-documents"), QStringLiteral("Moje dokumenty"));
-    Action19 = makeAction(QStringLiteral("Action19"), QStringLiteral("&Kalkulator"),
+    calculatorAction = makeAction(QStringLiteral("Action19"), QStringLiteral("&Kalkulator"),
                           QStringLiteral("accessories-calculator"));
-    Action20 = makeAction(QStringLiteral("Action20"), QStringLiteral("&Notatnik"),
+    textEditorAction = makeAction(QStringLiteral("Action20"), QStringLiteral("&Notatnik"),
                           QStringLiteral("accessories-text-editor"));
     actPanelAdm = makeAction(QStringLiteral("actPanelAdm"), QStringLiteral("&Panel administracyjny"),
                              QStringLiteral("preferences-system"));
-    Action22 = makeAction(QStringLiteral("Action22"), QStringLiteral("K&onfiguracja sieci"),
+    networkSettingsAction = makeAction(QStringLiteral("Action22"), QStringLiteral("K&onfiguracja sieci"),
                           QStringLiteral("preferences-system-network"));
-    Action23 = makeAction(QStringLiteral("Action23"), QStringLiteral("&Pomoc"), QStringLiteral("help-browser"));
+    helpAction = makeAction(QStringLiteral("Action23"), QStringLiteral("&Pomoc"), QStringLiteral("help-browser"));
 
-    connect(Action21, &QAction::triggered, this, &TForm1::Action21Execute);
-    connect(Action18, &QAction::triggered, this, &TForm1::Action18Execute);
+    connect(plannerAction, &QAction::triggered, this, &TForm1::plannerActionExecute);
+    connect(invoicingAction, &QAction::triggered, this, &TForm1::invoicingActionExecute);
     connect(actMojeDokumenty, &QAction::triggered, this, &TForm1::actMojeDokumentyExecute);
-    connect(Action19, &QAction::triggered, this, &TForm1::Action19Execute);
-    connect(Action20, &QAction::triggered, this, &TForm1::Action20Execute);
+    connect(calculatorAction, &QAction::triggered, this, &TForm1::calculatorActionExecute);
+    connect(textEditorAction, &QAction::triggered, this, &TForm1::textEditorActionExecute);
     connect(actPanelAdm, &QAction::triggered, this, &TForm1::actPanelAdmExecute);
-    connect(Action22, &QAction::triggered, this, &TForm1::Action22Execute);
-    connect(Action23, &QAction::triggered, this, &TForm1::Action23Execute);
+    connect(networkSettingsAction, &QAction::triggered, this, &TForm1::networkSettingsActionExecute);
+    connect(helpAction, &QAction::triggered, this, &TForm1::helpActionExecute);
 }
 
 void TForm1::BuildCommandBars()
@@ -233,9 +233,9 @@ void TForm1::BuildCommandBars()
     CommandBars = new TCommandRibbon(this);
     CommandBars->addGridBar(QStringLiteral("Dokumenty"), QStringLiteral("DocumentsBar"), CategoryActions, {actSzukaj});
     CommandBars->addBar(QStringLiteral("Narzędzia"), QStringLiteral("ToolsBar"),
-                        {Action21, Action18, actMojeDokumenty, Action19, Action20});
+                        {plannerAction, invoicingAction, actMojeDokumenty, calculatorAction, textEditorAction});
     CommandBars->addBar(QStringLiteral("Administracja"), QStringLiteral("AdministrationBar"), {actPanelAdm});
-    CommandBars->addBar(QStringLiteral("Ustawienia i pomoc"), QStringLiteral("SettingsBar"), {Action22, Action23});
+    CommandBars->addBar(QStringLiteral("Ustawienia i pomoc"), QStringLiteral("SettingsBar"), {networkSettingsAction, helpAction});
     CommandBars->quickAccessBar()->addAction(CategoryActions.first());
 }
 
@@ -246,9 +246,9 @@ void TForm1::BuildMenus()
     documents->addActions(CategoryActions);
     documents->addSeparator();
     documents->addAction(actSzukaj);
-    menuBar()->addMenu(QStringLiteral("&Narzędzia"))->addActions({Action21, Action18, actMojeDokumenty, Action19, Action20});
+    menuBar()->addMenu(QStringLiteral("&Narzędzia"))->addActions({plannerAction, invoicingAction, actMojeDokumenty, calculatorAction, textEditorAction});
     menuBar()->addMenu(QStringLiteral("&Administracja"))->addAction(actPanelAdm);
-    menuBar()->addMenu(QStringLiteral("U&stawienia i pomoc"))->addActions({Action22, Action23});
+    menuBar()->addMenu(QStringLiteral("U&stawienia i pomoc"))->addActions({networkSettingsAction, helpAction});
 }
 
 void TForm1::LayOut()
@@ -256,13 +256,13 @@ void TForm1::LayOut()
     auto *right = new QVBoxLayout;
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(0);
-    right->addWidget(PageControl1, 1);
-    right->addWidget(AdvSmoothDock2);
+    right->addWidget(pages, 1);
+    right->addWidget(categoryDock);
 
     auto *body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
-    body->addWidget(InspectorBar1);
+    body->addWidget(navigationBar);
     body->addLayout(right, 1);
 
     auto *central = new QWidget(this);
@@ -320,7 +320,7 @@ void TForm1::FillTaskList()
 
 void TForm1::ShowPlannerPage()
 {
-    PageControl1->show();
+    pages->show();
     ShowPage(PagePlanner);
 }
 
@@ -337,19 +337,19 @@ void TForm1::OpenMyDocuments()
 void TForm1::CreateHiddenWindows()
 {
     RegisterWindows = new TRegisterWindows(RegisterLists, this);
-    TabSheet1->Bind(RegisterLists, RegisterWindows);
-    TabSheet2->Bind(RegisterLists, RegisterWindows);
-    TabSheet3->Bind(RegisterLists, RegisterWindows);
+    contractorsPage->Bind(RegisterLists, RegisterWindows);
+    employeesPage->Bind(RegisterLists, RegisterWindows);
+    personnelFilesPage->Bind(RegisterLists, RegisterWindows);
 }
 
 void TForm1::ShowPage(int index)
 {
-    PageControl1->setCurrentIndex(index);
+    pages->setCurrentIndex(index);
 }
 
 int TForm1::CurrentPage() const
 {
-    return PageControl1->currentIndex();
+    return pages->currentIndex();
 }
 
 void TForm1::ShowMyDocuments()
@@ -357,7 +357,7 @@ void TForm1::ShowMyDocuments()
     ShowPage(PageMyDocuments);
 }
 
-void TForm1::InspectorBar1ItemClick(int index)
+void TForm1::navigationBarItemClick(int index)
 {
     switch (index) {
     case 0: ShowPage(PageEmployees); break;
@@ -374,7 +374,7 @@ void TForm1::InspectorBar1ItemClick(int index)
     }
 }
 
-void TForm1::AdvSmoothDock2ItemClick(int index)
+void TForm1::categoryDockItemClick(int index)
 {
     if (index == DockSearchItem) {
         actZnajdzDokumentExecute();
@@ -405,32 +405,32 @@ void TForm1::actMojeDokumentyExecute()
     ShowMyDocuments();
 }
 
-void TForm1::Action18Execute()
+void TForm1::invoicingActionExecute()
 {
     Launchers::StartInvoicing();
 }
 
-void TForm1::Action19Execute()
+void TForm1::calculatorActionExecute()
 {
     Launchers::StartCalculator();
 }
 
-void TForm1::Action20Execute()
+void TForm1::textEditorActionExecute()
 {
     Launchers::StartTextEditor();
 }
 
-void TForm1::Action21Execute()
+void TForm1::plannerActionExecute()
 {
     ShowPage(PagePlanner);
 }
 
-void TForm1::Action22Execute()
+void TForm1::networkSettingsActionExecute()
 {
     Launchers::StartConfigurator();
 }
 
-void TForm1::Action23Execute()
+void TForm1::helpActionExecute()
 {
     Launchers::OpenHelp(this);
 }

@@ -51,32 +51,32 @@ public:
     void ShowPage(int index);
     int CurrentPage() const;
 
-    QStackedWidget *PageControl1;
+    QStackedWidget *pages;
     DocumentsPage *tsDok;
     PlannerPage *tsTerminarz;
     MyDocumentsPage *tsMojeDok;
-    ContractorsPage *TabSheet1;
-    EmployeesPage *TabSheet2;
-    PersonnelFilesPage *TabSheet3;
-    WebPage *TabSheet4;
+    ContractorsPage *contractorsPage;
+    EmployeesPage *employeesPage;
+    PersonnelFilesPage *personnelFilesPage;
+    WebPage *webPage;
     TdmfDocs *dmDocs = nullptr;
 
-    TNavigationBar *InspectorBar1;
-    TSmoothDock *AdvSmoothDock2;
+    TNavigationBar *navigationBar;
+    TSmoothDock *categoryDock;
     TCommandRibbon *CommandBars;
 
-    // The command set. Action1..Action17 are the category commands, in their bar's order.
+    // The command set, the seventeen category commands first, in their bar's order.
     QList<QAction *> CategoryActions;
     QAction *actZnajdzDokument;
     QAction *actSzukaj; // the search command's entry in the documents bar, "Szuka&j"
-    QAction *Action21;
-    QAction *Action18;
+    QAction *plannerAction;
+    QAction *invoicingAction;
     QAction *actMojeDokumenty;
-    QAction *Action19;
-    QAction *Action20;
+    QAction *calculatorAction;
+    QAction *textEditorAction;
     QAction *actPanelAdm;
-    QAction *Action22;
-    QAction *Action23;
+    QAction *networkSettingsAction;
+    QAction *helpAction;
 
     // The register lists kept open for the whole run, and the register editor windows.
     TRegisterLists *RegisterLists = nullptr;
@@ -89,14 +89,14 @@ public slots:
     void actZnajdzDokumentExecute();
     void actPanelAdmExecute();
     void actMojeDokumentyExecute();
-    void Action18Execute();
-    void Action19Execute();
-    void Action20Execute();
-    void Action21Execute();
-    void Action22Execute();
-    void Action23Execute();
-    void InspectorBar1ItemClick(int index);
-    void AdvSmoothDock2ItemClick(int index);
+    void invoicingActionExecute();
+    void calculatorActionExecute();
+    void textEditorActionExecute();
+    void plannerActionExecute();
+    void networkSettingsActionExecute();
+    void helpActionExecute();
+    void navigationBarItemClick(int index);
+    void categoryDockItemClick(int index);
 
 signals:
     // The search command ran, whichever way it was asked for.

@@ -39,23 +39,23 @@ WebPage::WebPage(QWidget *parent) : QWidget(parent)
     ButtonPanel = new QWidget(this);
     ButtonPanel->setObjectName(QStringLiteral("ButtonPanel"));
     ButtonPanel->setFixedHeight(ButtonPanelHeight);
-    AdvGlowButton26 = makeButton(QStringLiteral("AdvGlowButton26"), QStringLiteral("Tłumacz"),
+    translatorButton = makeButton(QStringLiteral("AdvGlowButton26"), QStringLiteral("Tłumacz"),
                                  QStringLiteral("accessories-dictionary"), ButtonPanel);
-    AdvGlowButton27 = makeButton(QStringLiteral("AdvGlowButton27"), QStringLiteral("Mapy"),
+    mapsButton = makeButton(QStringLiteral("AdvGlowButton27"), QStringLiteral("Mapy"),
                                  QStringLiteral("mark-location"), ButtonPanel);
-    AdvGlowButton28 = makeButton(QStringLiteral("AdvGlowButton28"), QStringLiteral("Akty prawne"),
+    legalActsButton = makeButton(QStringLiteral("AdvGlowButton28"), QStringLiteral("Akty prawne"),
                                  QStringLiteral("x-office-document"), ButtonPanel);
-    AdvGlowButton29 = makeButton(QStringLiteral("AdvGlowButton29"), QStringLiteral("Wiadomości"),
+    newsButton = makeButton(QStringLiteral("AdvGlowButton29"), QStringLiteral("Wiadomości"),
                                  QStringLiteral("mail-message-new"), ButtonPanel);
-    connect(AdvGlowButton26, &QPushButton::clicked, this, &WebPage::AdvGlowButton26Click);
-    connect(AdvGlowButton27, &QPushButton::clicked, this, &WebPage::AdvGlowButton27Click);
-    connect(AdvGlowButton28, &QPushButton::clicked, this, &WebPage::AdvGlowButton28Click);
-    connect(AdvGlowButton29, &QPushButton::clicked, this, &WebPage::AdvGlowButton29Click);
+    connect(translatorButton, &QPushButton::clicked, this, &WebPage::translatorButtonClick);
+    connect(mapsButton, &QPushButton::clicked, this, &WebPage::mapsButtonClick);
+    connect(legalActsButton, &QPushButton::clicked, this, &WebPage::legalActsButtonClick);
+    connect(newsButton, &QPushButton::clicked, this, &WebPage::newsButtonClick);
 
     auto *buttons = new QHBoxLayout(ButtonPanel);
     buttons->setContentsMargins(8, 9, 8, 9);
     buttons->setSpacing(8);
-    for (QPushButton *button : {AdvGlowButton26, AdvGlowButton27, AdvGlowButton28, AdvGlowButton29})
+    for (QPushButton *button : {translatorButton, mapsButton, legalActsButton, newsButton})
         buttons->addWidget(button);
     buttons->addStretch();
 
@@ -66,22 +66,22 @@ WebPage::WebPage(QWidget *parent) : QWidget(parent)
     layout->addWidget(ButtonPanel);
 }
 
-void WebPage::AdvGlowButton26Click()
+void WebPage::translatorButtonClick()
 {
     Navigate(BuildSettings::TranslatorUrl);
 }
 
-void WebPage::AdvGlowButton27Click()
+void WebPage::mapsButtonClick()
 {
     Navigate(BuildSettings::MapsUrl);
 }
 
-void WebPage::AdvGlowButton28Click()
+void WebPage::legalActsButtonClick()
 {
     Navigate(BuildSettings::LegalActsUrl);
 }
 
-void WebPage::AdvGlowButton29Click()
+void WebPage::newsButtonClick()
 {
     Navigate(BuildSettings::NewsUrl);
 }

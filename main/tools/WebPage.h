@@ -15,22 +15,22 @@ public:
     explicit WebPage(QWidget *parent = nullptr);
 
     // The browser, or nullptr until the page has been shown.
-    QWidget *WebBrowser1() const { return m_browser; }
+    QWidget *Browser() const { return m_browser; }
     // The address the browser was last asked to load; empty before the first button press.
     QUrl RequestedUrl() const { return m_requested; }
 
     QWidget *BrowserArea;
     QWidget *ButtonPanel;
-    QPushButton *AdvGlowButton26;    // "Tłumacz"
-    QPushButton *AdvGlowButton27;    // "Mapy"
-    QPushButton *AdvGlowButton28;    // "Akty prawne"
-    QPushButton *AdvGlowButton29;    // "Wiadomości"
+    QPushButton *translatorButton;    // "Tłumacz"
+    QPushButton *mapsButton;    // "Mapy"
+    QPushButton *legalActsButton;    // "Akty prawne"
+    QPushButton *newsButton;    // "Wiadomości"
 
 public slots:
-    void AdvGlowButton26Click();
-    void AdvGlowButton27Click();
-    void AdvGlowButton28Click();
-    void AdvGlowButton29Click();
+    void translatorButtonClick();
+    void mapsButtonClick();
+    void legalActsButtonClick();
+    void newsButtonClick();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -122,13 +122,13 @@ private slots:
         QCOMPARE(m_presenter->texts(), QStringList{});
         QCOMPARE(form()->windowTitle(), QStringLiteral("KOMPENDO"));
         QVERIFY(form()->windowState() & Qt::WindowMaximized);
-        QVERIFY(form()->PageControl1->isVisible());
+        QVERIFY(form()->pages->isVisible());
         QCOMPARE(form()->CurrentPage(), int(TForm1::PagePlanner));
-        QCOMPARE(form()->PageControl1->currentWidget(), form()->tsTerminarz);
+        QCOMPARE(form()->pages->currentWidget(), form()->tsTerminarz);
         QCOMPARE(form()->tsTerminarz->MonthCalendar1->selectedDate(), QDate::currentDate());
-        QCOMPARE(form()->PageControl1->count(), 7);
+        QCOMPARE(form()->pages->count(), 7);
         // No tab strip: the page fills the page area.
-        QCOMPARE(form()->tsTerminarz->geometry(), form()->PageControl1->rect());
+        QCOMPARE(form()->tsTerminarz->geometry(), form()->pages->rect());
         QVERIFY(QTest::qWaitForWindowActive(form()));
     }
 
@@ -153,7 +153,7 @@ private slots:
     {
         QFETCH(QString, caption);
         const int index = QString::fromLatin1(QTest::currentDataTag()).toInt();
-        TNavigationBar *bar = form()->InspectorBar1;
+        TNavigationBar *bar = form()->navigationBar;
         QCOMPARE(bar->panelCaption(), QStringLiteral("Aplikacje Velno"));
         QCOMPARE(bar->count(), 10);
         QCOMPARE(bar->item(index)->text(), caption);
@@ -260,7 +260,7 @@ private slots:
     {
         QFETCH(QString, caption);
         const int index = QString::fromLatin1(QTest::currentDataTag()).toInt();
-        TSmoothDock *dock = form()->AdvSmoothDock2;
+        TSmoothDock *dock = form()->categoryDock;
         QCOMPARE(dock->count(), 11);
         QCOMPARE(dock->toolTip(), QStringLiteral("Dokumenty"));
         QCOMPARE(dock->item(index)->text().replace(QLatin1Char('\n'), QLatin1Char(' ')), caption);
@@ -323,7 +323,7 @@ private slots:
         QFETCH(QString, category);
         QToolButton *button = nullptr;
         if (dock) {
-            TSmoothDock *items = form()->AdvSmoothDock2;
+            TSmoothDock *items = form()->categoryDock;
             for (int i = 0; i < items->count(); ++i) {
                 if (items->item(i)->text().replace(QLatin1Char('\n'), QLatin1Char(' ')) == caption)
                     button = items->item(i);
@@ -352,7 +352,7 @@ private slots:
     {
         const QSize screen(1024, 768 - 30);
         form()->showNormal();
-        for (int page = 0; page < form()->PageControl1->count(); ++page) {
+        for (int page = 0; page < form()->pages->count(); ++page) {
             form()->ShowPage(page);
             QVERIFY2(form()->minimumSizeHint().boundedTo(screen) == form()->minimumSizeHint(),
                      qPrintable(QStringLiteral("page %1 needs %2x%3").arg(page).arg(form()->minimumSizeHint().width())
@@ -362,7 +362,7 @@ private slots:
         QTRY_COMPARE(form()->size(), screen);
         QTest::qWait(50); // the layouts settle
 
-        TSmoothDock *dock = form()->AdvSmoothDock2;
+        TSmoothDock *dock = form()->categoryDock;
         QCOMPARE(dock->height(), int(TSmoothDock::DockHeight));
         auto *area = dock->findChild<QScrollArea *>();
         QVERIFY(area);
@@ -403,13 +403,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(form()));
         QSignalSpy searches(form(), &TForm1::searchCommandRun);
         ModalCloser closer;
-        for (int page = 0; page < form()->PageControl1->count(); ++page) {
+        for (int page = 0; page < form()->pages->count(); ++page) {
             // The offscreen platform does not give the activation back when the search window closes.
             QApplication::setActiveWindow(form());
             form()->ShowPage(page);
             // On the web page the browser itself has the focus, as after a click into a page.
-            QWidget *browser = form()->TabSheet4->WebBrowser1();
-            QWidget *target = page == TForm1::PageWeb && browser ? browser : focusOn(form()->PageControl1->currentWidget());
+            QWidget *browser = form()->webPage->Browser();
+            QWidget *target = page == TForm1::PageWeb && browser ? browser : focusOn(form()->pages->currentWidget());
             if (target == browser) {
                 browser->setFocus(Qt::MouseFocusReason);
                 target = QApplication::focusWidget();
@@ -426,7 +426,7 @@ private slots:
         resetTo(TForm1::PagePlanner);
         m_platform->calculator.clear();
         m_platform->editor.clear();
-        for (QAction *command : {form()->Action19, form()->Action20})
+        for (QAction *command : {form()->calculatorAction, form()->textEditorAction})
             command->trigger();
         QCOMPARE(m_platform->startedPrograms, QList<QStringList>{});
         m_platform->calculator = QStringLiteral("/usr/bin/test-calculator");
@@ -434,8 +434,8 @@ private slots:
 
         // The operating system itself, asked to start programs that are not there.
         m_platform.reset();
-        form()->Action18->trigger();
-        form()->Action22->trigger();
+        form()->invoicingAction->trigger();
+        form()->networkSettingsAction->trigger();
         QCOMPARE(m_presenter->texts(), QStringList{});
         QCOMPARE(form()->CurrentPage(), int(TForm1::PagePlanner));
         m_platform = std::make_unique<RecordingPlatform>();
@@ -445,10 +445,10 @@ private slots:
     {
         // "Biurownik Sekretarki" then "Terminarz": the same page objects come back.
         QWidget *planner = form()->tsTerminarz;
-        QTest::mouseClick(form()->InspectorBar1->item(1), Qt::LeftButton);
-        QCOMPARE(form()->PageControl1->currentWidget(), form()->TabSheet1);
-        QTest::mouseClick(form()->InspectorBar1->item(7), Qt::LeftButton);
-        QCOMPARE(form()->PageControl1->currentWidget(), planner);
+        QTest::mouseClick(form()->navigationBar->item(1), Qt::LeftButton);
+        QCOMPARE(form()->pages->currentWidget(), form()->contractorsPage);
+        QTest::mouseClick(form()->navigationBar->item(7), Qt::LeftButton);
+        QCOMPARE(form()->pages->currentWidget(), planner);
     }
 
     void registerDatabaseFailureEndsTheProgramWithOneMessage()

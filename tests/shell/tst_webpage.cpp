@@ -20,7 +20,7 @@ bool webEngineLoaded()
 
 QUrl browserUrl(WebPage *page)
 {
-    return page->WebBrowser1()->property("url").toUrl();
+    return page->Browser()->property("url").toUrl();
 }
 
 } // namespace
@@ -32,7 +32,7 @@ class TestWebPage : public QObject {
     std::unique_ptr<ShellInstallation> m_installation;
 
     TForm1 *form() const { return m_installation->form.get(); }
-    WebPage *page() const { return form()->TabSheet4; }
+    WebPage *page() const { return form()->webPage; }
 
 private slots:
     void initTestCase()
@@ -50,16 +50,16 @@ private slots:
 
     void startUpLeavesTheEngineUnloaded()
     {
-        QVERIFY(!page()->WebBrowser1());
+        QVERIFY(!page()->Browser());
         QVERIFY(!webEngineLoaded());
     }
 
     void firstShowMakesAnEmptyBrowser()
     {
-        QTest::mouseClick(form()->InspectorBar1->item(9), Qt::LeftButton); // "Dodatki online"
+        QTest::mouseClick(form()->navigationBar->item(9), Qt::LeftButton); // "Dodatki online"
         QCOMPARE(form()->CurrentPage(), int(TForm1::PageWeb));
-        QVERIFY(page()->WebBrowser1());
-        QVERIFY(page()->WebBrowser1()->isVisible());
+        QVERIFY(page()->Browser());
+        QVERIFY(page()->Browser()->isVisible());
         QVERIFY(webEngineLoaded());
         QVERIFY(browserUrl(page()).isEmpty());
         QCOMPARE(m_presenter->texts(), QStringList{});
@@ -91,17 +91,17 @@ private slots:
 
     void aLaterPressReplacesAPageStillLoading()
     {
-        QTest::mouseClick(page()->AdvGlowButton26, Qt::LeftButton);
-        QTest::mouseClick(page()->AdvGlowButton27, Qt::LeftButton);
+        QTest::mouseClick(page()->translatorButton, Qt::LeftButton);
+        QTest::mouseClick(page()->mapsButton, Qt::LeftButton);
         QCOMPARE(browserUrl(page()), QUrl(QString::fromUtf8(BuildSettings::MapsUrl)));
     }
 
     void leavingAndComingBackKeepsThePage()
     {
-        QWidget *browser = page()->WebBrowser1();
+        QWidget *browser = page()->Browser();
         form()->ShowPage(TForm1::PagePlanner);
-        QTest::mouseClick(form()->InspectorBar1->item(9), Qt::LeftButton);
-        QCOMPARE(page()->WebBrowser1(), browser);
+        QTest::mouseClick(form()->navigationBar->item(9), Qt::LeftButton);
+        QCOMPARE(page()->Browser(), browser);
         QCOMPARE(browserUrl(page()), QUrl(QString::fromUtf8(BuildSettings::MapsUrl)));
     }
 };
