@@ -2,6 +2,7 @@
 
 #include "ItemSource.h"
 #include "PlannerItem.h"
+#include "WallClock.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int MinutesPerDay = 24 * 60;
+using WallClock::MinutesPerDay;
 constexpr int ColumnGap = 6; // free room right of the events, so the empty grid stays clickable
 constexpr int GlyphSize = 14;
 constexpr int ResizeZone = 5;
@@ -135,20 +136,46 @@ void TPlannerView::selectCells(int day, int fromRow, int toRow)
     viewport()->update();
 }
 
+// Rows are clock times: on the nights the clocks change a row still means the time beside it.
 QDateTime TPlannerView::selectionStart() const
 {
-    return dayAt(m_selection.day).startOfDay().addSecs(qint64(m_selection.fromRow) * MinutesPerRow * 60);
+    return WallClock::atMinute(dayAt(m_selection.day), m_selection.fromRow * MinutesPerRow);
 }
 
 QDateTime TPlannerView::selectionEnd() const
 {
-    return dayAt(m_selection.day).startOfDay().addSecs(qint64(m_selection.toRow + 1) * MinutesPerRow * 60);
+    const QDateTime end = WallClock::atMinute(dayAt(m_selection.day), (m_selection.toRow + 1) * MinutesPerRow);
+    const QDateTime start = selectionStart();
+    // Cells inside the hour the clocks skip start and end at its end: the event keeps their length.
+    if (end <= start)
+        return start.addSecs(qint64(m_selection.toRow - m_selection.fromRow + 1) * MinutesPerRow * 60);
+    return end;
 }
 
 void TPlannerView::selectItem(TPlannerItem *item)
 {
     m_selectedItem = item;
+    if (item)
+        selectCellsOf(item, m_selection.day);
     viewport()->update();
+}
+
+// The cell selection follows the selected event (in the given day when it is shown there), so
+// that the keyboard goes on from what the user sees.
+void TPlannerView::selectCellsOf(const TPlannerItem *item, int day)
+{
+    ensureLayout();
+    const Segment *found = nullptr;
+    for (const Segment &segment : m_segments) {
+        if (segment.item != item)
+            continue;
+        if (!found || segment.day == day)
+            found = &segment;
+        if (segment.day == day)
+            break;
+    }
+    if (found)
+        selectCells(found->day, found->top / MinutesPerRow, (found->bottom - 1) / MinutesPerRow);
 }
 
 TPlannerItem *TPlannerView::createItemAtSelection()
@@ -216,10 +243,11 @@ void TPlannerView::layoutDay(int day, std::vector<Segment> &segments) const
     for (const auto &item : m_source->items()) {
         if (!item->overlaps(dayStart, dayEnd))
             continue;
-        const QDateTime from = std::max(item->Start, dayStart);
-        const QDateTime to = std::min(item->shownEnd(), dayEnd);
-        int top = int(dayStart.secsTo(from) / 60);
-        int bottom = std::min(MinutesPerDay, std::max(int(dayStart.secsTo(to) / 60), top + MinutesPerRow));
+        // Placed by the clock, not by the time elapsed since midnight, which differs on the
+        // nights the clocks change.
+        int top = item->Start <= dayStart ? 0 : WallClock::minuteOfDay(item->Start);
+        const int end = item->shownEnd() >= dayEnd ? MinutesPerDay : WallClock::minuteOfDay(item->shownEnd());
+        int bottom = std::min(MinutesPerDay, std::max(end, top + MinutesPerRow));
         top = std::min(top, bottom - MinutesPerRow);
         own.push_back({item.get(), day, top, bottom, item->Start >= dayStart, item->shownEnd() <= dayEnd});
     }
@@ -306,11 +334,12 @@ QRectF TPlannerView::segmentRect(const Segment &segment, const QSize &size, int 
     return QRectF(left, top, laneWidth - 2, height);
 }
 
+// Every event has a delete button; in a narrow lane it shrinks so that the box can still be grabbed.
 QRectF TPlannerView::glyphRect(const QRectF &box) const
 {
-    if (box.width() < GlyphSize + 12 || box.height() < GlyphSize + 2)
-        return {};
-    return QRectF(box.right() - GlyphSize - 2, box.top() + 2, GlyphSize, GlyphSize);
+    const double side = std::max(4.0, std::min({double(GlyphSize), box.height() - 4, box.width() / 2}));
+    const double margin = box.width() >= side + 12 ? 2 : 1;
+    return QRectF(box.right() - side - margin, box.top() + margin, side, side);
 }
 
 QRect TPlannerView::itemRect(const TPlannerItem *item, int day) const
@@ -397,6 +426,7 @@ void TPlannerView::mousePressEvent(QMouseEvent *event)
     const QPoint pos = event->position().toPoint();
     const Hit hit = hitTest(pos);
     if (hit.segment) {
+        selectCells(hit.segment->day, m_selection.fromRow, m_selection.toRow);
         selectItem(hit.segment->item);
         m_pressWasGlyph = hit.kind == DragKind::DeleteGlyph;
         beginDrag(hit, pos);
@@ -461,19 +491,24 @@ void TPlannerView::dragTo(const QPoint &pos)
     m_dragStarted = true;
     const int day = dayAtX(pos.x());
     const int minute = minuteAtY(pos.y());
-    constexpr qint64 step = qint64(MinutesPerRow) * 60;
+    // Steps are taken on the clock, so the event lands on the rows under the mouse.
     if (m_drag == DragKind::Move) {
         const int shift = qRound(double(minute - m_pressMinute) / MinutesPerRow) * MinutesPerRow;
         const int days = day - m_pressDay;
-        m_dragItem->Start = m_originalStart.addDays(days).addSecs(qint64(shift) * 60);
-        m_dragItem->End = m_originalEnd.addDays(days).addSecs(qint64(shift) * 60);
+        const QDateTime start = WallClock::shifted(m_originalStart, days, shift);
+        QDateTime end = WallClock::shifted(m_originalEnd, days, shift);
+        // Both ends in the skipped hour would meet: the event keeps its length.
+        if (end <= start && m_originalEnd > m_originalStart)
+            end = start.addSecs(m_originalStart.secsTo(m_originalEnd));
+        m_dragItem->Start = start;
+        m_dragItem->End = end;
     } else {
         const int snapped = qRound(double(minute) / MinutesPerRow) * MinutesPerRow;
-        const QDateTime at = dayAt(day).startOfDay().addSecs(qint64(snapped) * 60);
+        const QDateTime at = WallClock::atMinute(dayAt(day), snapped);
         if (m_drag == DragKind::ResizeEnd)
-            m_dragItem->End = std::max(at, m_originalStart.addSecs(step));
+            m_dragItem->End = std::max(at, WallClock::shifted(m_originalStart, 0, MinutesPerRow));
         else
-            m_dragItem->Start = std::min(at, m_originalEnd.addSecs(-step));
+            m_dragItem->Start = std::min(at, WallClock::shifted(m_originalEnd, 0, -MinutesPerRow));
     }
     ensureRowVisible(qBound(0, minute / MinutesPerRow, Rows - 1));
     invalidateLayout();
@@ -563,6 +598,7 @@ void TPlannerView::contextMenuEvent(QContextMenuEvent *event)
     const Hit hit = hitTest(pos);
     if (hit.segment) {
         m_popupItem = hit.segment->item;
+        selectCells(hit.segment->day, m_selection.fromRow, m_selection.toRow);
         selectItem(m_popupItem);
         if (m_itemMenu)
             m_itemMenu->popup(event->globalPos());
@@ -611,6 +647,9 @@ void TPlannerView::keyPressEvent(QKeyEvent *event)
         moveSelection(0, Rows, extend);
         break;
     case Qt::Key_Insert:
+        // With an event selected the cells shown are the event's, wherever it has moved since.
+        if (m_selectedItem)
+            selectCellsOf(m_selectedItem, m_selection.day);
         createItemAtSelection();
         break;
     case Qt::Key_Delete:
@@ -780,7 +819,8 @@ void TPlannerView::paintSegment(QPainter &painter, const Segment &segment, const
     const QRectF glyph = glyphRect(box);
     if (!glyph.isEmpty()) {
         painter.setPen(QPen(Colour::Glyph, 1.6, Qt::SolidLine, Qt::RoundCap));
-        const QRectF cross = glyph.adjusted(4, 4, -4, -4);
+        const double inset = glyph.width() * 0.28;
+        const QRectF cross = glyph.adjusted(inset, inset, -inset, -inset);
         painter.drawLine(cross.topLeft(), cross.bottomRight());
         painter.drawLine(cross.topRight(), cross.bottomLeft());
     }
@@ -793,7 +833,7 @@ void TPlannerView::paintSegment(QPainter &painter, const Segment &segment, const
     timeFont.setPointSizeF(std::max(6.0, timeFont.pointSizeF() - 1));
     const QFontMetricsF timeMetrics(timeFont);
     const QFontMetricsF metrics(painter.font());
-    const double firstLineWidth = text.width() - (glyph.isEmpty() ? 0 : GlyphSize + 2);
+    const double firstLineWidth = text.width() - (glyph.width() + 2);
     QString times = (segment.startsHere ? QString() : QStringLiteral("… ")) + timeText(item);
     if (timeMetrics.horizontalAdvance(times) > firstLineWidth)
         times = item.Start.toString(QStringLiteral("HH:mm"));

@@ -9,7 +9,7 @@
 
 class QMenu;
 class TDBDaySource;
-class TPlannerItem;
+#include "PlannerItem.h"
 
 // The planner's day view: seven days side by side, 48 half-hour rows, the events of its item
 // source drawn as boxes. Events are moved and resized with the mouse in half-hour steps and
@@ -106,6 +106,7 @@ private:
     };
 
     void itemsReset();
+    void selectCellsOf(const TPlannerItem *item, int day);
     void forget(TPlannerItem *item);
     void invalidateLayout();
     void ensureLayout() const;

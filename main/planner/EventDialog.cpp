@@ -3,6 +3,7 @@
 #include "ItemSource.h"
 #include "Messages.h"
 #include "PlannerItem.h"
+#include "WallClock.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -170,6 +171,8 @@ void TEventDialog::FormShow()
     if (m_mode != ModeNew && m_mode != ModeEdit)
         throw std::runtime_error("Nieznany tryb formularza wydarzeń.");
 
+    limitToColumn(edtSubject, QStringLiteral("SUBJECT"));
+    limitToColumn(edtAlarmMessage, QStringLiteral("ALARM_MESSAGE"));
     dtpkrDtWyd->setDate(m_item->Start.date());
     dtpkrDtWydTimeStart->setTime(m_item->Start.time());
     dtpkrDtWydTimeEnd->setTime(m_item->End.time());
@@ -186,6 +189,14 @@ void TEventDialog::FormShow()
         edtAlarmMessage->clear();
     }
     edtSubject->setFocus();
+}
+
+// A long paste is cut as it is typed, rather than refused by the database on save.
+void TEventDialog::limitToColumn(QLineEdit *edit, const QString &column)
+{
+    const int length = m_item->source() ? m_item->source()->textLength(column) : 0;
+    if (length > 0)
+        edit->setMaxLength(length);
 }
 
 bool TEventDialog::ValidateInput()
@@ -226,10 +237,12 @@ bool TEventDialog::FormCloseQuery(int result)
 
 void TEventDialog::writeItem()
 {
+    // A store that fails leaves the event as it was, so that cancelling afterwards changes nothing.
+    const TPlannerItem before = *m_item;
     const QDate day = dtpkrDtWyd->date();
     m_item->Subject = edtSubject->text();
-    m_item->Start = QDateTime(day, dtpkrDtWydTimeStart->time());
-    m_item->End = QDateTime(day, dtpkrDtWydTimeEnd->time());
+    m_item->Start = WallClock::at(day, dtpkrDtWydTimeStart->time());
+    m_item->End = WallClock::at(day, dtpkrDtWydTimeEnd->time());
     m_item->Notes = TDBDaySource::notesFromText(mmoNotatka->toPlainText());
     m_item->Alarm.Active = chkAlarm->isChecked();
     const QString message = trimmedText(edtAlarmMessage->text());
@@ -237,5 +250,10 @@ void TEventDialog::writeItem()
     m_item->Alarm.Handler = m_alarmHandler;
     m_item->Alarm.NotifyType = TNotifyType::Message;
     m_item->Alarm.TimeBefore = dtpkrTimeBeforeEvent->time();
-    m_item->Update();
+    try {
+        m_item->Update();
+    } catch (...) {
+        *m_item = before;
+        throw;
+    }
 }

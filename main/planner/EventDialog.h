@@ -59,6 +59,7 @@ private:
     void FormShow();
     bool FormCloseQuery(int result);
     void writeItem();
+    void limitToColumn(QLineEdit *edit, const QString &column);
 
     quint8 m_mode = ModeNew;
     TPlannerItem *m_item = nullptr;

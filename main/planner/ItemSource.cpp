@@ -1,9 +1,12 @@
 #include "ItemSource.h"
 
 #include "DataSet.h"
+#include "Database.h"
 #include "Platform.h"
+#include "WallClock.h"
 
 #include <QRegularExpression>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <stdexcept>
@@ -106,8 +109,8 @@ TPlannerItem *TDBDaySource::insertItem(const QDateTime &start, const QDateTime &
     if (!data)
         throw std::logic_error("day source without a dataset");
     auto item = std::make_unique<TPlannerItem>(this);
-    item->Start = start;
-    item->End = end;
+    item->Start = WallClock::valid(start);
+    item->End = WallClock::valid(end);
     item->Key = NewGuidText();
     data->append();
     storeOrDiscard(*data, [&] {
@@ -131,9 +134,29 @@ void TDBDaySource::locateRow(const TPlannerItem &item) const
                                      .toStdString());
 }
 
+// The list holds the rows as they were read: a row deleted since then (by another user) would
+// take an update without complaint, and the change would be lost as if it had been stored.
+void TDBDaySource::checkRowStored(const TPlannerItem &item) const
+{
+    QSqlQuery query(QSqlDatabase::database(dataSet()->connectionName()));
+    if (!query.prepare(QStringLiteral("SELECT COUNT(*) FROM \"PLAN\" WHERE KEY = ?")))
+        throw DbError(query.lastError());
+    query.addBindValue(item.Key);
+    if (!query.exec())
+        throw DbError(query.lastError());
+    if (!query.next() || query.value(0).toInt() == 0)
+        throw std::runtime_error(QStringLiteral("Wydarzenia „%1” nie ma już w terminarzu: zostało usunięte "
+                                                "w innym miejscu. Zmiany nie zostały zapisane.")
+                                     .arg(item.Subject)
+                                     .toStdString());
+}
+
 void TDBDaySource::updateItem(TPlannerItem *item)
 {
     locateRow(*item);
+    checkRowStored(*item);
+    item->Start = WallClock::valid(item->Start);
+    item->End = WallClock::valid(item->End);
     TDataSet *data = dataSet();
     data->edit();
     storeOrDiscard(*data, [&] {
@@ -154,11 +177,27 @@ void TDBDaySource::deleteItem(TPlannerItem *item)
         m_items.erase(found);
 }
 
+int TDBDaySource::textLength(const QString &column) const
+{
+    TDataSet *data = dataSet();
+    if (!data)
+        return 0;
+    QSqlQuery query(QSqlDatabase::database(data->connectionName()));
+    query.prepare(QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS R "
+                                 "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
+                                 "WHERE R.RDB$RELATION_NAME = 'PLAN' AND R.RDB$FIELD_NAME = ?"));
+    query.addBindValue(column.toUpper());
+    if (!query.exec() || !query.next())
+        return 0;
+    return query.value(0).toInt();
+}
+
 void TDBDaySource::readStandardFields(const TDataSet &fields, TPlannerItem &item)
 {
     item.Key = fields.value(FieldKey).toString();
-    item.Start = fields.value(FieldStart).toDateTime();
-    item.End = fields.value(FieldEnd).toDateTime();
+    // A time that the clock skips (written by another program) reads as the first valid one after it.
+    item.Start = WallClock::valid(fields.value(FieldStart).toDateTime());
+    item.End = WallClock::valid(fields.value(FieldEnd).toDateTime());
     item.Subject = fields.value(FieldSubject).toString();
     item.Notes = notesFromText(fields.value(FieldNotes).toString());
 }

@@ -42,6 +42,9 @@ public:
     // Deletes the row and then the event; the pointer is invalid afterwards.
     void deleteItem(TPlannerItem *item);
 
+    // The length in characters of a text column of "PLAN"; 0 when it has none or is unknown.
+    int textLength(const QString &column) const;
+
     // Row and event mapping of the columns the source itself does not know.
     static void readStandardFields(const TDataSet &fields, TPlannerItem &item);
     static void writeStandardFields(const TPlannerItem &item, TDataSet &fields);
@@ -62,6 +65,7 @@ signals:
 private:
     TDataSet *dataSet() const;
     void locateRow(const TPlannerItem &item) const;
+    void checkRowStored(const TPlannerItem &item) const;
 
     QPointer<TDataSource> m_source;
     QDate m_day;

@@ -51,6 +51,24 @@ struct PlannerFixture {
              {key, start, end, subject});
     }
 
+    // Makes the next store of an event that moves to 4 March 2027 or later fail: "deleted" deletes
+    // its row behind the view's back, "refused" adds a rule by which the database refuses such events.
+    void makeStoreFail(const QString &how, const QString &key)
+    {
+        if (how == QLatin1String("deleted"))
+            exec(QStringLiteral("DELETE FROM \"PLAN\" WHERE KEY = ?"), {key});
+        else
+            exec(QStringLiteral("ALTER TABLE \"PLAN\" ADD CONSTRAINT CK_BEFORE_MARCH_4 "
+                                "CHECK (STARTTIME < '2027-03-04 00:00:00')"));
+    }
+
+    // What the user is told when that store fails.
+    static QString failureText(const QString &how)
+    {
+        return how == QLatin1String("deleted") ? QStringLiteral("nie ma już w terminarzu")
+                                               : QStringLiteral("CK_BEFORE_MARCH_4");
+    }
+
     // The columns of one row by name (upper case); empty when there is no such row.
     QVariantMap row(const QString &key)
     {

@@ -60,7 +60,24 @@ private slots:
     void keyboardMovesAndExtendsTheSelection();
     void doubleClicksReportEventOrSelection();
     void contextMenusOpenOnEventAndGrid();
+    void everyEventInNarrowLanesHasADeleteGlyph();
+    void insertWithAnEventSelectedActsOnTheEventsCells();
+    void failedMoveLeavesTheEventWhereItWas_data();
+    void failedMoveLeavesTheEventWhereItWas();
+    void failedStoreThrowsAndLeavesTheListUsable_data();
+    void failedStoreThrowsAndLeavesTheListUsable();
 };
+
+namespace {
+
+void failureKinds()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("row deleted behind the view's back") << QStringLiteral("deleted");
+    QTest::newRow("value the database refuses") << QStringLiteral("refused");
+}
+
+} // namespace
 
 void TestDayView::showsTheSevenDaysFromTheFirstDay()
 {
@@ -356,6 +373,129 @@ void TestDayView::contextMenusOpenOnEventAndGrid()
     QVERIFY(gridMenu.isVisible());
     QCOMPARE(f.view.selectionStart(), at(3, 3, 15));
     gridMenu.hide();
+}
+
+void TestDayView::everyEventInNarrowLanesHasADeleteGlyph()
+{
+    RecordingPresenter presenter;
+    PlannerFixture f;
+    f.view.resize(800, 700); // lanes of about 15 pixels
+    const int count = 7;
+    for (int i = 0; i < count; ++i)
+        f.addRow(QStringLiteral("n%1").arg(i), at(3, 3, 10), at(3, 3, 11), QStringLiteral("Narada %1").arg(i));
+    f.source.reload();
+    f.view.ensureRowVisible(20);
+    for (int i = 0; i < count; ++i) {
+        const QString key = QStringLiteral("n%1").arg(i);
+        const QRect box = f.view.itemRect(f.item(key), 2);
+        const QRect glyph = f.view.deleteGlyphRect(f.item(key), 2);
+        QVERIFY2(!glyph.isEmpty(), qPrintable(key));
+        QVERIFY(box.contains(glyph));
+        // The box can still be grabbed beside its glyph.
+        QVERIFY(glyph.height() < box.height());
+    }
+    for (int i = 0; i < count; ++i) {
+        const QString key = QStringLiteral("n%1").arg(i);
+        click(f.viewport(), f.view.deleteGlyphRect(f.item(key), 2).center());
+        QVERIFY2(f.row(key).isEmpty(), qPrintable(key));
+    }
+    QCOMPARE(f.rowCount(), 0);
+    QVERIFY(presenter.messages.isEmpty());
+}
+
+void TestDayView::insertWithAnEventSelectedActsOnTheEventsCells()
+{
+    PlannerFixture f;
+    f.addRow(QStringLiteral("sel"), at(3, 4, 13), at(3, 4, 14), QStringLiteral("Wybrane"));
+    f.source.reload();
+    // An old cell selection elsewhere, then the event is clicked: Insert works where the user looks.
+    f.view.selectCells(0, 16, 16);
+    f.view.ensureRowVisible(27);
+    click(f.viewport(), f.view.itemRect(f.item("sel"), 3).center());
+    QCOMPARE(f.view.selectedItem(), f.item("sel"));
+    QTest::keyClick(&f.view, Qt::Key_Insert);
+    QCOMPARE(f.rowCount(), 2);
+    TPlannerItem *added = f.view.selectedItem();
+    QVERIFY(added && added->Key != QLatin1String("sel"));
+    QCOMPARE(added->Start, at(3, 4, 13));
+    QCOMPARE(added->End, at(3, 4, 14));
+
+    // After the event was moved by the mouse, Insert follows it too.
+    f.view.ensureRowVisible(30);
+    drag(f.viewport(), f.view.itemRect(f.item("sel"), 3).center(), f.view.cellRect(5, 30).center());
+    QCOMPARE(f.item("sel")->Start.date(), QDate(2027, 3, 6));
+    QTest::keyClick(&f.view, Qt::Key_Insert);
+    QCOMPARE(f.rowCount(), 3);
+    QCOMPARE(f.view.selectedItem()->Start, f.item("sel")->Start);
+}
+
+void TestDayView::failedMoveLeavesTheEventWhereItWas_data()
+{
+    failureKinds();
+}
+
+void TestDayView::failedMoveLeavesTheEventWhereItWas()
+{
+    QFETCH(QString, how);
+    RecordingPresenter presenter;
+    PlannerFixture f;
+    f.addRow(QStringLiteral("m"), at(3, 2, 10), at(3, 2, 11), QStringLiteral("Przesuń"));
+    f.addRow(QStringLiteral("other"), at(3, 1, 10), at(3, 1, 11), QStringLiteral("Inne"));
+    f.source.reload();
+    f.view.ensureRowVisible(20);
+    f.makeStoreFail(how, QStringLiteral("m"));
+
+    drag(f.viewport(), f.view.cellRect(1, 20).center(), f.view.cellRect(4, 20).center());
+    QCOMPARE(presenter.messages.size(), 1);
+    QVERIFY2(presenter.messages.front().text.contains(PlannerFixture::failureText(how)),
+             qPrintable(presenter.messages.front().text));
+    TPlannerItem *item = f.item("m");
+    QCOMPARE(item->Start, at(3, 2, 10));
+    QCOMPARE(item->End, at(3, 2, 11));
+    QVERIFY(!f.view.itemRect(item, 1).isEmpty());
+    QVERIFY(f.view.itemRect(item, 4).isEmpty());
+    if (how == QLatin1String("deleted"))
+        QVERIFY(f.row(QStringLiteral("m")).isEmpty());
+    else
+        QCOMPARE(f.row(QStringLiteral("m")).value("STARTTIME").toDateTime(), at(3, 2, 10));
+
+    // Nothing is left half-written: the next move is stored.
+    drag(f.viewport(), f.view.cellRect(0, 20).center(), f.view.cellRect(0, 22).center());
+    QCOMPARE(f.row(QStringLiteral("other")).value("STARTTIME").toDateTime(), at(3, 1, 11));
+    QCOMPARE(presenter.messages.size(), 1);
+}
+
+void TestDayView::failedStoreThrowsAndLeavesTheListUsable_data()
+{
+    failureKinds();
+}
+
+void TestDayView::failedStoreThrowsAndLeavesTheListUsable()
+{
+    QFETCH(QString, how);
+    PlannerFixture f;
+    f.addRow(QStringLiteral("s"), at(3, 2, 10), at(3, 2, 11), QStringLiteral("Zapis"));
+    f.addRow(QStringLiteral("other"), at(3, 1, 10), at(3, 1, 11), QStringLiteral("Inne"));
+    f.source.reload();
+    f.makeStoreFail(how, QStringLiteral("s"));
+    TPlannerItem *item = f.item("s");
+    item->Start = at(3, 5, 10);
+    item->End = at(3, 5, 11);
+    QString thrown;
+    try {
+        f.source.updateItem(item);
+    } catch (const std::exception &error) {
+        thrown = QString::fromUtf8(error.what());
+    }
+    QVERIFY2(thrown.contains(PlannerFixture::failureText(how)), qPrintable(thrown));
+    QCOMPARE(f.dm.tblPlan->state(), DataSetState::Browse);
+    QCOMPARE(f.rowCount(), how == QLatin1String("deleted") ? 1 : 2);
+
+    TPlannerItem *other = f.item("other");
+    other->Subject = QStringLiteral("Inne, zmienione");
+    other->Update();
+    QCOMPARE(f.row(QStringLiteral("other")).value("SUBJECT").toString(), QStringLiteral("Inne, zmienione"));
+    QCOMPARE(f.rowCount(), how == QLatin1String("deleted") ? 1 : 2);
 }
 
 KOMPENDO_TEST_MAIN(TestDayView)

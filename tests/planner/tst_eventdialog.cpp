@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -25,8 +26,8 @@ struct Outcome {
     bool stayedOpenOnSave = false;
 };
 
-// Shows the dialog modally; `act` fills it in. Save is clicked; a dialog that refuses to close is
-// then cancelled.
+// Shows the dialog modally; `act` fills it in. Save is clicked; a dialog that refuses to close (or
+// whose store failed, which the general error display reports) is then cancelled.
 Outcome runDialog(TPlannerItem *item, quint8 mode, TPlannerAlarmHandler *handler,
                   const std::function<void(TEventDialog *)> &act, bool save = true)
 {
@@ -34,21 +35,25 @@ Outcome runDialog(TPlannerItem *item, quint8 mode, TPlannerAlarmHandler *handler
     dialog->SetMode(mode);
     dialog->SetItem(item);
     dialog->SetAlarmHandler(handler);
-    Outcome outcome;
-    QTimer::singleShot(0, dialog, [dialog, act, save, &outcome] {
-        act(dialog);
+    auto outcome = std::make_shared<Outcome>();
+    QPointer<TEventDialog> open(dialog);
+    QTimer::singleShot(0, dialog, [open, act, save, outcome] {
+        act(open);
         if (!save) {
-            dialog->btnCancel->click();
+            open->btnCancel->click();
             return;
         }
-        dialog->btnSave->click();
-        if (dialog->isVisible()) {
-            outcome.stayedOpenOnSave = true;
-            dialog->btnCancel->click();
-        }
+        // Runs after the save even when the save throws out of the click.
+        QTimer::singleShot(0, open, [open, outcome] {
+            if (open && open->isVisible()) {
+                outcome->stayedOpenOnSave = true;
+                open->btnCancel->click();
+            }
+        });
+        open->btnSave->click();
     });
-    outcome.result = dialog->ShowModal();
-    return outcome;
+    outcome->result = dialog->ShowModal();
+    return *outcome;
 }
 
 } // namespace
@@ -67,6 +72,9 @@ private slots:
     void clearedAlarmStillStoresMessageAndLeadTime();
     void eventPastMidnightEndsOnThePickedDay();
     void cancelNeverChangesTheEvent();
+    void failedSaveLeavesTheEventAsItWas_data();
+    void failedSaveLeavesTheEventAsItWas();
+    void textFieldsTakeTheLengthOfTheirColumns();
     void refusesToOpenWithoutEventHandlerOrKnownMode_data();
     void refusesToOpenWithoutEventHandlerOrKnownMode();
 };
@@ -312,6 +320,65 @@ void TestEventDialog::cancelNeverChangesTheEvent()
     QVERIFY(!item->Alarm.Active);
     QCOMPARE(item->Alarm.Handler, nullptr);
     QCOMPARE(f.row(QStringLiteral("c")), before);
+}
+
+void TestEventDialog::failedSaveLeavesTheEventAsItWas_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("row deleted behind the view's back") << QStringLiteral("deleted");
+    QTest::newRow("value the database refuses") << QStringLiteral("refused");
+}
+
+void TestEventDialog::failedSaveLeavesTheEventAsItWas()
+{
+    QFETCH(QString, how);
+    RecordingPresenter presenter;
+    PlannerFixture f;
+    f.addRow(QStringLiteral("f"), at(3, 2, 10), at(3, 2, 11), QStringLiteral("Przed"));
+    f.source.reload();
+    TPlannerItem *item = f.item("f");
+    f.makeStoreFail(how, QStringLiteral("f"));
+
+    // Saved once (the error keeps the dialog open), then cancelled.
+    const Outcome outcome = runDialog(item, TEventDialog::ModeEdit, &f.handler, [](TEventDialog *d) {
+        d->edtSubject->setText(QStringLiteral("Po"));
+        d->dtpkrDtWyd->setDate(QDate(2027, 3, 5));
+        d->chkAlarm->setChecked(true);
+        d->mmoNotatka->setPlainText(QStringLiteral("Nowa notatka"));
+    });
+    QVERIFY(outcome.stayedOpenOnSave);
+    QCOMPARE(outcome.result, TEventDialog::ResultCancel);
+    QCOMPARE(presenter.messages.size(), 1);
+    QVERIFY2(presenter.messages.front().text.contains(PlannerFixture::failureText(how)),
+             qPrintable(presenter.messages.front().text));
+    QCOMPARE(item->Subject, QStringLiteral("Przed"));
+    QCOMPARE(item->Start, at(3, 2, 10));
+    QCOMPARE(item->End, at(3, 2, 11));
+    QVERIFY(item->Notes.isEmpty());
+    QVERIFY(!item->Alarm.Active);
+    QCOMPARE(item->Alarm.Handler, nullptr);
+    QCOMPARE(f.dm.tblPlan->state(), DataSetState::Browse);
+    if (how == QLatin1String("refused"))
+        QCOMPARE(f.row(QStringLiteral("f")).value("SUBJECT").toString(), QStringLiteral("Przed"));
+    else
+        QCOMPARE(f.rowCount(), 0);
+}
+
+void TestEventDialog::textFieldsTakeTheLengthOfTheirColumns()
+{
+    PlannerFixture f;
+    f.view.selectCells(2, 20, 20);
+    TPlannerItem *item = f.view.createItemAtSelection();
+    const QString pasted(1500, QLatin1Char('x'));
+    runDialog(item, TEventDialog::ModeNew, &f.handler, [&](TEventDialog *d) {
+        QCOMPARE(d->edtSubject->maxLength(), 1024);
+        QCOMPARE(d->edtAlarmMessage->maxLength(), 1024);
+        d->edtSubject->insert(pasted);
+        d->edtAlarmMessage->insert(pasted);
+    });
+    const QVariantMap row = f.row(item->Key);
+    QCOMPARE(row.value("SUBJECT").toString(), QString(1024, QLatin1Char('x')));
+    QCOMPARE(row.value("ALARM_MESSAGE").toString(), QString(1024, QLatin1Char('x')));
 }
 
 void TestEventDialog::refusesToOpenWithoutEventHandlerOrKnownMode_data()
