@@ -1,4 +1,5 @@
 #include "ConfiguratorWindow.h"
+#include "FirebirdLockFolder.h"
 #include "KompendoApplication.h"
 #include "CommandLine.h"
 #include "ConfiguratorSettings.h"
@@ -38,6 +39,7 @@ int runWindow(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    ChooseFirebirdLockFolder();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

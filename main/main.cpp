@@ -1,10 +1,12 @@
 #include "Startup.h"
 #include "shell/MainWindow.h"
 
+#include "FirebirdLockFolder.h"
 #include "KompendoApplication.h"
 
 int main(int argc, char *argv[])
 {
+    ChooseFirebirdLockFolder();
     // The web page loads its browser engine only when first shown; the engine wants its
     // contexts shared, which can only be asked for before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
