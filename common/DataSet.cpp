@@ -239,6 +239,36 @@ void TDataSet::open()
     refreshDetails();
 }
 
+void TDataSet::reopen(const QString &sql)
+{
+    if (!isActive()) {
+        const QString previous = m_sql;
+        m_sql = sql;
+        try {
+            open();
+        } catch (...) {
+            m_sql = previous;
+            throw;
+        }
+        return;
+    }
+    settle();
+    const QString previous = m_sql;
+    m_sql = sql;
+    try {
+        readRows();
+    } catch (...) {
+        m_sql = previous; // the rows read before stay, and so does their statement
+        throw;
+    }
+    m_current = m_rowCount > 0 ? 0 : -1;
+    m_eof = m_rowCount == 0;
+    emit rowsChanged();
+    emit afterOpen();
+    emit afterScroll();
+    refreshDetails();
+}
+
 void TDataSet::close()
 {
     if (!isActive())
@@ -381,10 +411,10 @@ QVariant TDataSet::coerce(int field, const QVariant &value) const
 void TDataSet::setValue(const QString &field, const QVariant &value)
 {
     if (!isActive())
-        throw std::logic_error("setValue on a closed dataset");
+        fail(closedListText());
     const int index = fieldIndex(field);
     if (index < 0)
-        throw std::invalid_argument(QStringLiteral("unknown field %1").arg(field).toStdString());
+        fail(QStringLiteral("Lista nie ma pola %1.").arg(field));
     if (m_state == DataSetState::Browse)
         edit();
     setCell(m_current, index, coerce(index, value));
@@ -442,7 +472,7 @@ bool TDataSet::locate(const QString &field, const QVariant &value)
 void TDataSet::append()
 {
     if (!isActive())
-        throw std::logic_error("append on a closed dataset");
+        fail(closedListText());
     settle();
     const int width = int(m_fields.size());
     m_rowBeforeInsert = m_current;
@@ -454,10 +484,13 @@ void TDataSet::append()
     m_eof = false;
     m_modified = false;
     m_original = QList<QVariant>(width);
-    if (m_master) {
+    // The master's key is taken whenever its current row has one, a new master row included
+    // (some masters take their key when they are started).
+    if (m_master && m_master->isActive()) {
         const int link = fieldIndex(m_linkField);
-        if (link >= 0 && masterAllowsRows())
-            setCell(row, link, coerce(link, m_master->value(m_masterField)));
+        const QVariant key = m_master->value(m_masterField);
+        if (link >= 0 && key.isValid())
+            setCell(row, link, coerce(link, key));
     }
     emit rowInserted(row);
     setState(DataSetState::Insert);
@@ -469,7 +502,7 @@ void TDataSet::append()
 void TDataSet::edit()
 {
     if (!isActive())
-        throw std::logic_error("edit on a closed dataset");
+        fail(closedListText());
     if (m_state != DataSetState::Browse)
         return;
     if (m_rowCount == 0) {
@@ -521,11 +554,11 @@ void TDataSet::cancel()
         const int width = int(m_fields.size());
         for (int i = 0; i < width; ++i)
             setCell(m_current, i, m_original.at(i));
+        m_original.clear();
+        m_modified = false;
+        setState(DataSetState::Browse);
         emit rowChanged(m_current);
     }
-    m_original.clear();
-    m_modified = false;
-    setState(DataSetState::Browse);
     emit afterCancel();
     if (inserting)
         emit afterScroll();
@@ -573,6 +606,9 @@ void TDataSet::remove()
     refreshDetails();
 }
 
+// The list is back in browsing on the row it was on before the new row was started before
+// anyone hears of the removal: a view that moves its selection off the removed row must find
+// nothing pending that such a move would store or drop.
 void TDataSet::dropNewRow()
 {
     const int width = int(m_fields.size());
@@ -581,6 +617,9 @@ void TDataSet::dropNewRow()
     --m_rowCount;
     m_current = m_rowCount == 0 ? -1 : qBound(0, m_rowBeforeInsert, m_rowCount - 1);
     m_eof = m_rowCount == 0;
+    m_original.clear();
+    m_modified = false;
+    setState(DataSetState::Browse);
     emit rowRemoved(removed);
 }
 
@@ -589,8 +628,6 @@ void TDataSet::settle()
     settleDetails();
     if (m_state == DataSetState::Insert && !m_modified) {
         dropNewRow();
-        m_original.clear();
-        setState(DataSetState::Browse);
         emit afterCancel();
     } else if (m_state == DataSetState::Insert || m_state == DataSetState::Edit) {
         post();
@@ -797,6 +834,11 @@ TDataSet::WriteStatement TDataSet::generatedDelete() const
                    + quotedName(tableColumnFor(key)) + QStringLiteral(" = ?");
     statement.bindings.append({key, true});
     return statement;
+}
+
+QString TDataSet::closedListText()
+{
+    return QStringLiteral("Lista nie jest otwarta: nie można w niej dodawać ani zmieniać wierszy.");
 }
 
 void TDataSet::fail(const QString &text) const

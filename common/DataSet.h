@@ -63,6 +63,10 @@ public:
 
     void open(); // reads all rows; does nothing when already open; throws DbError
     void close(); // stores a changed pending row first (may throw DbError)
+    // Reads the list anew with another statement text. A pending row is settled first; when the
+    // statement fails the list keeps the rows and the statement it had (open or closed) and the
+    // DbError reaches the caller.
+    void reopen(const QString &sql);
     bool isActive() const { return m_state != DataSetState::Inactive; }
     DataSetState state() const { return m_state; }
 
@@ -78,7 +82,7 @@ public:
     QVariant valueAt(int row, const QString &field) const;
     QVariant valueAt(int row, int fieldIndex) const;
     // Starts editing (or a new row on an empty list) and marks the row modified.
-    // Throws std::invalid_argument for an unknown field and std::logic_error when closed.
+    // Throws DbError for an unknown field or a closed list.
     void setValue(const QString &field, const QVariant &value);
 
     int recordCount() const { return m_rowCount; } // "Count", a pending new row included
@@ -165,6 +169,7 @@ private:
     void loadTableColumns() const;
     QString tableColumnFor(int field) const;
     int keyFieldIndex() const;
+    static QString closedListText();
     [[noreturn]] void fail(const QString &text) const;
 
     QString m_connectionName;

@@ -169,13 +169,26 @@ QTableView *MakeListView(const QString &objectName, QWidget *parent)
 TGridBinder::TGridBinder(QTableView *view, TDataSource *source, const QList<TGridColumn> &columns)
     : QObject(view), m_view(view), m_model(new TDataSetModel(source, columns, this))
 {
+    // While rows come and go the view moves its own current row off a removed one; that move
+    // is the view's bookkeeping, not the user's choice, so it must not move the dataset.
+    // Connected before the view's selection model, which makes that move as rows are about to go.
+    auto hold = [this] { m_modelChanging = true; };
+    auto release = [this] {
+        m_modelChanging = false;
+        selectCurrent();
+    };
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, hold);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, release);
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, hold);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, release);
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, hold);
+    connect(m_model, &QAbstractItemModel::modelReset, this, release);
     m_view->setModel(m_model);
     makeRowSelectingAndReadOnly(m_view);
     applyWidths();
 
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { viewRowChanged(current.row()); });
-    connect(m_model, &QAbstractItemModel::modelReset, this, &TGridBinder::selectCurrent);
     if (source)
         connect(source, &TDataSource::dataSetChanged, this, &TGridBinder::attachDataSet);
     attachDataSet();
@@ -217,7 +230,7 @@ void TGridBinder::selectCurrent()
 
 void TGridBinder::viewRowChanged(int row)
 {
-    if (m_syncing || !m_dataSet || row < 0 || row == m_dataSet->currentRow())
+    if (m_syncing || m_modelChanging || !m_dataSet || row < 0 || row == m_dataSet->currentRow())
         return;
     try {
         m_dataSet->setCurrentRow(row);

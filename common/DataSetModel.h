@@ -80,4 +80,5 @@ private:
     QPointer<TDataSet> m_dataSet;
     QMetaObject::Connection m_scroll;
     bool m_syncing = false;
+    bool m_modelChanging = false;
 };

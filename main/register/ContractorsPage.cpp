@@ -39,6 +39,7 @@ ContractorsPage::ContractorsPage(QWidget *parent) : QWidget(parent)
     Edit1->setMinimumWidth(120);
     Edit1->setMaximumWidth(220);
     Edit1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    Edit1->setMaxLength(TRegisterLists::LongestSearchText);
     lblSzukaj->setBuddy(Edit1);
 
     auto *search = new QVBoxLayout;

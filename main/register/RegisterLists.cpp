@@ -9,10 +9,13 @@ namespace {
 const QString kRowId = QStringLiteral("ROW_ID");
 const QString kMyDocSql = QStringLiteral("select * from mydoc where typ=:id");
 const QString kContractorsSql = QStringLiteral("select * from klienci order by nazwa");
-// The cast gives the parameter room for any text typed; without it the server sizes it after
-// NAZWA and a long search text would fail instead of finding nothing.
+// The cast gives the parameter room for any text the search box takes (the longest UTF8
+// VARCHAR); without it the server sizes it after NAZWA and a long search text would fail
+// instead of finding nothing.
+const int kSearchPatternLength = 8191;
 const QString kContractorSearchSql = QStringLiteral(
-    "select * from klienci where upper(nazwa) like upper(cast(:wzor as varchar(1024))) order by nazwa");
+    "select * from klienci where upper(nazwa) like upper(cast(:wzor as varchar(%1))) order by nazwa")
+                                         .arg(kSearchPatternLength);
 
 // Rows of the tables without a key of their own are written back by the surrogate key that
 // the schema fills, which no list or report shows.
@@ -88,9 +91,7 @@ void TRegisterLists::takeFileKey()
 
 void TRegisterLists::reopen(TDataSet *list, const QString &sql)
 {
-    list->close();
-    list->setSql(sql);
-    list->open();
+    list->reopen(sql);
 }
 
 void TRegisterLists::OpenLists()
@@ -107,6 +108,8 @@ void TRegisterLists::OpenLists()
     reopen(qmydoc2, kMyDocSql);
     reopen(qmydoc3, kMyDocSql);
 }
+
+const int TRegisterLists::LongestSearchText = kSearchPatternLength - 2;
 
 void TRegisterLists::SearchContractors(const QString &text)
 {

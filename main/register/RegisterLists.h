@@ -17,8 +17,10 @@ public:
     // Throws DbError.
     void OpenLists();
     // Shows the contractors whose name holds the text anywhere, in any letter case; LIKE
-    // wildcards keep their meaning. An empty text shows every contractor again. Throws DbError.
+    // wildcards keep their meaning. An empty text shows every contractor again. Throws DbError;
+    // the list then keeps the rows it showed.
     void SearchContractors(const QString &text);
+    static const int LongestSearchText; // what the search statement can take
 
     TDataSet *const qklienci;
     TDataSet *const qpracownik;

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTableView>
@@ -33,6 +34,9 @@ private slots:
     void notesAreStoredWhenAnotherEmployeeIsChosen();
     void vacationThroughThePage();
     void searchBox();
+    void longSearchTextFindsNothingAndKeepsTheListOpen();
+    void cancelAfterAddLeavesTheListAsItWas_data();
+    void cancelAfterAddLeavesTheListAsItWas();
     void contractorColumnWidthsAreKeptPerUser();
     void newPersonnelFileWithTheDateOfBirthOnly();
 
@@ -220,6 +224,113 @@ void TestRegisterPages::searchBox()
     m_contractors->Edit1->selectAll();
     QTest::keyClick(m_contractors->Edit1, Qt::Key_Backspace);
     QCOMPARE(grid->rowCount(), 4);
+}
+
+void TestRegisterPages::longSearchTextFindsNothingAndKeepsTheListOpen()
+{
+    f->sql(QStringLiteral("insert into klienci (NAZWA) values ('Firma ABC')"));
+    bind();
+    RecordingPresenter presenter;
+    m_contractors->Edit1->setText(QString(2000, QLatin1Char('x')));
+    QVERIFY(f->lists->qklienci->isActive());
+    QCOMPARE(m_contractors->DBAdvGrid1->model()->rowCount(), 0);
+    QVERIFY(clickOpening(m_contractors->AdvGlowButton1, [](TRegisterEditor *editor) {
+        TypeText(editor->findChild<QLineEdit *>(QStringLiteral("edtNAZWA")), QStringLiteral("Nowa"));
+        pressOk(editor);
+    }));
+    QVERIFY2(presenter.messages.isEmpty(), qPrintable(presenter.texts().join(QLatin1Char('\n'))));
+    QCOMPARE(f->count(QStringLiteral("klienci")), 2);
+    // The box takes no more than the statement can; a refill that fails keeps the rows shown.
+    QCOMPARE(m_contractors->Edit1->maxLength(), TRegisterLists::LongestSearchText);
+    m_contractors->Edit1->clear();
+    QCOMPARE(f->lists->qklienci->recordCount(), 2);
+    QVERIFY_THROWS_EXCEPTION(DbError, f->lists->SearchContractors(QString(TRegisterLists::LongestSearchText + 10, QLatin1Char('x'))));
+    QVERIFY(f->lists->qklienci->isActive());
+    QCOMPARE(Column(f->lists->qklienci, QStringLiteral("NAZWA")), QStringList({QStringLiteral("Firma ABC"), QStringLiteral("Nowa")}));
+    TypeText(m_contractors->Edit1, QStringLiteral("abc"));
+    QCOMPARE(Column(f->lists->qklienci, QStringLiteral("NAZWA")), QStringList{QStringLiteral("Firma ABC")});
+}
+
+void TestRegisterPages::cancelAfterAddLeavesTheListAsItWas_data()
+{
+    QTest::addColumn<QString>("list");
+    for (const char *list : {"contractors", "employees", "files", "latenesses", "sick leaves", "vacations"})
+        QTest::newRow(list) << QString::fromLatin1(list);
+}
+
+// "Dodaj" then "Anuluj", with the first, a middle and the last of four rows current, with and
+// without a value typed in between: the rows, their order and the current row are as before,
+// in the list and in its grid, and nothing is written.
+void TestRegisterPages::cancelAfterAddLeavesTheListAsItWas()
+{
+    QFETCH(QString, list);
+    const QStringList names = {QStringLiteral("Adamski"), QStringLiteral("Borowski"), QStringLiteral("Cieślak"),
+                               QStringLiteral("Dudek")};
+    const int employee = f->addEmployee(QStringLiteral("Zieliński"));
+    struct Case {
+        const char *table;
+        QString field;
+        TDataSet *list;
+        QTableView *grid;
+        QPushButton *add;
+    };
+    TRegisterLists &l = *f->lists;
+    const QHash<QString, Case> cases = {
+        {QStringLiteral("contractors"), {"klienci", QStringLiteral("NAZWA"), l.qklienci, m_contractors->DBAdvGrid1, m_contractors->AdvGlowButton1}},
+        {QStringLiteral("employees"), {"pracownicy", QStringLiteral("NAZWISKOIMIE"), l.qpracownik, m_employees->DBAdvGrid2, m_employees->AdvGlowButton4}},
+        {QStringLiteral("files"), {"akta", QStringLiteral("NAZWISKOIMIE"), l.qakta, m_files->DBAdvGrid6, m_files->AdvGlowButton15}},
+        {QStringLiteral("latenesses"), {"spoznienia", QStringLiteral("OPIS"), l.qspoznien, m_employees->DBAdvGrid3, m_employees->AdvGlowButton8}},
+        {QStringLiteral("sick leaves"), {"l4", QStringLiteral("ILEDNI"), l.ql4, m_employees->DBAdvGrid4, m_employees->AdvGlowButton11}},
+        {QStringLiteral("vacations"), {"urlopy", QStringLiteral("OD"), l.qurlopy, m_employees->DBAdvGrid5, m_employees->AdvGlowButton19}},
+    };
+    const Case c = cases.value(list);
+    for (int i = 0; i < names.size(); ++i) {
+        const QDate day(2024, 1, 1 + i);
+        if (list == QLatin1String("contractors"))
+            f->sql(QStringLiteral("insert into klienci (NAZWA) values (?)"), {names.at(i)});
+        else if (list == QLatin1String("employees"))
+            f->addEmployee(names.at(i));
+        else if (list == QLatin1String("files"))
+            f->addFile(names.at(i));
+        else if (list == QLatin1String("latenesses"))
+            f->sql(QStringLiteral("insert into spoznienia (IDPRAC, DATA, OPIS) values (?, ?, ?)"), {employee, day, names.at(i)});
+        else if (list == QLatin1String("sick leaves"))
+            f->sql(QStringLiteral("insert into l4 (ID, DATAROZ, ILEDNI) values (?, ?, ?)"), {employee, day, i + 1});
+        else
+            f->sql(QStringLiteral("insert into urlopy (ID, OD, DOK) values (?, ?, ?)"), {employee, day, day});
+    }
+    bind();
+    RecordingPresenter presenter;
+    m_employees->DBAdvGrid2->selectRow(l.qpracownik->recordCount() - 1); // Zieliński, who has the detail rows
+    QCOMPARE(l.qpracownik->value(QStringLiteral("ID")).toInt(), employee);
+    const QStringList before = Column(c.list, c.field);
+    QCOMPARE(before.size(), list == QLatin1String("employees") ? 5 : 4);
+    const int rowsInTable = f->count(QLatin1String(c.table));
+
+    for (const int row : {0, 1, int(before.size()) - 1}) {
+        for (const bool typed : {false, true}) {
+            const QString step = QStringLiteral("row %1, %2").arg(row).arg(typed ? "typed" : "untouched");
+            c.grid->selectRow(row);
+            QCOMPARE(c.list->currentRow(), row);
+            QVERIFY2(clickOpening(c.add, [typed](TRegisterEditor *editor) {
+                if (typed) {
+                    const QList<QLineEdit *> texts = editor->findChildren<QLineEdit *>(QRegularExpression(QStringLiteral("^edt")));
+                    if (!texts.isEmpty())
+                        TypeText(texts.first(), QStringLiteral("7"));
+                    else
+                        editor->findChild<QDateEdit *>()->setDate(QDate(2030, 5, 5));
+                }
+                editor->cancelButton()->click();
+            }), qPrintable(step));
+            QVERIFY2(Column(c.list, c.field) == before, qPrintable(step + QStringLiteral(": ") + Column(c.list, c.field).join(QLatin1Char(','))));
+            QVERIFY2(c.list->currentRow() == row, qPrintable(step));
+            QVERIFY2(c.grid->currentIndex().row() == row, qPrintable(step));
+            QVERIFY2(c.list->state() == DataSetState::Browse, qPrintable(step));
+            QCOMPARE(c.grid->model()->rowCount(), int(before.size()));
+            QCOMPARE(f->count(QLatin1String(c.table)), rowsInTable);
+        }
+    }
+    QVERIFY2(presenter.messages.isEmpty(), qPrintable(presenter.texts().join(QLatin1Char('\n'))));
 }
 
 void TestRegisterPages::contractorColumnWidthsAreKeptPerUser()
