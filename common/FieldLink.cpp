@@ -2,7 +2,9 @@
 
 #include "KompendoApplication.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QEvent>
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QLineEdit>
@@ -120,8 +122,21 @@ public:
     {
         if (m_edit->specialValueText().isEmpty())
             m_edit->setSpecialValueText(QStringLiteral(" "));
+        // The calendar opens on the page of the date shown; for an empty date that would be the
+        // widget's minimum, centuries ago, so it turns to today's month instead.
+        if (QCalendarWidget *calendar = m_edit->calendarWidget())
+            calendar->installEventFilter(this);
         connect(edit, &QDateTimeEdit::dateTimeChanged, this, [this] { write(editedValue()); });
         refresh();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && isEmpty()) {
+            const QDate today = QDate::currentDate();
+            static_cast<QCalendarWidget *>(watched)->setCurrentPage(today.year(), today.month());
+        }
+        return TFieldLink::eventFilter(watched, event);
     }
 
 protected:
@@ -137,9 +152,11 @@ protected:
     }
 
 private:
+    bool isEmpty() const { return m_edit->dateTime() == m_edit->minimumDateTime(); }
+
     QVariant editedValue() const
     {
-        if (m_edit->dateTime() == m_edit->minimumDateTime())
+        if (isEmpty())
             return QVariant();
         if (!m_dateOnly)
             return m_edit->dateTime();
