@@ -169,12 +169,18 @@ QWidget *Takta::otherPage()
     return fieldsPage({{{s("Osoba, którą należy zawiadomić w razie wypadku"), text(s("OSOBADOWYP"))}}});
 }
 
-// A sub-list row belongs to the file shown. On an empty file list that file is started first,
-// so that the row gets its key instead of an empty link.
-void Takta::startSubListRow(TDataSet *list)
+// A sub-list row belongs to the file shown. On an empty file list that file is started first
+// (a new file takes its key when it is started), so that the row gets its key instead of an
+// empty link.
+void Takta::startFileIfNone()
 {
     if (m_lists->qakta->recordCount() == 0)
         m_lists->qakta->edit();
+}
+
+void Takta::startSubListRow(TDataSet *list)
+{
+    startFileIfNone();
     const QVariant file = m_lists->qakta->value(s("ID"));
     list->append();
     list->setValue(s("ID"), file);
@@ -191,6 +197,8 @@ void Takta::AddEmployment()
 
 void Takta::EditEmployment()
 {
+    if (m_lists->qzatr->recordCount() == 0)
+        startFileIfNone();
     m_employmentEditor->exec();
 }
 
@@ -210,6 +218,8 @@ void Takta::AddChild()
 
 void Takta::EditChild()
 {
+    if (m_lists->qdzieci->recordCount() == 0)
+        startFileIfNone();
     m_childEditor->exec();
 }
 

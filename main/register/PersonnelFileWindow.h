@@ -40,6 +40,7 @@ private:
     QWidget *listPage(QTableView *grid, const QString &prefix, void (Takta::*add)(), void (Takta::*edit)(),
                       void (Takta::*remove)());
     QLineEdit *text(const QString &field, int maxLength = 0);
+    void startFileIfNone();
     void startSubListRow(TDataSet *list);
 
     TRegisterLists *m_lists;

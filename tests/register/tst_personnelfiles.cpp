@@ -17,6 +17,8 @@ private slots:
     void cleanup();
 
     void subListsOfANewFileAreLinkedToIt();
+    void rowsStartedByEditOnEmptySubListsAreLinked_data();
+    void rowsStartedByEditOnEmptySubListsAreLinked();
     void fieldsWithoutAColumnOfTheirOwnEditTheNamedColumn();
     void deletingAPeriodKeepsTheOthers();
 
@@ -93,6 +95,45 @@ void TestPersonnelFiles::subListsOfANewFileAreLinkedToIt()
 
     m_akta->show(); // hidden, not destroyed: the page in front stays
     QCOMPARE(m_akta->pages()->currentIndex(), 4);
+}
+
+void TestPersonnelFiles::rowsStartedByEditOnEmptySubListsAreLinked_data()
+{
+    QTest::addColumn<bool>("emptyFileList");
+    QTest::newRow("new file") << false;
+    QTest::newRow("empty list of files") << true;
+}
+
+// "Edytuj " on an empty employment or children list starts the row by the first key typed in
+// its editor; the row must still belong to the file shown.
+void TestPersonnelFiles::rowsStartedByEditOnEmptySubListsAreLinked()
+{
+    QFETCH(bool, emptyFileList);
+    if (!emptyFileList)
+        f->addFile(QStringLiteral("Adamska Ewa"));
+    f->lists->OpenLists();
+    TRegisterLists &l = *f->lists;
+    if (!emptyFileList) {
+        l.qakta->append();
+        l.qakta->setValue(QStringLiteral("DATAURODZ"), QDate::currentDate());
+    }
+    m_akta->show();
+    m_akta->pages()->setCurrentIndex(1);
+    addThroughEditor("btnEdytujZatr", "PRACODAWCA", QStringLiteral("Huta Łaziska"));
+    m_akta->pages()->setCurrentIndex(4);
+    addThroughEditor("btnEdytujDzieci", "IMIE", QStringLiteral("Zosia"));
+    const QVariant file = l.qakta->value(QStringLiteral("ID"));
+    QVERIFY(file.isValid());
+    QTest::mouseClick(m_akta->okButton(), Qt::LeftButton);
+
+    QCOMPARE(f->count(QStringLiteral("akta"), QStringLiteral("ID = ?"), {file}), 1);
+    QCOMPARE(f->count(QStringLiteral("zatrudnienie"), QStringLiteral("ID = ? and PRACODAWCA = ?"),
+                      {file, QStringLiteral("Huta Łaziska")}),
+             1);
+    QCOMPARE(f->count(QStringLiteral("dzieci"), QStringLiteral("ID = ? and IMIE = 'Zosia'"), {file}), 1);
+    QCOMPARE(f->count(QStringLiteral("zatrudnienie"), QStringLiteral("ID is null")), 0);
+    QCOMPARE(f->count(QStringLiteral("dzieci"), QStringLiteral("ID is null")), 0);
+    QCOMPARE(Column(l.qdzieci, QStringLiteral("IMIE")), QStringList{QStringLiteral("Zosia")});
 }
 
 void TestPersonnelFiles::fieldsWithoutAColumnOfTheirOwnEditTheNamedColumn()
