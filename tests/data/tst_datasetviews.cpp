@@ -7,6 +7,8 @@
 #include "TestMain.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QHeaderView>
@@ -40,8 +42,11 @@ private slots:
     void defaultColumnsLeaveOutHiddenFields();
     void gridAndDataSetMoveTogether();
     void gridReportsFailedStoreAndStays();
+    void discardingANewRowKeepsTheCurrentRow();
+    void gridReportsItsRowsAfterARefill();
     void lineEditWritesIntoDataSet();
     void dateSpinAndCheckFields();
+    void emptyDateOpensItsCalendarAtToday();
 
 private:
     std::unique_ptr<DataFixture> m_db;
@@ -177,6 +182,61 @@ void TestDataSetViews::gridReportsFailedStoreAndStays()
     QCOMPARE(view.currentIndex().row(), 3);
 }
 
+// A new row is started at the end and dropped again, with and without a value set: the grid
+// and the list are back on the row that was current before, and nothing was stored.
+void TestDataSetViews::discardingANewRowKeepsTheCurrentRow()
+{
+    TDataSource source(m_master.get(), nullptr);
+    QTableView view;
+    new TGridBinder(&view, &source, kMasterColumns);
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    for (const int row : {0, 1, 2}) {
+        for (const bool typed : {false, true}) {
+            clickRow(view, row);
+            m_master->append();
+            QCOMPARE(view.currentIndex().row(), 3);
+            if (typed)
+                m_master->setValue(QStringLiteral("NAME"), QStringLiteral("Delta"));
+            m_master->cancel();
+            QCOMPARE(m_master->currentRow(), row);
+            QCOMPARE(view.currentIndex().row(), row);
+            QCOMPARE(m_master->state(), DataSetState::Browse);
+            QCOMPARE(m_master->recordCount(), 3);
+            QCOMPARE(m_master->valueAt(0, QStringLiteral("NAME")).toString(), QStringLiteral("Alfa"));
+            QCOMPARE(m_master->valueAt(1, QStringLiteral("NAME")).toString(), QStringLiteral("Beta"));
+            QCOMPARE(m_master->valueAt(2, QStringLiteral("NAME")).toString(), QStringLiteral("Gamma"));
+        }
+    }
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM MASTER")).toInt(), 3);
+    QVERIFY(m_presenter->messages.isEmpty());
+}
+
+// What assistive technology reads: the grid's accessible table, its row count and its cells.
+void TestDataSetViews::gridReportsItsRowsAfterARefill()
+{
+    TDataSource source(m_master.get(), nullptr);
+    QTableView view;
+    new TGridBinder(&view, &source, kMasterColumns);
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(&view);
+    QVERIFY(table && table->tableInterface());
+    QCOMPARE(table->tableInterface()->rowCount(), 3);
+
+    m_master->close();
+    m_master->setSql(QStringLiteral("select * from master where name = 'Beta'"));
+    m_master->open();
+    QCOMPARE(view.model()->rowCount(), 1);
+    QCOMPARE(table->tableInterface()->rowCount(), 1);
+    QAccessibleInterface *cell = table->tableInterface()->cellAt(0, 0);
+    QVERIFY(cell);
+    QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("Beta"));
+    QVERIFY(!cell->state().invisible);
+}
+
 void TestDataSetViews::lineEditWritesIntoDataSet()
 {
     TDataSource source(m_master.get(), nullptr);
@@ -257,6 +317,48 @@ void TestDataSetViews::dateSpinAndCheckFields()
     QCOMPARE(spin.value(), 1);
     QVERIFY(!check.isChecked());
     QCOMPARE(detail.state(), DataSetState::Browse); // showing values wrote nothing
+}
+
+// An empty date looks empty, its calendar opens at today's month (not at the widget's minimum),
+// and storing the row untouched keeps the date empty.
+void TestDataSetViews::emptyDateOpensItsCalendarAtToday()
+{
+    TDataSet detail(m_db->connectionName());
+    detail.setSql(QStringLiteral("select * from detail where master_id = 1 order by item"));
+    detail.setTable(QStringLiteral("DETAIL"), QStringLiteral("ROW_ID"));
+    detail.open();
+    TDataSource source(&detail, nullptr);
+    QDateEdit date;
+    date.setCalendarPopup(true);
+    LinkField(&date, &source, QStringLiteral("DAY_AT"));
+    date.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&date));
+    QCOMPARE(date.text().trimmed(), QString());
+
+    const QPoint arrow(date.width() - 6, date.height() / 2);
+    QTest::mouseClick(&date, Qt::LeftButton, {}, arrow); // opens the calendar
+    QCalendarWidget *calendar = date.calendarWidget();
+    QTRY_VERIFY(calendar->isVisible());
+    QCOMPARE(calendar->yearShown(), QDate::currentDate().year());
+    QCOMPARE(calendar->monthShown(), QDate::currentDate().month());
+    QTest::keyClick(calendar, Qt::Key_Escape);
+    QTRY_VERIFY(!calendar->isVisible());
+    QCOMPARE(date.text().trimmed(), QString());
+
+    detail.edit();
+    detail.setValue(QStringLiteral("ITEM"), QStringLiteral("a1 zmieniony"));
+    detail.post();
+    QVERIFY(m_db->scalar(QStringLiteral("SELECT DAY_AT FROM DETAIL WHERE ITEM = 'a1 zmieniony'")).isNull());
+    QCOMPARE(date.text().trimmed(), QString());
+
+    // A stored date opens its own month.
+    detail.setValue(QStringLiteral("DAY_AT"), QDate(2011, 3, 15));
+    QTest::mouseClick(&date, Qt::LeftButton, {}, arrow);
+    QTRY_VERIFY(calendar->isVisible());
+    QCOMPARE(calendar->yearShown(), 2011);
+    QCOMPARE(calendar->monthShown(), 3);
+    QTest::keyClick(calendar, Qt::Key_Escape);
+    detail.cancel();
 }
 
 KOMPENDO_TEST_MAIN(TestDataSetViews)
