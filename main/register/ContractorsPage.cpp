@@ -19,41 +19,41 @@ ContractorsPage::ContractorsPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TabSheet1"));
     lblTytul = makeTitle(QStringLiteral("         Lista klientów"), this);
-    DBAdvGrid1 = makeGrid(QStringLiteral("DBAdvGrid1"), this);
-    AdvGlowButton1 = makeButton(QStringLiteral("AdvGlowButton1"), QStringLiteral("Dodaj kontrahenta"),
+    contractorGrid = makeGrid(QStringLiteral("DBAdvGrid1"), this);
+    addContractorButton = makeButton(QStringLiteral("AdvGlowButton1"), QStringLiteral("Dodaj kontrahenta"),
                                 QStringLiteral("list-add"), this);
-    AdvGlowButton2 = makeButton(QStringLiteral("AdvGlowButton2"), QStringLiteral("Edytuj kontrahenta"),
+    editContractorButton = makeButton(QStringLiteral("AdvGlowButton2"), QStringLiteral("Edytuj kontrahenta"),
                                 QStringLiteral("document-edit"), this);
-    AdvGlowButton3 = makeButton(QStringLiteral("AdvGlowButton3"), QStringLiteral("Usuń kontrahenta"),
+    deleteContractorButton = makeButton(QStringLiteral("AdvGlowButton3"), QStringLiteral("Usuń kontrahenta"),
                                 QStringLiteral("list-remove"), this);
-    AdvGlowButton7 = makeButton(QStringLiteral("AdvGlowButton7"), QStringLiteral("Drukuj kontrahentów"),
+    printContractorsButton = makeButton(QStringLiteral("AdvGlowButton7"), QStringLiteral("Drukuj kontrahentów"),
                                 QStringLiteral("document-print"), this);
-    AdvGlowButton23 = makeButton(QStringLiteral("AdvGlowButton23"), QStringLiteral("Dokumenty"),
+    contractorDocumentsButton = makeButton(QStringLiteral("AdvGlowButton23"), QStringLiteral("Dokumenty"),
                                  QStringLiteral("folder-documents"), this);
 
     lblSzukaj = new QLabel(QStringLiteral("Szukaj"), this);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setClearButtonEnabled(true);
+    contractorSearchEdit = new QLineEdit(this);
+    contractorSearchEdit->setObjectName(QStringLiteral("Edit1"));
+    contractorSearchEdit->setClearButtonEnabled(true);
     // Narrower on a small screen, so that the page fits a 1024-pixel-wide window.
-    Edit1->setMinimumWidth(120);
-    Edit1->setMaximumWidth(220);
-    Edit1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    Edit1->setMaxLength(TRegisterLists::LongestSearchText);
-    lblSzukaj->setBuddy(Edit1);
+    contractorSearchEdit->setMinimumWidth(120);
+    contractorSearchEdit->setMaximumWidth(220);
+    contractorSearchEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    contractorSearchEdit->setMaxLength(TRegisterLists::LongestSearchText);
+    lblSzukaj->setBuddy(contractorSearchEdit);
 
     auto *search = new QVBoxLayout;
     search->setSpacing(2);
     search->addWidget(lblSzukaj);
-    search->addWidget(Edit1);
+    search->addWidget(contractorSearchEdit);
 
-    QBoxLayout *bottom = makeButtonRow({AdvGlowButton1, AdvGlowButton2, AdvGlowButton3, AdvGlowButton7, AdvGlowButton23});
+    QBoxLayout *bottom = makeButtonRow({addContractorButton, editContractorButton, deleteContractorButton, printContractorsButton, contractorDocumentsButton});
     bottom->addLayout(search);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 6, 6);
     layout->addWidget(lblTytul);
-    layout->addWidget(DBAdvGrid1, 1);
+    layout->addWidget(contractorGrid, 1);
     layout->addLayout(bottom);
 }
 
@@ -61,7 +61,7 @@ void ContractorsPage::Bind(TRegisterLists *lists, TRegisterWindows *windows)
 {
     m_lists = lists;
     m_windows = windows;
-    BindRegisterGrid(DBAdvGrid1, lists->Dsklienci,
+    BindRegisterGrid(contractorGrid, lists->Dsklienci,
                      {{QStringLiteral("NAZWA"), QStringLiteral("Nazwa firmy"), 200},
                       {QStringLiteral("ULICA"), QStringLiteral("Ulica"), 100},
                       {QStringLiteral("KOD"), QStringLiteral("Kod"), 50},
@@ -69,34 +69,34 @@ void ContractorsPage::Bind(TRegisterLists *lists, TRegisterWindows *windows)
                       {QStringLiteral("TEL1"), QStringLiteral("Telefon"), 60},
                       {QStringLiteral("EMAIL"), QStringLiteral("E-mail"), 80},
                       {QStringLiteral("STRONA"), QStringLiteral("Strona www"), 80}});
-    DBAdvGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    DBAdvGrid1->horizontalHeader()->setSectionsMovable(true);
-    KeepColumnWidths(DBAdvGrid1, QStringLiteral("gridklienci"), QStringLiteral("pilot"));
+    contractorGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    contractorGrid->horizontalHeader()->setSectionsMovable(true);
+    KeepColumnWidths(contractorGrid, QStringLiteral("gridklienci"), QStringLiteral("pilot"));
 
-    connect(AdvGlowButton1, &QPushButton::clicked, this, &ContractorsPage::AdvGlowButton1Click);
-    connect(AdvGlowButton2, &QPushButton::clicked, this, &ContractorsPage::AdvGlowButton2Click);
-    connect(AdvGlowButton3, &QPushButton::clicked, this, &ContractorsPage::AdvGlowButton3Click);
-    connect(Edit1, &QLineEdit::textChanged, this, &ContractorsPage::Edit1Change);
+    connect(addContractorButton, &QPushButton::clicked, this, &ContractorsPage::addContractorClicked);
+    connect(editContractorButton, &QPushButton::clicked, this, &ContractorsPage::editContractorClicked);
+    connect(deleteContractorButton, &QPushButton::clicked, this, &ContractorsPage::deleteContractorClicked);
+    connect(contractorSearchEdit, &QLineEdit::textChanged, this, &ContractorsPage::contractorSearchChanged);
 }
 
-void ContractorsPage::AdvGlowButton1Click()
+void ContractorsPage::addContractorClicked()
 {
     m_lists->qklienci->append();
     m_windows->Listakontakt->exec();
 }
 
-void ContractorsPage::AdvGlowButton2Click()
+void ContractorsPage::editContractorClicked()
 {
     m_windows->Listakontakt->exec();
 }
 
-void ContractorsPage::AdvGlowButton3Click()
+void ContractorsPage::deleteContractorClicked()
 {
     if (m_lists->qklienci->recordCount() > 0)
         m_lists->qklienci->remove();
 }
 
-void ContractorsPage::Edit1Change()
+void ContractorsPage::contractorSearchChanged()
 {
-    m_lists->SearchContractors(Edit1->text());
+    m_lists->SearchContractors(contractorSearchEdit->text());
 }

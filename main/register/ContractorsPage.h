@@ -19,19 +19,19 @@ public:
     void Bind(TRegisterLists *lists, TRegisterWindows *windows);
 
     QLabel *lblTytul;
-    QTableView *DBAdvGrid1;          // contractors (qklienci)
-    QPushButton *AdvGlowButton1;     // "Dodaj kontrahenta"
-    QPushButton *AdvGlowButton2;     // "Edytuj kontrahenta"
-    QPushButton *AdvGlowButton3;     // "Usuń kontrahenta"
-    QPushButton *AdvGlowButton7;     // "Drukuj kontrahentów"
-    QPushButton *AdvGlowButton23;    // "Dokumenty"
+    QTableView *contractorGrid; // contractors (qklienci), object DBAdvGrid1
+    QPushButton *addContractorButton; // "Dodaj kontrahenta", object AdvGlowButton1
+    QPushButton *editContractorButton; // "Edytuj kontrahenta", object AdvGlowButton2
+    QPushButton *deleteContractorButton; // "Usuń kontrahenta", object AdvGlowButton3
+    QPushButton *printContractorsButton; // "Drukuj kontrahentów", object AdvGlowButton7
+    QPushButton *contractorDocumentsButton; // "Dokumenty", object AdvGlowButton23
     QLabel *lblSzukaj;
-    QLineEdit *Edit1;                // search field
+    QLineEdit *contractorSearchEdit; // search field, object Edit1
 
-    void AdvGlowButton1Click();
-    void AdvGlowButton2Click();
-    void AdvGlowButton3Click();
-    void Edit1Change();
+    void addContractorClicked();
+    void editContractorClicked();
+    void deleteContractorClicked();
+    void contractorSearchChanged();
 
 private:
     TRegisterLists *m_lists = nullptr;

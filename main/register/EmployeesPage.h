@@ -21,55 +21,55 @@ public:
     void Bind(TRegisterLists *lists, TRegisterWindows *windows);
 
     QLabel *lblTytul;
-    QTableView *DBAdvGrid2;          // employees (qpracownik)
+    QTableView *employeeGrid; // employees (qpracownik), object DBAdvGrid2
 
-    QTabWidget *AdvPageControl1;     // the side pages, "Spóźnienia" in front
+    QTabWidget *employeeSidePages; // the side pages, "Spóźnienia" in front, object AdvPageControl1
     QWidget *tsSpoznienia;
-    QPushButton *AdvGlowButton8;     // "Dodaj "
-    QPushButton *AdvGlowButton9;     // "Edytuj"
-    QPushButton *AdvGlowButton10;    // "Usuń "
-    QPushButton *DBAdvGlowButton1;   // "Drukuj"
-    QTableView *DBAdvGrid3;          // latenesses (qspoznien)
+    QPushButton *addLatenessButton; // "Dodaj ", object AdvGlowButton8
+    QPushButton *editLatenessButton; // "Edytuj", object AdvGlowButton9
+    QPushButton *deleteLatenessButton; // "Usuń ", object AdvGlowButton10
+    QPushButton *printLatenessesButton; // "Drukuj", object DBAdvGlowButton1
+    QTableView *latenessGrid; // latenesses (qspoznien), object DBAdvGrid3
 
     QWidget *tsL4;
-    QPushButton *AdvGlowButton11;    // "Dodaj "
-    QPushButton *AdvGlowButton12;    // "Edytuj "
-    QPushButton *AdvGlowButton13;    // "Usuń "
-    QPushButton *DBAdvGlowButton2;   // "Drukuj"
-    QTableView *DBAdvGrid4;          // sick leaves (ql4)
+    QPushButton *addSickLeaveButton; // "Dodaj ", object AdvGlowButton11
+    QPushButton *editSickLeaveButton; // "Edytuj ", object AdvGlowButton12
+    QPushButton *deleteSickLeaveButton; // "Usuń ", object AdvGlowButton13
+    QPushButton *printSickLeavesButton; // "Drukuj", object DBAdvGlowButton2
+    QTableView *sickLeaveGrid; // sick leaves (ql4), object DBAdvGrid4
 
     QWidget *tsUrlopy;
-    QPushButton *AdvGlowButton19;    // "Dodaj "
-    QPushButton *AdvGlowButton20;    // "Edytuj "
-    QPushButton *AdvGlowButton21;    // "Usuń "
-    QPushButton *DBAdvGlowButton3;   // "Drukuj"
-    QTableView *DBAdvGrid5;          // vacations (qurlopy)
+    QPushButton *addVacationButton; // "Dodaj ", object AdvGlowButton19
+    QPushButton *editVacationButton; // "Edytuj ", object AdvGlowButton20
+    QPushButton *deleteVacationButton; // "Usuń ", object AdvGlowButton21
+    QPushButton *printVacationsButton; // "Drukuj", object DBAdvGlowButton3
+    QTableView *vacationGrid; // vacations (qurlopy), object DBAdvGrid5
 
     QWidget *tsDokumenty;
-    QPushButton *AdvGlowButton22;    // "Dodaj "
-    QPushButton *AdvGlowButton24;    // "Usuń "
-    QTableView *DBAdvGrid9;          // the employee's documents (qmydoc)
+    QPushButton *addEmployeeDocumentButton; // "Dodaj ", object AdvGlowButton22
+    QPushButton *deleteEmployeeDocumentButton; // "Usuń ", object AdvGlowButton24
+    QTableView *employeeDocumentGrid; // the employee's documents (qmydoc), object DBAdvGrid9
 
     QWidget *tsNotatki;
-    QPlainTextEdit *DBMemo1;         // the employee's field Notatki
+    QPlainTextEdit *employeeNotesEdit; // the employee's field Notatki, object DBMemo1
 
-    QPushButton *AdvGlowButton4;     // "Dodaj pracownika"
-    QPushButton *AdvGlowButton5;     // "Edytuj pracownika"
-    QPushButton *AdvGlowButton6;     // "Usuń pracownika"
-    QPushButton *AdvGlowButton14;    // "Drukuj listę"
+    QPushButton *addEmployeeButton; // "Dodaj pracownika", object AdvGlowButton4
+    QPushButton *editEmployeeButton; // "Edytuj pracownika", object AdvGlowButton5
+    QPushButton *deleteEmployeeButton; // "Usuń pracownika", object AdvGlowButton6
+    QPushButton *printEmployeesButton; // "Drukuj listę", object AdvGlowButton14
 
-    void AdvGlowButton4Click();
-    void AdvGlowButton5Click();
-    void AdvGlowButton6Click();
-    void AdvGlowButton8Click();
-    void AdvGlowButton9Click();
-    void AdvGlowButton10Click();
-    void AdvGlowButton11Click();
-    void AdvGlowButton12Click();
-    void AdvGlowButton13Click();
-    void AdvGlowButton19Click();
-    void AdvGlowButton20Click();
-    void AdvGlowButton21Click();
+    void addEmployeeClicked();
+    void editEmployeeClicked();
+    void deleteEmployeeClicked();
+    void addLatenessClicked();
+    void editLatenessClicked();
+    void deleteLatenessClicked();
+    void addSickLeaveClicked();
+    void editSickLeaveClicked();
+    void deleteSickLeaveClicked();
+    void addVacationClicked();
+    void editVacationClicked();
+    void deleteVacationClicked();
 
 private:
     void bindGrids();

@@ -18,28 +18,28 @@ PersonnelFilesPage::PersonnelFilesPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TabSheet3"));
     lblTytul = makeTitle(QStringLiteral("         Lista Pracowników"), this);
-    DBAdvGrid6 = makeGrid(QStringLiteral("DBAdvGrid6"), this);
-    AdvGlowButton15 = makeButton(QStringLiteral("AdvGlowButton15"), QStringLiteral("Dodaj pracownika"),
+    personnelFileGrid = makeGrid(QStringLiteral("DBAdvGrid6"), this);
+    addPersonnelFileButton = makeButton(QStringLiteral("AdvGlowButton15"), QStringLiteral("Dodaj pracownika"),
                                  QStringLiteral("contact-new"), this);
-    AdvGlowButton16 = makeButton(QStringLiteral("AdvGlowButton16"), QStringLiteral("Edytuj pracownika"),
+    editPersonnelFileButton = makeButton(QStringLiteral("AdvGlowButton16"), QStringLiteral("Edytuj pracownika"),
                                  QStringLiteral("document-edit"), this);
-    AdvGlowButton17 = makeButton(QStringLiteral("AdvGlowButton17"), QStringLiteral("Usuń pracownika"),
+    deletePersonnelFileButton = makeButton(QStringLiteral("AdvGlowButton17"), QStringLiteral("Usuń pracownika"),
                                  QStringLiteral("list-remove"), this);
-    AdvGlowButton25 = makeButton(QStringLiteral("AdvGlowButton25"), QStringLiteral("Dokumenty"),
+    personnelFileDocumentsButton = makeButton(QStringLiteral("AdvGlowButton25"), QStringLiteral("Dokumenty"),
                                  QStringLiteral("folder-documents"), this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 6, 6);
     layout->addWidget(lblTytul);
-    layout->addWidget(DBAdvGrid6, 1);
-    layout->addLayout(makeButtonRow({AdvGlowButton15, AdvGlowButton16, AdvGlowButton17, AdvGlowButton25}));
+    layout->addWidget(personnelFileGrid, 1);
+    layout->addLayout(makeButtonRow({addPersonnelFileButton, editPersonnelFileButton, deletePersonnelFileButton, personnelFileDocumentsButton}));
 }
 
 void PersonnelFilesPage::Bind(TRegisterLists *lists, TRegisterWindows *windows)
 {
     m_lists = lists;
     m_windows = windows;
-    BindRegisterGrid(DBAdvGrid6, lists->dsakta,
+    BindRegisterGrid(personnelFileGrid, lists->dsakta,
                      {{QStringLiteral("NAZWISKOIMIE"), QStringLiteral("Nazwisko i imię"), 300},
                       {QStringLiteral("DATAURODZ"), QStringLiteral("Data urodzenia"), 64},
                       {QStringLiteral("MIEJSCEURODZ"), QStringLiteral("Miejsce urodzenia"), 144},
@@ -48,24 +48,24 @@ void PersonnelFilesPage::Bind(TRegisterLists *lists, TRegisterWindows *windows)
                       {QStringLiteral("TELEFON"), QStringLiteral("Telefon"), 111},
                       {QStringLiteral("EMAIL"), QStringLiteral("E-mail"), 111},
                       {QStringLiteral("WYKSZTAUCENIE"), QStringLiteral("Wykształcenie"), 111}});
-    connect(AdvGlowButton15, &QPushButton::clicked, this, &PersonnelFilesPage::AdvGlowButton15Click);
-    connect(AdvGlowButton16, &QPushButton::clicked, this, &PersonnelFilesPage::AdvGlowButton16Click);
-    connect(AdvGlowButton17, &QPushButton::clicked, this, &PersonnelFilesPage::AdvGlowButton17Click);
+    connect(addPersonnelFileButton, &QPushButton::clicked, this, &PersonnelFilesPage::addPersonnelFileClicked);
+    connect(editPersonnelFileButton, &QPushButton::clicked, this, &PersonnelFilesPage::editPersonnelFileClicked);
+    connect(deletePersonnelFileButton, &QPushButton::clicked, this, &PersonnelFilesPage::deletePersonnelFileClicked);
 }
 
-void PersonnelFilesPage::AdvGlowButton15Click()
+void PersonnelFilesPage::addPersonnelFileClicked()
 {
     m_lists->qakta->append();
     m_lists->qakta->setValue(QStringLiteral("DATAURODZ"), QDate::currentDate());
     m_windows->akta->exec();
 }
 
-void PersonnelFilesPage::AdvGlowButton16Click()
+void PersonnelFilesPage::editPersonnelFileClicked()
 {
     m_windows->akta->exec();
 }
 
-void PersonnelFilesPage::AdvGlowButton17Click()
+void PersonnelFilesPage::deletePersonnelFileClicked()
 {
     if (m_lists->qakta->recordCount() > 0)
         m_lists->qakta->remove();

@@ -18,15 +18,15 @@ public:
     void Bind(TRegisterLists *lists, TRegisterWindows *windows);
 
     QLabel *lblTytul;
-    QTableView *DBAdvGrid6;          // personnel files (qakta)
-    QPushButton *AdvGlowButton15;    // "Dodaj pracownika"
-    QPushButton *AdvGlowButton16;    // "Edytuj pracownika"
-    QPushButton *AdvGlowButton17;    // "Usuń pracownika"
-    QPushButton *AdvGlowButton25;    // "Dokumenty"
+    QTableView *personnelFileGrid; // personnel files (qakta), object DBAdvGrid6
+    QPushButton *addPersonnelFileButton; // "Dodaj pracownika", object AdvGlowButton15
+    QPushButton *editPersonnelFileButton; // "Edytuj pracownika", object AdvGlowButton16
+    QPushButton *deletePersonnelFileButton; // "Usuń pracownika", object AdvGlowButton17
+    QPushButton *personnelFileDocumentsButton; // "Dokumenty", object AdvGlowButton25
 
-    void AdvGlowButton15Click();
-    void AdvGlowButton16Click();
-    void AdvGlowButton17Click();
+    void addPersonnelFileClicked();
+    void editPersonnelFileClicked();
+    void deletePersonnelFileClicked();
 
 private:
     TRegisterLists *m_lists = nullptr;
