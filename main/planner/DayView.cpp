@@ -3,15 +3,13 @@
 #include "ItemSource.h"
 #include "PlannerItem.h"
 #include "WallClock.h"
+#include "WeekLayout.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QLocale>
 #include <QMenu>
-#include <QPainter>
-#include <QPainterPath>
+#include <QPaintEvent>
 #include <QScrollBar>
-#include <QTextOption>
 
 #include <algorithm>
 
@@ -21,50 +19,6 @@ using WallClock::MinutesPerDay;
 constexpr int ColumnGap = 6; // free room right of the events, so the empty grid stays clickable
 constexpr int GlyphSize = 14;
 constexpr int ResizeZone = 5;
-
-namespace Colour {
-const QColor TitleBand(0x2c, 0x3e, 0x50);
-const QColor TitleText(Qt::white);
-const QColor HeaderBand(0xf4, 0xf6, 0xf9);
-const QColor HeaderText(0x33, 0x3d, 0x4a);
-const QColor TodayHeader(0xdb, 0xea, 0xfe);
-const QColor TodayText(0x1d, 0x4e, 0xd8);
-const QColor Working(Qt::white);
-const QColor OffHours(0xf0, 0xf2, 0xf5);
-const QColor TodayTint(0x93, 0xc5, 0xfd, 38);
-const QColor HourLine(0xd5, 0xda, 0xe1);
-const QColor HalfHourLine(0xec, 0xef, 0xf3);
-const QColor Gutter(0x6b, 0x72, 0x80);
-const QColor Selection(0x25, 0x63, 0xeb, 48);
-const QColor SelectionEdge(0x25, 0x63, 0xeb);
-const QColor ItemFill(0xdb, 0xea, 0xfe);
-const QColor ItemFillSelected(0xbf, 0xdb, 0xfe);
-const QColor ItemEdge(0x93, 0xc5, 0xfd);
-const QColor ItemStripe(0x25, 0x63, 0xeb);
-const QColor ItemStripeAlarm(0xea, 0x58, 0x0c);
-const QColor ItemText(0x1e, 0x29, 0x3b);
-const QColor ItemTime(0x1d, 0x4e, 0xd8);
-const QColor Glyph(0x64, 0x74, 0x8b);
-const QColor NowLine(0xef, 0x44, 0x44);
-} // namespace Colour
-
-QChar dateSeparator(const QLocale &locale)
-{
-    for (const QChar c : locale.dateFormat(QLocale::ShortFormat)) {
-        if (!c.isLetter() && !c.isSpace())
-            return c;
-    }
-    return QLatin1Char('/');
-}
-
-QString timeText(const TPlannerItem &item)
-{
-    const QDateTime end = item.shownEnd();
-    if (item.Start.date() == end.date() || (end.time() == QTime(0, 0) && item.Start.date().addDays(1) == end.date()))
-        return item.Start.toString(QStringLiteral("HH:mm")) + QStringLiteral(" – ") + end.toString(QStringLiteral("HH:mm"));
-    return item.Start.toString(QStringLiteral("dd.MM HH:mm")) + QStringLiteral(" – ")
-           + end.toString(QStringLiteral("dd.MM HH:mm"));
-}
 
 } // namespace
 
@@ -115,10 +69,7 @@ void TPlannerView::setTitle(const QString &title)
 
 QString TPlannerView::dayHeaderText(const QDate &date)
 {
-    const QLocale polish(QLocale::Polish, QLocale::Poland);
-    const QChar separator = dateSeparator(polish);
-    return polish.toString(date, QStringLiteral(" dddd dd") + separator + QStringLiteral("MMM") + separator
-                                     + QStringLiteral("yyyy"));
+    return WeekLayout::dayHeaderText(date);
 }
 
 QDate TPlannerView::dayAt(int column) const
@@ -139,17 +90,12 @@ void TPlannerView::selectCells(int day, int fromRow, int toRow)
 // Rows are clock times: on the nights the clocks change a row still means the time beside it.
 QDateTime TPlannerView::selectionStart() const
 {
-    return WallClock::atMinute(dayAt(m_selection.day), m_selection.fromRow * MinutesPerRow);
+    return WeekLayout::cellsStart(dayAt(m_selection.day), m_selection.fromRow);
 }
 
 QDateTime TPlannerView::selectionEnd() const
 {
-    const QDateTime end = WallClock::atMinute(dayAt(m_selection.day), (m_selection.toRow + 1) * MinutesPerRow);
-    const QDateTime start = selectionStart();
-    // Cells inside the hour the clocks skip start and end at its end: the event keeps their length.
-    if (end <= start)
-        return start.addSecs(qint64(m_selection.toRow - m_selection.fromRow + 1) * MinutesPerRow * 60);
-    return end;
+    return WeekLayout::cellsEnd(dayAt(m_selection.day), m_selection.fromRow, m_selection.toRow);
 }
 
 void TPlannerView::selectItem(TPlannerItem *item)
@@ -165,16 +111,7 @@ void TPlannerView::selectItem(TPlannerItem *item)
 void TPlannerView::selectCellsOf(const TPlannerItem *item, int day)
 {
     ensureLayout();
-    const Segment *found = nullptr;
-    for (const Segment &segment : m_segments) {
-        if (segment.item != item)
-            continue;
-        if (!found || segment.day == day)
-            found = &segment;
-        if (segment.day == day)
-            break;
-    }
-    if (found)
+    if (const Segment *found = m_layout.find(item, day))
         selectCells(found->day, found->top / MinutesPerRow, (found->bottom - 1) / MinutesPerRow);
 }
 
@@ -227,58 +164,9 @@ void TPlannerView::ensureLayout() const
 {
     if (!m_layoutDirty)
         return;
-    m_segments.clear();
-    for (int day = 0; day < TDBDaySource::Days; ++day)
-        layoutDay(day, m_segments);
+    static const std::vector<std::unique_ptr<TPlannerItem>> none;
+    m_layout = WeekLayout(dayAt(0), TDBDaySource::Days, m_source ? m_source->items() : none);
     m_layoutDirty = false;
-}
-
-void TPlannerView::layoutDay(int day, std::vector<Segment> &segments) const
-{
-    if (!m_source)
-        return;
-    const QDateTime dayStart = dayAt(day).startOfDay();
-    const QDateTime dayEnd = dayAt(day + 1).startOfDay();
-    std::vector<Segment> own;
-    for (const auto &item : m_source->items()) {
-        if (!item->overlaps(dayStart, dayEnd))
-            continue;
-        // Placed by the clock, not by the time elapsed since midnight, which differs on the
-        // nights the clocks change.
-        int top = item->Start <= dayStart ? 0 : WallClock::minuteOfDay(item->Start);
-        const int end = item->shownEnd() >= dayEnd ? MinutesPerDay : WallClock::minuteOfDay(item->shownEnd());
-        int bottom = std::min(MinutesPerDay, std::max(end, top + MinutesPerRow));
-        top = std::min(top, bottom - MinutesPerRow);
-        own.push_back({item.get(), day, top, bottom, item->Start >= dayStart, item->shownEnd() <= dayEnd});
-    }
-    std::stable_sort(own.begin(), own.end(), [](const Segment &a, const Segment &b) {
-        return a.top != b.top ? a.top < b.top : a.bottom > b.bottom;
-    });
-    // Events that overlap, directly or through others, share the column in lanes.
-    size_t clusterBegin = 0;
-    int clusterBottom = -1;
-    std::vector<int> laneBottoms;
-    auto closeCluster = [&](size_t end) {
-        for (size_t i = clusterBegin; i < end; ++i)
-            own[i].lanes = int(laneBottoms.size());
-        laneBottoms.clear();
-        clusterBegin = end;
-    };
-    for (size_t i = 0; i < own.size(); ++i) {
-        if (own[i].top >= clusterBottom && i > clusterBegin)
-            closeCluster(i);
-        auto free = std::find_if(laneBottoms.begin(), laneBottoms.end(), [&](int b) { return b <= own[i].top; });
-        if (free == laneBottoms.end()) {
-            own[i].lane = int(laneBottoms.size());
-            laneBottoms.push_back(own[i].bottom);
-        } else {
-            own[i].lane = int(free - laneBottoms.begin());
-            *free = own[i].bottom;
-        }
-        clusterBottom = std::max(clusterBottom, own[i].bottom);
-    }
-    closeCluster(own.size());
-    segments.insert(segments.end(), own.begin(), own.end());
 }
 
 void TPlannerView::updateGeometryMetrics()
@@ -345,7 +233,7 @@ QRectF TPlannerView::glyphRect(const QRectF &box) const
 QRect TPlannerView::itemRect(const TPlannerItem *item, int day) const
 {
     ensureLayout();
-    for (const Segment &segment : m_segments) {
+    for (const Segment &segment : m_layout.segments()) {
         if (segment.item == item && segment.day == day)
             return segmentRect(segment, viewport()->size(), verticalScrollBar()->value()).toAlignedRect();
     }
@@ -355,7 +243,7 @@ QRect TPlannerView::itemRect(const TPlannerItem *item, int day) const
 QRect TPlannerView::deleteGlyphRect(const TPlannerItem *item, int day) const
 {
     ensureLayout();
-    for (const Segment &segment : m_segments) {
+    for (const Segment &segment : m_layout.segments()) {
         if (segment.item == item && segment.day == day)
             return glyphRect(segmentRect(segment, viewport()->size(), verticalScrollBar()->value())).toAlignedRect();
     }
@@ -398,7 +286,7 @@ TPlannerView::Hit TPlannerView::hitTest(const QPoint &pos) const
     ensureLayout();
     const QSize size = viewport()->size();
     const int scrollY = verticalScrollBar()->value();
-    for (auto it = m_segments.rbegin(); it != m_segments.rend(); ++it) {
+    for (auto it = m_layout.segments().rbegin(); it != m_layout.segments().rend(); ++it) {
         const QRectF box = segmentRect(*it, size, scrollY);
         if (!box.contains(pos))
             continue;
@@ -691,231 +579,6 @@ void TPlannerView::moveSelection(int dayStep, int rowStep, bool extend)
         selectCells(day, row, row);
     }
     ensureRowVisible(row);
-}
-
-// ---- painting ----
-
-void TPlannerView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(viewport());
-    paintContents(painter, viewport()->size(), verticalScrollBar()->value());
-}
-
-void TPlannerView::paintContents(QPainter &painter, const QSize &size, int scrollY)
-{
-    ensureLayout();
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
-    painter.setFont(font());
-    painter.setClipRect(QRect(0, headerHeight(), size.width(), size.height() - headerHeight()));
-    paintGrid(painter, size, scrollY);
-    paintItems(painter, size, scrollY);
-    paintNowLine(painter, size, scrollY);
-    painter.setClipping(false);
-    paintHeader(painter, size);
-    painter.restore();
-}
-
-void TPlannerView::paintGrid(QPainter &painter, const QSize &size, int scrollY) const
-{
-    const int top = headerHeight();
-    const double width = dayWidth(size.width());
-    const int gridRight = size.width();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.fillRect(QRect(0, top, size.width(), size.height() - top), Colour::OffHours);
-    const int workTop = top + WorkStartRow * m_rowHeight - scrollY;
-    painter.fillRect(QRect(m_gutterWidth, workTop, gridRight - m_gutterWidth, (WorkEndRow - WorkStartRow) * m_rowHeight),
-                     Colour::Working);
-
-    const QDate today = QDate::currentDate();
-    for (int day = 0; day < TDBDaySource::Days; ++day) {
-        if (dayAt(day) == today)
-            painter.fillRect(QRectF(m_gutterWidth + day * width, top, width, size.height() - top), Colour::TodayTint);
-    }
-
-    if (m_selectedItem == nullptr) {
-        const double left = m_gutterWidth + m_selection.day * width;
-        const QRectF cells(left, top + m_selection.fromRow * m_rowHeight - scrollY, width,
-                           (m_selection.toRow - m_selection.fromRow + 1) * m_rowHeight);
-        painter.fillRect(cells, Colour::Selection);
-        if (hasFocus()) {
-            painter.setPen(Colour::SelectionEdge);
-            painter.drawRect(cells.adjusted(0, 0, -1, -1));
-        }
-    }
-
-    const QFontMetrics metrics(painter.font());
-    for (int row = 0; row <= Rows; ++row) {
-        const int y = top + row * m_rowHeight - scrollY;
-        if (y < top - m_rowHeight || y > size.height())
-            continue;
-        const bool hour = row % 2 == 0;
-        painter.setPen(hour ? Colour::HourLine : Colour::HalfHourLine);
-        painter.drawLine(hour ? m_gutterWidth - 6 : m_gutterWidth, y, gridRight, y);
-        if (hour && row < Rows) {
-            painter.setPen(Colour::Gutter);
-            const QString label = QTime(row / 2, 0).toString(QStringLiteral("HH:mm"));
-            painter.drawText(QRect(0, y + 2, m_gutterWidth - 8, metrics.height()), Qt::AlignRight | Qt::AlignTop, label);
-        }
-    }
-    painter.setPen(Colour::HourLine);
-    for (int day = 0; day <= TDBDaySource::Days; ++day) {
-        const int x = m_gutterWidth + int(day * width);
-        painter.drawLine(x, top, x, size.height());
-    }
-
-}
-
-void TPlannerView::paintNowLine(QPainter &painter, const QSize &size, int scrollY) const
-{
-    const int top = headerHeight();
-    const double width = dayWidth(size.width());
-    const QDate today = QDate::currentDate();
-    for (int day = 0; day < TDBDaySource::Days; ++day) {
-        if (dayAt(day) != today)
-            continue;
-        const QTime now = QTime::currentTime();
-        const double y = top + (now.hour() * 60 + now.minute()) * double(m_rowHeight) / MinutesPerRow - scrollY;
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(QPen(Colour::NowLine, 2));
-        const double left = m_gutterWidth + day * width;
-        painter.drawLine(QPointF(left, y), QPointF(left + width, y));
-        painter.setBrush(Colour::NowLine);
-        painter.setPen(Qt::NoPen);
-        painter.drawEllipse(QPointF(left + 1, y), 4, 4);
-        painter.setBrush(Qt::NoBrush);
-    }
-}
-
-void TPlannerView::paintItems(QPainter &painter, const QSize &size, int scrollY) const
-{
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    const QRect visible(0, headerHeight(), size.width(), size.height() - headerHeight());
-    for (const Segment &segment : m_segments) {
-        const QRectF box = segmentRect(segment, size, scrollY);
-        if (box.intersects(visible))
-            paintSegment(painter, segment, box);
-    }
-}
-
-void TPlannerView::paintSegment(QPainter &painter, const Segment &segment, const QRectF &box) const
-{
-    const TPlannerItem &item = *segment.item;
-    const bool selected = &item == m_selectedItem;
-    QPainterPath shape;
-    shape.addRoundedRect(box, 4, 4);
-    painter.fillPath(shape, selected ? Colour::ItemFillSelected : Colour::ItemFill);
-    painter.setPen(QPen(selected ? Colour::ItemStripe : Colour::ItemEdge, selected ? 1.5 : 1));
-    painter.drawPath(shape);
-
-    // The coloured edge: orange when the alarm is on.
-    painter.save();
-    painter.setClipPath(shape);
-    painter.fillRect(QRectF(box.left(), box.top(), 4, box.height()),
-                     item.Alarm.Active ? Colour::ItemStripeAlarm : Colour::ItemStripe);
-    painter.restore();
-
-    const QRectF glyph = glyphRect(box);
-    if (!glyph.isEmpty()) {
-        painter.setPen(QPen(Colour::Glyph, 1.6, Qt::SolidLine, Qt::RoundCap));
-        const double inset = glyph.width() * 0.28;
-        const QRectF cross = glyph.adjusted(inset, inset, -inset, -inset);
-        painter.drawLine(cross.topLeft(), cross.bottomRight());
-        painter.drawLine(cross.topRight(), cross.bottomLeft());
-    }
-
-    QRectF text = box.adjusted(8, 2, -4, -2);
-    if (text.width() < 8 || text.height() < 6)
-        return;
-    QFont timeFont = painter.font();
-    timeFont.setBold(true);
-    timeFont.setPointSizeF(std::max(6.0, timeFont.pointSizeF() - 1));
-    const QFontMetricsF timeMetrics(timeFont);
-    const QFontMetricsF metrics(painter.font());
-    const double firstLineWidth = text.width() - (glyph.width() + 2);
-    QString times = (segment.startsHere ? QString() : QStringLiteral("… ")) + timeText(item);
-    if (timeMetrics.horizontalAdvance(times) > firstLineWidth)
-        times = item.Start.toString(QStringLiteral("HH:mm"));
-    const QString subject = item.Subject.isEmpty() ? QStringLiteral("(bez tytułu)") : item.Subject;
-
-    painter.setPen(item.Subject.isEmpty() ? Colour::Gutter : Colour::ItemText);
-    if (text.height() < timeMetrics.height() + metrics.height()) {
-        // One row: the time and the subject on one line.
-        painter.setFont(timeFont);
-        const QString start = item.Start.toString(QStringLiteral("HH:mm "));
-        painter.setPen(Colour::ItemTime);
-        painter.drawText(QRectF(text.left(), text.top(), firstLineWidth, text.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         start);
-        const double used = timeMetrics.horizontalAdvance(start);
-        painter.setFont(font());
-        painter.setPen(item.Subject.isEmpty() ? Colour::Gutter : Colour::ItemText);
-        painter.drawText(QRectF(text.left() + used, text.top(), firstLineWidth - used, text.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(subject, Qt::ElideRight, firstLineWidth - used));
-        return;
-    }
-    painter.setFont(timeFont);
-    painter.setPen(Colour::ItemTime);
-    painter.drawText(QRectF(text.left(), text.top(), firstLineWidth, timeMetrics.height()), Qt::AlignLeft | Qt::AlignTop,
-                     timeMetrics.elidedText(times, Qt::ElideRight, firstLineWidth));
-    painter.setFont(font());
-    painter.setPen(item.Subject.isEmpty() ? Colour::Gutter : Colour::ItemText);
-    const double top = text.top() + timeMetrics.height() + 1;
-    const int lines = int((text.bottom() - top) / metrics.lineSpacing());
-    if (lines < 1)
-        return;
-    const QRectF subjectRect(text.left(), top, text.width(), lines * metrics.lineSpacing());
-    painter.save();
-    painter.setClipRect(subjectRect, Qt::IntersectClip);
-    // Words are not broken in the middle: a word wider than a narrow box is cut at its edge.
-    QTextOption wrap(Qt::AlignLeft | Qt::AlignTop);
-    wrap.setWrapMode(QTextOption::WordWrap);
-    painter.drawText(subjectRect, subject, wrap);
-    painter.restore();
-}
-
-void TPlannerView::paintHeader(QPainter &painter, const QSize &size) const
-{
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    QFont titleFont = painter.font();
-    titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() + 1);
-    painter.fillRect(QRect(0, 0, size.width(), m_titleHeight), Colour::TitleBand);
-    painter.setFont(titleFont);
-    painter.setPen(Colour::TitleText);
-    painter.drawText(QRect(10, 0, size.width() - 20, m_titleHeight), Qt::AlignLeft | Qt::AlignVCenter, m_title);
-
-    const QRect band(0, m_titleHeight, size.width(), m_dayHeaderHeight);
-    painter.fillRect(band, Colour::HeaderBand);
-    const double width = dayWidth(size.width());
-    const QDate today = QDate::currentDate();
-    QFont dayFont = font();
-    for (int day = 0; day < TDBDaySource::Days; ++day) {
-        const QDate date = dayAt(day);
-        const QRect cell(m_gutterWidth + int(day * width), band.top(), int((day + 1) * width) - int(day * width),
-                         band.height());
-        const bool isToday = date == today;
-        if (isToday)
-            painter.fillRect(cell, Colour::TodayHeader);
-        dayFont.setBold(isToday);
-        painter.setFont(dayFont);
-        painter.setPen(isToday ? Colour::TodayText : Colour::HeaderText);
-        const QString text = dayHeaderText(date);
-        const QRect inner = cell.adjusted(4, 2, -4, -2);
-        if (painter.fontMetrics().horizontalAdvance(text) <= inner.width()) {
-            painter.drawText(inner, Qt::AlignCenter, text);
-        } else {
-            // Too narrow for one line: the weekday above the date.
-            const qsizetype split = text.lastIndexOf(QLatin1Char(' '));
-            painter.drawText(inner, Qt::AlignCenter,
-                             text.left(split).trimmed() + QLatin1Char('\n') + text.mid(split + 1));
-        }
-        painter.setPen(Colour::HourLine);
-        painter.drawLine(cell.left(), cell.top(), cell.left(), cell.bottom());
-    }
-    painter.setPen(Colour::HourLine);
-    painter.drawLine(0, band.bottom(), size.width(), band.bottom());
 }
 
 // ---- widget events ----

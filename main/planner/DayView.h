@@ -10,6 +10,7 @@
 class QMenu;
 class TDBDaySource;
 #include "PlannerItem.h"
+#include "WeekLayout.h"
 
 // The planner's day view: seven days side by side, 48 half-hour rows, the events of its item
 // source drawn as boxes. Events are moved and resized with the mouse in half-hour steps and
@@ -17,8 +18,8 @@ class TDBDaySource;
 class TPlannerView : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    static constexpr int Rows = 48;
-    static constexpr int MinutesPerRow = 30;
+    static constexpr int Rows = WeekLayout::Rows;
+    static constexpr int MinutesPerRow = WeekLayout::MinutesPerRow;
     static constexpr int WorkStartRow = 16; // 08:00
     static constexpr int WorkEndRow = 40;   // 20:00
 
@@ -88,17 +89,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    // One day's part of an event, placed in a lane beside the events it overlaps.
-    struct Segment {
-        TPlannerItem *item;
-        int day;
-        int top;    // minutes from the day's midnight
-        int bottom; // as drawn: at least one row below top
-        bool startsHere;
-        bool endsHere;
-        int lane = 0;
-        int lanes = 1;
-    };
+    using Segment = WeekLayout::Segment;
     enum class DragKind { None, Select, Move, ResizeStart, ResizeEnd, DeleteGlyph };
     struct Hit {
         const Segment *segment = nullptr;
@@ -110,7 +101,6 @@ private:
     void forget(TPlannerItem *item);
     void invalidateLayout();
     void ensureLayout() const;
-    void layoutDay(int day, std::vector<Segment> &segments) const;
     void updateGeometryMetrics();
     void updateScrollRange();
 
@@ -147,7 +137,7 @@ private:
     int m_anchorRow = WorkStartRow;
     bool m_pressWasGlyph = false;
 
-    mutable std::vector<Segment> m_segments;
+    mutable WeekLayout m_layout;
     mutable bool m_layoutDirty = true;
 
     int m_rowHeight = 22;

@@ -46,32 +46,32 @@ PlannerPage::PlannerPage(QWidget *parent) : QWidget(parent)
     LeftColumn->setFixedWidth(LeftColumnWidth);
 
     TaskListArea = makeArea(QStringLiteral("TaskListArea"), TaskListLayout, LeftColumn);
-    AdvGlassButton1 = makeButton(QStringLiteral("AdvGlassButton1"), QStringLiteral("Dodaj zadanie do listy"),
+    addTaskButton = makeButton(QStringLiteral("AdvGlassButton1"), QStringLiteral("Dodaj zadanie do listy"),
                                  QStringLiteral("list-add"), LeftColumn);
-    AdvGlassButton2 = makeButton(QStringLiteral("AdvGlassButton2"), QStringLiteral("Usuń zadanie z listy"),
+    removeTaskButton = makeButton(QStringLiteral("AdvGlassButton2"), QStringLiteral("Usuń zadanie z listy"),
                                  QStringLiteral("list-remove"), LeftColumn);
-    MonthCalendar1 = new QCalendarWidget(LeftColumn);
-    MonthCalendar1->setObjectName(QStringLiteral("MonthCalendar1"));
-    MonthCalendar1->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
-    MonthCalendar1->setFirstDayOfWeek(Qt::Monday);
-    MonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    MonthCalendar1->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
-    MonthCalendar1->setGridVisible(false);
-    AdvGlassButton3 = makeButton(QStringLiteral("AdvGlassButton3"), QStringLiteral("Drukuj plan"),
+    calendar = new QCalendarWidget(LeftColumn);
+    calendar->setObjectName(QStringLiteral("MonthCalendar1"));
+    calendar->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
+    calendar->setFirstDayOfWeek(Qt::Monday);
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    calendar->setGridVisible(false);
+    printPlanButton = makeButton(QStringLiteral("AdvGlassButton3"), QStringLiteral("Drukuj plan"),
                                  QStringLiteral("document-print"), LeftColumn);
-    AdvGlassButton4 = makeButton(QStringLiteral("AdvGlassButton4"), QStringLiteral("Eksportuj do HTML"),
+    exportHtmlButton = makeButton(QStringLiteral("AdvGlassButton4"), QStringLiteral("Eksportuj do HTML"),
                                  QStringLiteral("document-save-as"), LeftColumn);
 
     auto *left = new QVBoxLayout(LeftColumn);
     left->setContentsMargins(4, 4, 4, 4);
     left->addWidget(TaskListArea, 1);
-    left->addWidget(AdvGlassButton1);
-    left->addWidget(AdvGlassButton2);
+    left->addWidget(addTaskButton);
+    left->addWidget(removeTaskButton);
     left->addSpacing(6);
-    left->addWidget(MonthCalendar1);
+    left->addWidget(calendar);
     left->addSpacing(6);
-    left->addWidget(AdvGlassButton3);
-    left->addWidget(AdvGlassButton4);
+    left->addWidget(printPlanButton);
+    left->addWidget(exportHtmlButton);
 
     DayViewArea = makeArea(QStringLiteral("DayViewArea"), DayViewLayout, this);
 
@@ -99,17 +99,21 @@ void PlannerPage::BuildDayView()
     DayViewLayout->addWidget(Planner);
 
     pmnuPlannerItem = new QMenu(this);
-    P1 = pmnuPlannerItem->addAction(QStringLiteral("&Edytuj"));
+    pmnuPlannerItem->setObjectName(QStringLiteral("pmnuPlannerItem"));
+    editItemAction = pmnuPlannerItem->addAction(QStringLiteral("&Edytuj"));
+    editItemAction->setObjectName(QStringLiteral("P1"));
     pmnuPlannerGrid = new QMenu(this);
-    MenuItem1 = pmnuPlannerGrid->addAction(QStringLiteral("&Dodaj pozycję"));
+    pmnuPlannerGrid->setObjectName(QStringLiteral("pmnuPlannerGrid"));
+    addItemAction = pmnuPlannerGrid->addAction(QStringLiteral("&Dodaj pozycję"));
+    addItemAction->setObjectName(QStringLiteral("MenuItem1"));
     Planner->setItemMenu(pmnuPlannerItem);
     Planner->setGridMenu(pmnuPlannerGrid);
 
     connect(Planner, &TPlannerView::itemDblClick, this, &PlannerPage::PlannerItemDblClick);
     connect(Planner, &TPlannerView::plannerDblClick, this, &PlannerPage::PlannerPlannerDblClick);
-    connect(P1, &QAction::triggered, this, &PlannerPage::P1Click);
-    connect(MenuItem1, &QAction::triggered, this, &PlannerPage::MenuItem1Click);
-    connect(MonthCalendar1, &QCalendarWidget::selectionChanged, this, &PlannerPage::MonthCalendar1Click);
+    connect(editItemAction, &QAction::triggered, this, &PlannerPage::editItemActionTriggered);
+    connect(addItemAction, &QAction::triggered, this, &PlannerPage::addItemActionTriggered);
+    connect(calendar, &QCalendarWidget::selectionChanged, this, &PlannerPage::calendarClicked);
 }
 
 void PlannerPage::CreateAlarmHandler()
@@ -128,13 +132,13 @@ void PlannerPage::CreatePlannerModule()
 
 void PlannerPage::ShowToday()
 {
-    MonthCalendar1->setSelectedDate(QDate::currentDate());
-    DBDaySource->setDay(MonthCalendar1->selectedDate());
+    calendar->setSelectedDate(QDate::currentDate());
+    DBDaySource->setDay(calendar->selectedDate());
 }
 
-void PlannerPage::MonthCalendar1Click()
+void PlannerPage::calendarClicked()
 {
-    DBDaySource->setDay(MonthCalendar1->selectedDate());
+    DBDaySource->setDay(calendar->selectedDate());
 }
 
 void PlannerPage::AddPlannerItem()
@@ -174,12 +178,12 @@ void PlannerPage::PlannerPlannerDblClick()
     AddPlannerItem();
 }
 
-void PlannerPage::P1Click()
+void PlannerPage::editItemActionTriggered()
 {
     EditPlannerItem(Planner->popupItem());
 }
 
-void PlannerPage::MenuItem1Click()
+void PlannerPage::addItemActionTriggered()
 {
     AddPlannerItem();
 }

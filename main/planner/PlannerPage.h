@@ -25,14 +25,14 @@ public:
     static constexpr int LeftColumnWidth = 217;
 
     QWidget *LeftColumn;
-    QWidget *TaskListArea;          // holds the task list
+    QWidget *TaskListArea;            // holds the task list
     QVBoxLayout *TaskListLayout;
-    QPushButton *AdvGlassButton1;   // "Dodaj zadanie do listy"
-    QPushButton *AdvGlassButton2;   // "Usuń zadanie z listy"
-    QCalendarWidget *MonthCalendar1;
-    QPushButton *AdvGlassButton3;   // "Drukuj plan"
-    QPushButton *AdvGlassButton4;   // "Eksportuj do HTML"
-    QWidget *DayViewArea;           // holds the day view
+    QPushButton *addTaskButton;       // "Dodaj zadanie do listy"
+    QPushButton *removeTaskButton;    // "Usuń zadanie z listy"
+    QCalendarWidget *calendar;
+    QPushButton *printPlanButton;     // "Drukuj plan"
+    QPushButton *exportHtmlButton;    // "Eksportuj do HTML"
+    QWidget *DayViewArea;             // holds the day view
     QVBoxLayout *DayViewLayout;
 
     TDataSource *dsPlan;
@@ -40,9 +40,9 @@ public:
     TDBDaySource *DBDaySource;
     TPlannerView *Planner;
     QMenu *pmnuPlannerItem;
-    QAction *P1;                    // "&Edytuj"
+    QAction *editItemAction;          // "&Edytuj"
     QMenu *pmnuPlannerGrid;
-    QAction *MenuItem1;             // "&Dodaj pozycję"
+    QAction *addItemAction;           // "&Dodaj pozycję"
 
     // Kept for the whole run; created by the main window's creation steps.
     TPlannerAlarmHandler *AlarmHandler = nullptr;
@@ -60,11 +60,11 @@ public:
     void EditPlannerItem(TPlannerItem *item);
 
 public slots:
-    void MonthCalendar1Click();
+    void calendarClicked();
     void PlannerItemDblClick(TPlannerItem *item);
     void PlannerPlannerDblClick();
-    void P1Click();
-    void MenuItem1Click();
+    void editItemActionTriggered();
+    void addItemActionTriggered();
     void DBDaySourceFieldsToItem(TDBDaySource *sender, TDataSet *fields, TPlannerItem *item);
     void DBDaySourceItemToFields(TDBDaySource *sender, TDataSet *fields, TPlannerItem *item);
 

@@ -182,13 +182,13 @@ TPlannerItem *TestPlannerPage::item(const QString &key) const
 
 void TestPlannerPage::startsOnTodayAndTheCalendarPicksTheWeek()
 {
-    QCOMPARE(m_page->MonthCalendar1->selectedDate(), QDate::currentDate());
+    QCOMPARE(m_page->calendar->selectedDate(), QDate::currentDate());
     QCOMPARE(m_page->DBDaySource->day(), QDate::currentDate());
     QVERIFY(m_page->AlarmHandler);
 
     addRow(QStringLiteral("late-february"), at(2, 28, 23), at(3, 1, 1), QStringLiteral("Nocna zmiana"));
     addRow(QStringLiteral("eighth"), at(3, 8, 0), at(3, 8, 2), QStringLiteral("Za tydzień"));
-    clickCalendarDay(m_page->MonthCalendar1, 2027, 3, 1);
+    clickCalendarDay(m_page->calendar, 2027, 3, 1);
 
     QCOMPARE(m_page->DBDaySource->day(), QDate(2027, 3, 1));
     QCOMPARE(m_page->Planner->dayAt(0), QDate(2027, 3, 1));
@@ -201,7 +201,7 @@ void TestPlannerPage::startsOnTodayAndTheCalendarPicksTheWeek()
 void TestPlannerPage::doubleClickOnTheGridCreatesThroughTheDialog()
 {
     RecordingPresenter presenter;
-    m_page->MonthCalendar1->setSelectedDate(QDate(2027, 3, 1));
+    m_page->calendar->setSelectedDate(QDate(2027, 3, 1));
     TPlannerView *view = m_page->Planner;
     view->ensureRowVisible(20);
     DialogAnswer answer;
@@ -223,7 +223,7 @@ void TestPlannerPage::doubleClickOnTheGridCreatesThroughTheDialog()
 void TestPlannerPage::newEventNotSavedLeavesNoRow()
 {
     RecordingPresenter presenter;
-    m_page->MonthCalendar1->setSelectedDate(QDate(2027, 3, 1));
+    m_page->calendar->setSelectedDate(QDate(2027, 3, 1));
     TPlannerView *view = m_page->Planner;
     view->ensureRowVisible(20);
     DialogAnswer answer;
@@ -236,7 +236,7 @@ void TestPlannerPage::newEventNotSavedLeavesNoRow()
     // Closing by the window's close button is not a save either.
     answer = {};
     answer.arm([](TEventDialog *dialog) { dialog->close(); });
-    m_page->MenuItem1->trigger();
+    m_page->addItemAction->trigger();
     QVERIFY(answer.seen);
     QCOMPARE(rowCount(), 0);
 }
@@ -244,7 +244,7 @@ void TestPlannerPage::newEventNotSavedLeavesNoRow()
 void TestPlannerPage::menusAddAndEdit()
 {
     RecordingPresenter presenter;
-    m_page->MonthCalendar1->setSelectedDate(QDate(2027, 3, 1));
+    m_page->calendar->setSelectedDate(QDate(2027, 3, 1));
     TPlannerView *view = m_page->Planner;
     view->ensureRowVisible(28);
 
@@ -252,11 +252,11 @@ void TestPlannerPage::menusAddAndEdit()
     QContextMenuEvent onGrid(QContextMenuEvent::Mouse, cell, view->viewport()->mapToGlobal(cell));
     QApplication::sendEvent(view->viewport(), &onGrid);
     QVERIFY(m_page->pmnuPlannerGrid->isVisible());
-    QCOMPARE(m_page->MenuItem1->text(), QStringLiteral("&Dodaj pozycję"));
+    QCOMPARE(m_page->addItemAction->text(), QStringLiteral("&Dodaj pozycję"));
     DialogAnswer answer;
     answer.arm([](TEventDialog *dialog) { save(dialog, QStringLiteral("Z menu")); });
     m_page->pmnuPlannerGrid->hide();
-    m_page->MenuItem1->trigger();
+    m_page->addItemAction->trigger();
     QVERIFY(answer.seen);
     QCOMPARE(rowCount(), 1);
     TPlannerItem *added = m_page->DBDaySource->items().front().get();
@@ -267,11 +267,11 @@ void TestPlannerPage::menusAddAndEdit()
     QContextMenuEvent onItem(QContextMenuEvent::Mouse, onEvent, view->viewport()->mapToGlobal(onEvent));
     QApplication::sendEvent(view->viewport(), &onItem);
     QVERIFY(m_page->pmnuPlannerItem->isVisible());
-    QCOMPARE(m_page->P1->text(), QStringLiteral("&Edytuj"));
+    QCOMPARE(m_page->editItemAction->text(), QStringLiteral("&Edytuj"));
     m_page->pmnuPlannerItem->hide();
     answer = {};
     answer.arm([](TEventDialog *dialog) { save(dialog, QStringLiteral("Poprawione")); });
-    m_page->P1->trigger();
+    m_page->editItemAction->trigger();
     QCOMPARE(answer.subjectShown, QStringLiteral("Z menu"));
     QCOMPARE(row(key).value("SUBJECT").toString(), QStringLiteral("Poprawione"));
     QCOMPARE(rowCount(), 1);
@@ -281,7 +281,7 @@ void TestPlannerPage::doubleClickOnAnEventEditsIt()
 {
     RecordingPresenter presenter;
     addRow(QStringLiteral("e"), at(3, 5, 9), at(3, 5, 10), QStringLiteral("Szkolenie"));
-    m_page->MonthCalendar1->setSelectedDate(QDate(2027, 3, 1));
+    m_page->calendar->setSelectedDate(QDate(2027, 3, 1));
     TPlannerView *view = m_page->Planner;
     view->ensureRowVisible(18);
     const QVariantMap before = row(QStringLiteral("e"));
@@ -304,7 +304,7 @@ void TestPlannerPage::editWithoutAnEventIsRefused()
 {
     RecordingPresenter presenter;
     // "&Edytuj" with no event under the menu: the general error display shows the dialog's refusal.
-    QMetaObject::invokeMethod(m_page.get(), "P1Click", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_page.get(), "editItemActionTriggered", Qt::QueuedConnection);
     QTRY_COMPARE(presenter.texts(), QStringList{QStringLiteral("Nie wybrano pozycji terminarza.")});
     QVERIFY(!openDialog());
 }

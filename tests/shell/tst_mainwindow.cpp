@@ -125,7 +125,7 @@ private slots:
         QVERIFY(form()->pages->isVisible());
         QCOMPARE(form()->CurrentPage(), int(TForm1::PagePlanner));
         QCOMPARE(form()->pages->currentWidget(), form()->tsTerminarz);
-        QCOMPARE(form()->tsTerminarz->MonthCalendar1->selectedDate(), QDate::currentDate());
+        QCOMPARE(form()->tsTerminarz->calendar->selectedDate(), QDate::currentDate());
         QCOMPARE(form()->pages->count(), 7);
         // No tab strip: the page fills the page area.
         QCOMPARE(form()->tsTerminarz->geometry(), form()->pages->rect());
