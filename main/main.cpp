@@ -3,6 +3,7 @@
 
 #include "FirebirdLockFolder.h"
 #include "KompendoApplication.h"
+#include "WindowSizes.h"
 
 int main(int argc, char *argv[])
 {
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Pilotex"));
     // No application display name: the X11 platform would add it to every window title.
     QApplication::setOrganizationName(QStringLiteral("Kompendo"));
+    WindowSizes::Install(&app);
 
     PilotexStartup startup;
     if (!startup.start())
