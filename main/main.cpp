@@ -1,9 +1,12 @@
 #include "Startup.h"
+#include "planner/DayViewAccessible.h"
 #include "shell/MainWindow.h"
 
 #include "FirebirdLockFolder.h"
 #include "KompendoApplication.h"
 #include "WindowSizes.h"
+
+#include <QAccessible>
 
 int main(int argc, char *argv[])
 {
@@ -16,6 +19,7 @@ int main(int argc, char *argv[])
     // No application display name: the X11 platform would add it to every window title.
     QApplication::setOrganizationName(QStringLiteral("Kompendo"));
     WindowSizes::Install(&app);
+    QAccessible::installFactory(DayViewAccessibleFactory);
 
     PilotexStartup startup;
     if (!startup.start())

@@ -1,0 +1,285 @@
+#include "DayViewAccessible.h"
+
+#include "DayView.h"
+#include "ItemSource.h"
+#include "PlannerItem.h"
+#include "WeekLayout.h"
+
+#include <QAccessibleWidget>
+#include <QHash>
+#include <QPointer>
+
+namespace {
+
+// The events of one day, in the order the view lays them out.
+QList<TPlannerItem *> eventsOfDay(const TPlannerView *view, int day)
+{
+    QList<TPlannerItem *> events;
+    const TDBDaySource *source = view->itemSource();
+    if (!source)
+        return events;
+    const WeekLayout layout(view->dayAt(0), TDBDaySource::Days, source->items());
+    for (const WeekLayout::Segment &segment : layout.segments())
+        if (segment.day == day)
+            events.append(segment.item);
+    return events;
+}
+
+QRect toScreen(const TPlannerView *view, const QRect &rect)
+{
+    return QRect(view->viewport()->mapToGlobal(rect.topLeft()), rect.size());
+}
+
+class EventAccessible;
+
+// One node per day and per event, made on demand and kept while the view lives, so that
+// assistive technology gets the same object each time it asks.
+class DayViewAccessible : public QAccessibleWidget {
+public:
+    explicit DayViewAccessible(TPlannerView *view) : QAccessibleWidget(view, QAccessible::Table) {}
+    ~DayViewAccessible() override;
+
+    TPlannerView *view() const { return static_cast<TPlannerView *>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return view()->title();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return TDBDaySource::Days; }
+    QAccessibleInterface *child(int index) const override;
+    int indexOfChild(const QAccessibleInterface *child) const override;
+    QAccessibleInterface *childAt(int x, int y) const override;
+
+    QAccessibleInterface *eventNode(int day, TPlannerItem *item) const;
+
+private:
+    mutable QHash<int, QAccessible::Id> m_days;
+    mutable QHash<QString, QAccessible::Id> m_events; // "day/key"
+};
+
+class DayAccessible : public QAccessibleInterface {
+public:
+    DayAccessible(const DayViewAccessible *parent, int day) : m_parent(parent), m_view(parent->view()), m_day(day) {}
+
+    bool isValid() const override { return !m_view.isNull(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_view.data()); }
+    QAccessible::Role role() const override { return QAccessible::List; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.invisible = !m_view || !m_view->isVisible();
+        return state;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (!m_view || t != QAccessible::Name)
+            return {};
+        return WeekLayout::dayHeaderText(m_view->dayAt(m_day)).trimmed();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        if (!m_view)
+            return {};
+        const QRect first = m_view->cellRect(m_day, 0);
+        const QRect column(first.left(), 0, first.width(), m_view->viewport()->height());
+        return toScreen(m_view, column);
+    }
+    int childCount() const override { return m_view ? int(eventsOfDay(m_view, m_day).size()) : 0; }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<TPlannerItem *> events = m_view ? eventsOfDay(m_view, m_day) : QList<TPlannerItem *>();
+        if (index < 0 || index >= events.size())
+            return nullptr;
+        return m_parent->eventNode(m_day, events.at(index));
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override;
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        for (int i = 0; i < childCount(); ++i)
+            if (QAccessibleInterface *node = child(i); node && node->rect().contains(x, y))
+                return node;
+        return nullptr;
+    }
+
+    int day() const { return m_day; }
+
+private:
+    const DayViewAccessible *m_parent;
+    QPointer<TPlannerView> m_view;
+    int m_day;
+};
+
+class EventAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    EventAccessible(const DayViewAccessible *parent, int day, const QString &key)
+        : m_parent(parent), m_view(parent->view()), m_day(day), m_key(key)
+    {
+    }
+
+    // Events are read anew with every week switch: find the live one by its key.
+    TPlannerItem *item() const
+    {
+        if (!m_view || !m_view->itemSource())
+            return nullptr;
+        for (const auto &item : m_view->itemSource()->items())
+            if (item->Key == m_key)
+                return item.get();
+        return nullptr;
+    }
+
+    bool isValid() const override { return item() && !m_view->itemRect(item(), m_day).isEmpty(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return m_parent->child(m_day); }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        const TPlannerItem *event = item();
+        state.focusable = true;
+        state.selectable = true;
+        state.selected = event && m_view->selectedItem() == event;
+        state.focused = state.selected && m_view->hasFocus();
+        state.invisible = !event;
+        return state;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        const TPlannerItem *event = item();
+        if (!event)
+            return {};
+        if (t == QAccessible::Name) {
+            const QString times = event->Start.toString(QStringLiteral("HH:mm")) + QStringLiteral("–")
+                                + event->shownEnd().toString(QStringLiteral("HH:mm"));
+            return event->Subject.isEmpty() ? times : times + QLatin1Char(' ') + event->Subject;
+        }
+        if (t == QAccessible::Description)
+            return event->Notes.join(QLatin1Char('\n'));
+        return {};
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        const TPlannerItem *event = item();
+        return event ? toScreen(m_view, m_view->itemRect(event, m_day)) : QRect();
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
+    QString localizedActionDescription(const QString &name) const override
+    {
+        if (name == pressAction())
+            return QStringLiteral("Otwórz zdarzenie");
+        if (name == setFocusAction())
+            return QStringLiteral("Zaznacz zdarzenie");
+        return {};
+    }
+    void doAction(const QString &name) override
+    {
+        TPlannerItem *event = item();
+        if (!event)
+            return;
+        m_view->selectItem(event);
+        if (name == pressAction()) {
+            // The event dialog is modal: open it after the caller (an assistive technology
+            // waiting for its answer) has been answered, as a button's press does.
+            QMetaObject::invokeMethod(
+                m_view.data(),
+                [view = m_view, key = m_key] {
+                    if (!view || !view->itemSource())
+                        return;
+                    for (const auto &item : view->itemSource()->items())
+                        if (item->Key == key) {
+                            emit view->itemDblClick(item.get());
+                            return;
+                        }
+                },
+                Qt::QueuedConnection);
+        } else if (name == setFocusAction()) {
+            m_view->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+    const QString &key() const { return m_key; }
+
+private:
+    const DayViewAccessible *m_parent;
+    QPointer<TPlannerView> m_view;
+    int m_day;
+    QString m_key;
+};
+
+DayViewAccessible::~DayViewAccessible()
+{
+    for (QAccessible::Id id : std::as_const(m_events))
+        QAccessible::deleteAccessibleInterface(id);
+    for (QAccessible::Id id : std::as_const(m_days))
+        QAccessible::deleteAccessibleInterface(id);
+}
+
+QAccessibleInterface *DayViewAccessible::child(int index) const
+{
+    if (index < 0 || index >= TDBDaySource::Days)
+        return nullptr;
+    if (!m_days.contains(index))
+        m_days.insert(index, QAccessible::registerAccessibleInterface(new DayAccessible(this, index)));
+    return QAccessible::accessibleInterface(m_days.value(index));
+}
+
+int DayViewAccessible::indexOfChild(const QAccessibleInterface *child) const
+{
+    for (auto it = m_days.cbegin(); it != m_days.cend(); ++it)
+        if (QAccessible::accessibleInterface(it.value()) == child)
+            return it.key();
+    return -1;
+}
+
+QAccessibleInterface *DayViewAccessible::childAt(int x, int y) const
+{
+    for (int day = 0; day < TDBDaySource::Days; ++day)
+        if (QAccessibleInterface *node = child(day); node->rect().contains(x, y))
+            return node;
+    return nullptr;
+}
+
+QAccessibleInterface *DayViewAccessible::eventNode(int day, TPlannerItem *item) const
+{
+    const QString id = QString::number(day) + QLatin1Char('/') + item->Key;
+    if (!m_events.contains(id))
+        m_events.insert(id, QAccessible::registerAccessibleInterface(new EventAccessible(this, day, item->Key)));
+    return QAccessible::accessibleInterface(m_events.value(id));
+}
+
+int DayAccessible::indexOfChild(const QAccessibleInterface *child) const
+{
+    const auto *node = dynamic_cast<const EventAccessible *>(child);
+    if (!node || !m_view)
+        return -1;
+    const QList<TPlannerItem *> events = eventsOfDay(m_view, m_day);
+    for (int i = 0; i < events.size(); ++i)
+        if (events.at(i)->Key == node->key())
+            return i;
+    return -1;
+}
+
+} // namespace
+
+QAccessibleInterface *DayViewAccessibleFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TPlannerView") && object && object->isWidgetType())
+        return new DayViewAccessible(static_cast<TPlannerView *>(object));
+    return nullptr;
+}

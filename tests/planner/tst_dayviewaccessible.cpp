@@ -1,0 +1,75 @@
+// The day view as assistive technology sees it: days, events named by time and subject, and an
+// event opened through its accessible action.
+#include "PlannerFixture.h"
+#include "TestMain.h"
+#include "planner/DayViewAccessible.h"
+
+#include <QAccessible>
+#include <QSignalSpy>
+
+class TestDayViewAccessible : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QAccessible::installFactory(DayViewAccessibleFactory); }
+
+    void daysAndEventsAreNamedAsShown()
+    {
+        PlannerFixture f(QDate(2027, 3, 1));
+        f.addRow(QStringLiteral("{A}"), QDateTime(QDate(2027, 3, 2), QTime(10, 0)),
+                 QDateTime(QDate(2027, 3, 2), QTime(11, 30)), QStringLiteral("Szkolenie BHP"));
+        f.addRow(QStringLiteral("{B}"), QDateTime(QDate(2027, 3, 2), QTime(8, 0)),
+                 QDateTime(QDate(2027, 3, 2), QTime(9, 0)), QString());
+        f.source.reload();
+
+        QAccessibleInterface *view = QAccessible::queryAccessibleInterface(&f.view);
+        QVERIFY(view);
+        QCOMPARE(view->childCount(), 7);
+        QAccessibleInterface *tuesday = view->child(1);
+        QCOMPARE(tuesday->role(), QAccessible::List);
+        QVERIFY2(tuesday->text(QAccessible::Name).startsWith(QLatin1String("wtorek 02")),
+                 qPrintable(tuesday->text(QAccessible::Name)));
+        QCOMPARE(view->child(0)->childCount(), 0);
+        QCOMPARE(tuesday->childCount(), 2);
+        // In the day's order: the earlier event first.
+        QCOMPARE(tuesday->child(0)->text(QAccessible::Name), QStringLiteral("08:00–09:00"));
+        QCOMPARE(tuesday->child(1)->text(QAccessible::Name), QStringLiteral("10:00–11:30 Szkolenie BHP"));
+        QCOMPARE(tuesday->indexOfChild(tuesday->child(1)), 1);
+        QCOMPARE(tuesday->child(1)->parent(), tuesday);
+        // The same node each time it is asked for, placed where the event is drawn.
+        QCOMPARE(tuesday->child(1), tuesday->child(1));
+        TPlannerItem *training = nullptr;
+        for (const auto &item : f.source.items())
+            if (item->Key == QLatin1String("{A}"))
+                training = item.get();
+        QVERIFY(training);
+        const QRect box = f.view.itemRect(training, 1);
+        QCOMPARE(tuesday->child(1)->rect().size(), box.size());
+    }
+
+    void pressOpensTheEventAndWeekSwitchDropsOldNodes()
+    {
+        PlannerFixture f(QDate(2027, 3, 1));
+        f.addRow(QStringLiteral("{A}"), QDateTime(QDate(2027, 3, 3), QTime(12, 0)),
+                 QDateTime(QDate(2027, 3, 3), QTime(13, 0)), QStringLiteral("Rozmowa"));
+        f.source.reload();
+        QSignalSpy opened(&f.view, &TPlannerView::itemDblClick);
+        QAccessibleInterface *event = QAccessible::queryAccessibleInterface(&f.view)->child(2)->child(0);
+        QAccessibleActionInterface *actions = event->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(opened.wait(2000));
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.at(0).at(0).value<TPlannerItem *>()->Subject, QStringLiteral("Rozmowa"));
+        QCOMPARE(f.view.selectedItem()->Subject, QStringLiteral("Rozmowa"));
+        QVERIFY(event->state().selected);
+
+        f.source.setDay(QDate(2027, 3, 8));
+        QVERIFY(!event->isValid());
+        QCOMPARE(QAccessible::queryAccessibleInterface(&f.view)->child(2)->childCount(), 0);
+    }
+};
+
+KOMPENDO_TEST_MAIN(TestDayViewAccessible)
+#include "tst_dayviewaccessible.moc"
