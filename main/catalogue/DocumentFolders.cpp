@@ -95,3 +95,15 @@ void OpenDocumentFile(const QString &path, QWidget *owner)
         return;
     ShowError(QStringLiteral("Plik w podanej ścieżce nie istnieje.\n Plik: ") + absolute + QStringLiteral("."));
 }
+
+QString ChooseDocumentFile(QWidget *owner)
+{
+    const QString file = Presenter().chooseOpenFile(owner, QString(), MyDocumentsFolder(), QString());
+    if (file.isEmpty())
+        return file;
+    QString folder = QFileInfo(file).absolutePath();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    SetMyDocumentsFolder(folder);
+    return file;
+}

@@ -21,5 +21,9 @@ void OpenCatalogueDocument(const QString &storedPath, QWidget *owner);
 // from the current folder. A file the desktop refuses to open is reported the same way.
 void OpenDocumentFile(const QString &path, QWidget *owner);
 
+// The file-open dialog of the document lists: starts in MyDocumentsFolder and moves it to the
+// folder of the file chosen. Empty when the user cancelled.
+QString ChooseDocumentFile(QWidget *owner);
+
 // Removes leading and trailing blanks and control characters.
 QString TrimBlanksAndControls(const QString &text);

@@ -1,5 +1,6 @@
 #include "DocumentsModule.h"
 
+#include "CatalogueModule.h"
 #include "DatabaseModule.h"
 #include "Database.h"
 
@@ -56,4 +57,33 @@ void TdmfDocs::qryMojeDokAfterInsert()
 {
     qryMojeDok->setValue(QStringLiteral("MD_ID"),
                          NextId(QStringLiteral("g_mydocs"), QSqlDatabase::database(QLatin1String(TdmfDB::DocsConnection))));
+}
+
+void TdmfDocs::AddMyDocument(const QString &path)
+{
+    try {
+        qryMojeDok->append();
+        qryMojeDok->setValue(QStringLiteral("MD_PATH"), path);
+        qryMojeDok->setValue(QStringLiteral("MD_NAME"), DocumentDisplayName(path));
+    } catch (...) {
+        qryMojeDok->cancel();
+        throw;
+    }
+    PostMyDocument();
+}
+
+void TdmfDocs::PostMyDocument()
+{
+    try {
+        qryMojeDok->post();
+    } catch (const DbError &error) {
+        qryMojeDok->cancel();
+        qryMojeDokPostError(error);
+    }
+}
+
+void TdmfDocs::qryMojeDokPostError(const DbError &error)
+{
+    if (!IsDuplicateKey(QStringLiteral("Dokument"), error))
+        throw error;
 }

@@ -2,6 +2,8 @@
 
 #include "DataSet.h"
 
+class DbError;
+
 #include <QObject>
 #include <QString>
 
@@ -23,8 +25,16 @@ public:
     // The category name of the last ShowCategory; empty before the first.
     QString CurrentCategory() const { return m_currentCategory; }
 
+    // Adds a file to my documents under its name without extension, with its full path.
+    void AddMyDocument(const QString &path);
+    // Stores the pending new row or change of my documents. A store the database refuses is
+    // discarded, so the list shows the stored rows again; a duplicate key is reported here,
+    // any other error is thrown on (DbError).
+    void PostMyDocument();
+
 private:
     void qryMojeDokAfterInsert();
+    void qryMojeDokPostError(const DbError &error);
 
     QString m_currentCategory;
 };

@@ -1,7 +1,12 @@
 #include "MyDocumentsPage.h"
 
+#include "ChangeNameDialog.h"
 #include "DataSetModel.h"
+#include "DocumentFolders.h"
+#include "DocumentsModule.h"
+#include "Messages.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
@@ -12,45 +17,124 @@
 
 namespace {
 
-QPushButton *makeButton(const QString &name, const QString &caption, const QString &icon, QWidget *parent)
+constexpr int ButtonColumnWidth = 161;
+constexpr int TitleStripHeight = 18;
+
+QPushButton *makeButton(const QString &name, const QString &caption, const QString &hint, const QString &icon,
+                        QWidget *parent)
 {
     auto *button = new QPushButton(QIcon::fromTheme(icon), caption, parent);
     button->setObjectName(name);
+    button->setToolTip(hint);
     button->setMinimumHeight(36);
     return button;
 }
 
 } // namespace
 
-MyDocumentsPage::MyDocumentsPage(QWidget *parent) : QWidget(parent)
+MyDocumentsPage::MyDocumentsPage(QWidget *parent) : QWidget(parent), dsMojeDok(new TDataSource(this))
 {
     setObjectName(QStringLiteral("tsMojeDok"));
     lblTytul = new QLabel(QStringLiteral("Moje dokumenty"), this);
-    lblTytul->setObjectName(QStringLiteral("PageTitle"));
+    lblTytul->setObjectName(QStringLiteral("MyDocumentsTitle"));
+    lblTytul->setFixedHeight(TitleStripHeight);
+    lblTytul->setStyleSheet(QStringLiteral("background: #808080; color: white; padding-left: 4px;"));
 
+    // Top to bottom as the page has always shown them; the main window's list of its pages
+    // names them in another order.
     btnPrzegladaj = makeButton(QStringLiteral("btnPrzegladaj"), QStringLiteral("&Przeglądaj"),
-                               QStringLiteral("document-open"), this);
-    btnDodaj = makeButton(QStringLiteral("btnDodaj"), QStringLiteral("&Dodaj"), QStringLiteral("list-add"), this);
-    btnUsun = makeButton(QStringLiteral("btnUsun"), QStringLiteral("&Usuń"), QStringLiteral("list-remove"), this);
+                               QStringLiteral("Przeglądaj dokument"), QStringLiteral("document-open"), this);
+    btnDodaj = makeButton(QStringLiteral("btnDodaj"), QStringLiteral("&Dodaj"),
+                          QStringLiteral("Dodaj dokument do moich dokumentów"), QStringLiteral("list-add"), this);
     btnZmienNazwe = makeButton(QStringLiteral("btnZmienNazwe"), QStringLiteral("&Zmień nazwę"),
-                               QStringLiteral("document-edit"), this);
+                               QStringLiteral("Zmień nazwę dokuemntu"), QStringLiteral("document-edit"), this);
+    btnUsun = makeButton(QStringLiteral("btnUsun"), QStringLiteral("&Usuń"),
+                         QStringLiteral("Usuń dokument z listy moich dokumentów"), QStringLiteral("list-remove"), this);
 
     grdMojeDok = MakeListView(QStringLiteral("grdMojeDok"), this);
     grdMojeDok->horizontalHeader()->setStretchLastSection(true);
+    new TGridBinder(grdMojeDok, dsMojeDok, {{QStringLiteral("MD_NAME"), QStringLiteral("Nazwa")}});
 
-    auto *buttons = new QVBoxLayout;
-    for (QPushButton *button : {btnPrzegladaj, btnDodaj, btnUsun, btnZmienNazwe}) {
-        button->setFixedWidth(150);
+    auto *buttonColumn = new QWidget(this);
+    buttonColumn->setFixedWidth(ButtonColumnWidth);
+    auto *buttons = new QVBoxLayout(buttonColumn);
+    buttons->setContentsMargins(4, 4, 4, 4);
+    for (QPushButton *button : {btnPrzegladaj, btnDodaj, btnZmienNazwe, btnUsun})
         buttons->addWidget(button);
-    }
     buttons->addStretch();
 
     auto *body = new QHBoxLayout;
-    body->addLayout(buttons);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->addWidget(buttonColumn);
     body->addWidget(grdMojeDok, 1);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 6, 6);
+    layout->setSpacing(4);
     layout->addWidget(lblTytul);
     layout->addLayout(body, 1);
+
+    connect(btnPrzegladaj, &QPushButton::clicked, this, &MyDocumentsPage::OpenMyDocument);
+    // A double click on "&Przeglądaj" opens as its click does; the second click of it is eaten here
+    // so that the file is not opened twice.
+    btnPrzegladaj->installEventFilter(this);
+    connect(grdMojeDok, &QTableView::doubleClicked, this, &MyDocumentsPage::OpenMyDocument);
+    connect(btnDodaj, &QPushButton::clicked, this, &MyDocumentsPage::btnDodajClick);
+    connect(btnZmienNazwe, &QPushButton::clicked, this, &MyDocumentsPage::btnZmienNazweClick);
+    connect(btnUsun, &QPushButton::clicked, this, &MyDocumentsPage::btnUsunClick);
+}
+
+void MyDocumentsPage::BindMyDocuments(TdmfDocs *docs)
+{
+    m_docs = docs;
+    dsMojeDok->setDataSet(docs->qryMojeDok);
+}
+
+bool MyDocumentsPage::eventFilter(QObject *watched, QEvent *event)
+{
+    return watched == btnPrzegladaj && event->type() == QEvent::MouseButtonDblClick
+        ? true
+        : QWidget::eventFilter(watched, event);
+}
+
+void MyDocumentsPage::OpenMyDocument()
+{
+    if (!m_docs)
+        return;
+    const QVariant path = m_docs->qryMojeDok->value(QStringLiteral("MD_PATH"));
+    if (path.isValid())
+        OpenDocumentFile(path.toString(), window());
+}
+
+void MyDocumentsPage::btnDodajClick()
+{
+    if (!m_docs)
+        return;
+    const QString file = ChooseDocumentFile(window());
+    if (!file.isEmpty())
+        m_docs->AddMyDocument(file);
+}
+
+void MyDocumentsPage::btnZmienNazweClick()
+{
+    if (!m_docs || m_docs->qryMojeDok->currentRow() < 0)
+        return;
+    TDataSet *list = m_docs->qryMojeDok;
+    TZmianNazwyMojegoDok dialog(window());
+    dialog.BindDataSet(list);
+    list->edit();
+    if (dialog.exec() == QDialog::Accepted)
+        m_docs->PostMyDocument();
+    else
+        list->cancel();
+}
+
+void MyDocumentsPage::btnUsunClick()
+{
+    if (!m_docs || m_docs->qryMojeDok->currentRow() < 0)
+        return;
+    TDataSet *list = m_docs->qryMojeDok;
+    const QString name = list->value(QStringLiteral("MD_NAME")).toString();
+    if (AskYesNo(QStringLiteral("Czy napewno usunąć dokument \"") + name + QStringLiteral("\"?")))
+        list->remove();
 }

@@ -8,8 +8,11 @@
 #include "catalogue/DocumentsPage.h"
 #include "catalogue/MyDocumentsPage.h"
 #include "catalogue/DocumentsModule.h"
+#include "catalogue/DocumentsWindow.h"
+#include "catalogue/EmployeeDocuments.h"
 #include "catalogue/SearchWindow.h"
 #include "DatabaseModule.h"
+#include "Database.h"
 #include "planner/PlannerPage.h"
 #include "register/ContractorsPage.h"
 #include "register/EmployeesPage.h"
@@ -26,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -302,6 +306,7 @@ void TForm1::CreateDocumentsModule()
 {
     dmDocs = new TdmfDocs(this);
     tsDok->BindDocuments(dmDocs);
+    tsMojeDok->BindMyDocuments(dmDocs);
 }
 
 void TForm1::CreatePlannerModule()
@@ -332,6 +337,7 @@ void TForm1::OpenRegisterLists()
 
 void TForm1::OpenMyDocuments()
 {
+    OpenIfClosed(tsMojeDok->dsMojeDok);
 }
 
 void TForm1::CreateHiddenWindows()
@@ -340,6 +346,12 @@ void TForm1::CreateHiddenWindows()
     contractorsPage->Bind(RegisterLists, RegisterWindows);
     employeesPage->Bind(RegisterLists, RegisterWindows);
     personnelFilesPage->Bind(RegisterLists, RegisterWindows);
+    new TEmployeeDocuments(employeesPage->AdvGlowButton22, employeesPage->AdvGlowButton24, employeesPage->DBAdvGrid9,
+                           RegisterLists);
+    Dokumenty = new TDokumenty(RegisterLists, this);
+    connect(contractorsPage->AdvGlowButton23, &QPushButton::clicked, Dokumenty, &TDokumenty::ShowSecretaryDocuments);
+    connect(personnelFilesPage->AdvGlowButton25, &QPushButton::clicked, Dokumenty,
+            &TDokumenty::ShowAccountantDocuments);
 }
 
 void TForm1::ShowPage(int index)
@@ -354,6 +366,7 @@ int TForm1::CurrentPage() const
 
 void TForm1::ShowMyDocuments()
 {
+    OpenIfClosed(tsMojeDok->dsMojeDok);
     ShowPage(PageMyDocuments);
 }
 

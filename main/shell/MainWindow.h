@@ -20,6 +20,7 @@ class TSmoothDock;
 class TCommandRibbon;
 class TRegisterLists;
 class TRegisterWindows;
+class TDokumenty;
 
 // The main window "KOMPENDO": navigation bar on the left, category dock along the bottom, the
 // command bars on top and the seven pages in between, switched without tabs.
@@ -81,6 +82,8 @@ public:
     // The register lists kept open for the whole run, and the register editor windows.
     TRegisterLists *RegisterLists = nullptr;
     TRegisterWindows *RegisterWindows = nullptr;
+    // The secretary's and the accountant's documents, created hidden with the register windows.
+    TDokumenty *Dokumenty = nullptr;
 
 public slots:
     // The category operation behind the dock items 0-9 and the category commands.

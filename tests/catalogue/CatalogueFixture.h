@@ -4,12 +4,16 @@
 #include "catalogue/DocumentFolders.h"
 #include "Database.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 // An installation folder with a document database open as cnDocs, the program placed in that
@@ -102,4 +106,18 @@ QStringList columnValues(const DataSet *dataSet, const QString &field)
     for (int row = 0; row < dataSet->recordCount(); ++row)
         values.append(dataSet->valueAt(row, field).toString());
     return values;
+}
+
+// Runs `act` on the modal dialog that the code under test is about to open; returns a flag that
+// tells afterwards whether it ran.
+inline std::shared_ptr<bool> WhenModal(std::function<void(QDialog *)> act)
+{
+    auto ran = std::make_shared<bool>(false);
+    QTimer::singleShot(0, [act, ran] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            *ran = true;
+            act(dialog);
+        }
+    });
+    return ran;
 }

@@ -1,0 +1,76 @@
+#include "DocumentsWindow.h"
+
+#include "DataSetModel.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+TDokumenty::TDokumenty(TRegisterLists *lists, QWidget *mainWindow)
+    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      dsDokumenty(new TDataSource(this)),
+      m_lists(lists)
+{
+    setObjectName(QStringLiteral("Dokumenty"));
+    resize(580, 490);
+
+    grid = MakeListView(QStringLiteral("DocumentsGrid"), this);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    // Every column of the list, titled with its name.
+    new TGridBinder(grid, dsDokumenty);
+
+    btnDodaj = new QPushButton(QIcon::fromTheme(QStringLiteral("list-add")), QStringLiteral("Dodaj "), this);
+    btnDodaj->setObjectName(QStringLiteral("btnDodaj"));
+    btnUsun = new QPushButton(QIcon::fromTheme(QStringLiteral("list-remove")), QStringLiteral("Usuń "), this);
+    btnUsun->setObjectName(QStringLiteral("btnUsun"));
+    btnZamknij = new QPushButton(QIcon::fromTheme(QStringLiteral("window-close")), QStringLiteral("Zamknij"), this);
+    btnZamknij->setObjectName(QStringLiteral("btnZamknij"));
+    for (QPushButton *button : {btnDodaj, btnUsun, btnZamknij}) {
+        button->setAutoDefault(false);
+        button->setMinimumHeight(32);
+    }
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnDodaj);
+    buttons->addWidget(btnUsun);
+    buttons->addStretch();
+    buttons->addWidget(btnZamknij);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(grid, 1);
+    layout->addLayout(buttons);
+
+    connect(btnDodaj, &QPushButton::clicked, this, &TDokumenty::btnDodajClick);
+    connect(btnUsun, &QPushButton::clicked, this, &TDokumenty::btnUsunClick);
+    connect(btnZamknij, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TDokumenty::ShowSecretaryDocuments()
+{
+    showMode(DocumentRole::Secretary);
+}
+
+void TDokumenty::ShowAccountantDocuments()
+{
+    showMode(DocumentRole::Accountant);
+}
+
+void TDokumenty::showMode(DocumentRole mode)
+{
+    m_mode = mode;
+    dsDokumenty->setDataSet(RoleDocumentList(m_lists, mode));
+    setWindowTitle(mode == DocumentRole::Secretary ? QStringLiteral("Dokumenty sekretarki")
+                                                   : QStringLiteral("Dokumenty księgowej"));
+    exec();
+}
+
+void TDokumenty::btnDodajClick()
+{
+    AddRoleDocument(m_lists, m_mode, this);
+}
+
+void TDokumenty::btnUsunClick()
+{
+    RemoveRoleDocument(m_lists, m_mode);
+}

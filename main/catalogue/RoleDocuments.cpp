@@ -1,0 +1,87 @@
+#include "RoleDocuments.h"
+
+#include "DocumentFolders.h"
+#include "Messages.h"
+#include "register/RegisterLists.h"
+
+namespace {
+
+QString typeOf(DocumentRole role)
+{
+    switch (role) {
+    case DocumentRole::Employer: return QStringLiteral("szef");
+    case DocumentRole::Secretary: return QStringLiteral("sek");
+    case DocumentRole::Accountant: return QStringLiteral("ks");
+    }
+    return {};
+}
+
+// The employee or personnel file a new row of the role's list belongs to; null for the
+// secretary's list, which belongs to nobody.
+TDataSet *ownerList(TRegisterLists *lists, DocumentRole role)
+{
+    switch (role) {
+    case DocumentRole::Employer: return lists->qpracownik;
+    case DocumentRole::Accountant: return lists->qakta;
+    case DocumentRole::Secretary: return nullptr;
+    }
+    return nullptr;
+}
+
+QString missingOwnerText(DocumentRole role)
+{
+    return role == DocumentRole::Employer
+        ? QStringLiteral("Dokument można dodać tylko do zapisanego pracownika. Wybierz pracownika z listy.")
+        : QStringLiteral("Dokument można dodać tylko do zapisanych akt osobowych. Wybierz akta z listy.");
+}
+
+} // namespace
+
+TDataSet *RoleDocumentList(TRegisterLists *lists, DocumentRole role)
+{
+    switch (role) {
+    case DocumentRole::Employer: return lists->qmydoc;
+    case DocumentRole::Secretary: return lists->qmydoc2;
+    case DocumentRole::Accountant: return lists->qmydoc3;
+    }
+    return nullptr;
+}
+
+void AddRoleDocument(TRegisterLists *lists, DocumentRole role, QWidget *owner)
+{
+    TDataSet *master = ownerList(lists, role);
+    QVariant ownerId;
+    if (master) {
+        ownerId = master->state() == DataSetState::Insert ? QVariant() : master->value(QStringLiteral("ID"));
+        if (!ownerId.isValid()) {
+            ShowInfo(missingOwnerText(role));
+            return;
+        }
+    }
+    const QString file = ChooseDocumentFile(owner);
+    if (file.isEmpty())
+        return;
+
+    TDataSet *list = RoleDocumentList(lists, role);
+    try {
+        list->append();
+        list->setValue(QStringLiteral("NAZWA"), file);
+        list->setValue(QStringLiteral("TYP"), typeOf(role));
+        if (master)
+            list->setValue(QStringLiteral("ID"), ownerId);
+        list->post();
+    } catch (...) {
+        // Nothing the user could correct stays pending to fail again at the next move.
+        list->cancel();
+        throw;
+    }
+}
+
+void RemoveRoleDocument(TRegisterLists *lists, DocumentRole role)
+{
+    TDataSet *list = RoleDocumentList(lists, role);
+    if (list->recordCount() == 0)
+        return;
+    list->cancel();
+    list->remove();
+}
