@@ -17,9 +17,11 @@ TDokumenty::TDokumenty(TRegisterLists *lists, QWidget *mainWindow)
     resize(580, 490);
 
     grid = MakeListView(QStringLiteral("DocumentsGrid"), this);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    // Every column of the list, titled with its name.
-    new TGridBinder(grid, dsDokumenty);
+    grid->setWordWrap(false);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Every column of the list, titled with its name; the path takes the room the others leave.
+    auto *binder = new TGridBinder(grid, dsDokumenty);
+    connect(binder->model(), &QAbstractItemModel::modelReset, this, &TDokumenty::stretchPathColumn);
 
     btnDodaj = new QPushButton(QIcon::fromTheme(QStringLiteral("list-add")), QStringLiteral("Dodaj "), this);
     btnDodaj->setObjectName(QStringLiteral("btnDodaj"));
@@ -63,6 +65,18 @@ void TDokumenty::showMode(DocumentRole mode)
     setWindowTitle(mode == DocumentRole::Secretary ? QStringLiteral("Dokumenty sekretarki")
                                                    : QStringLiteral("Dokumenty księgowej"));
     exec();
+}
+
+void TDokumenty::stretchPathColumn()
+{
+    const auto *model = qobject_cast<const TDataSetModel *>(grid->model());
+    if (!model)
+        return;
+    const QList<TGridColumn> columns = model->columns();
+    for (int column = 0; column < columns.size(); ++column) {
+        if (columns.at(column).field.compare(QLatin1String("NAZWA"), Qt::CaseInsensitive) == 0)
+            grid->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Stretch);
+    }
 }
 
 void TDokumenty::btnDodajClick()

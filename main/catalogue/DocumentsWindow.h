@@ -35,6 +35,7 @@ public:
 
 private:
     void showMode(DocumentRole mode);
+    void stretchPathColumn();
 
     TRegisterLists *m_lists;
     DocumentRole m_mode = DocumentRole::Secretary;
