@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -19,7 +20,59 @@ qsizetype lastSeparator(const QString &path)
     return qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
 }
 
+void commitOrThrow(QSqlDatabase db)
+{
+    if (!db.commit()) {
+        const QSqlError error = db.lastError();
+        db.rollback();
+        throw DbError(error);
+    }
+}
+
+void beginOrThrow(QSqlDatabase db)
+{
+    if (!db.transaction())
+        throw DbError(db.lastError());
+}
+
 } // namespace
+
+// The two statements every new document costs, prepared once for many rows: its key from
+// g_kompo and the insert of usqlKompo.
+class TdmfKatDok::DocumentWriter {
+public:
+    explicit DocumentWriter(const QSqlDatabase &db) : m_key(db), m_insert(db) { prepare(); }
+
+    void prepare()
+    {
+        if (!m_key.prepare(QStringLiteral("SELECT GEN_ID( g_kompo, 1 ) retID FROM RDB$DATABASE")))
+            throw DbError(m_key.lastError());
+        if (!m_insert.prepare(QStringLiteral("INSERT INTO kompo (KMP_ID, KMP_TR_ID, KATEGORIA, KATEGORIA2, SCIEZKA, "
+                                             "NAZWA) VALUES (?, ?, ?, ?, ?, ?)")))
+            throw DbError(m_insert.lastError());
+    }
+
+    void insert(const QVariant &subcategoryKey, const QVariant &category, const QVariant &subcategory,
+                const QString &path, const QString &name)
+    {
+        ExecOrThrow(m_key);
+        if (!m_key.next())
+            throw DbError(m_key.lastError());
+        const qint64 key = m_key.value(0).toLongLong();
+        m_key.finish();
+        m_insert.addBindValue(key);
+        m_insert.addBindValue(subcategoryKey);
+        m_insert.addBindValue(category);
+        m_insert.addBindValue(subcategory);
+        m_insert.addBindValue(path);
+        m_insert.addBindValue(name);
+        ExecOrThrow(m_insert);
+    }
+
+private:
+    QSqlQuery m_key;
+    QSqlQuery m_insert;
+};
 
 TdmfKatDok::TdmfKatDok(QObject *parent)
     : QObject(parent),
@@ -71,14 +124,64 @@ void TdmfKatDok::qryKompoAfterInsert()
     qryKompo->setValue(QStringLiteral("KATEGORIA2"), qryTree2->value(QStringLiteral("KAT")));
 }
 
-void TdmfKatDok::AddFiles(const QStringList &paths)
+void TdmfKatDok::AddFiles(const QStringList &paths, const RowAdded &rowAdded)
 {
-    for (const QString &path : paths) {
-        qryKompo->append();
-        qryKompo->setValue(QStringLiteral("SCIEZKA"), ProgramRelativePath(path));
-        qryKompo->setValue(QStringLiteral("NAZWA"), DocumentDisplayName(path));
-        qryKompo->post();
+    if (paths.isEmpty())
+        return;
+    // What qryKompoAfterInsert gives a new row, read once for all of them.
+    const QVariant subcategoryKey = qryTree2->value(QStringLiteral("TR_ID"));
+    const QVariant category = qryKat->value(QStringLiteral("KAT_NAZWA"));
+    const QVariant subcategory = qryTree2->value(QStringLiteral("KAT"));
+    try {
+        DocumentWriter writer(docs());
+        for (const QString &path : paths) {
+            if (commitIfDue())
+                writer.prepare();
+            writer.insert(subcategoryKey, category, subcategory, ProgramRelativePath(path), DocumentDisplayName(path));
+            if (rowAdded && !rowAdded())
+                break;
+        }
+    } catch (...) {
+        reloadDocuments();
+        throw;
     }
+    reloadDocuments();
+}
+
+void TdmfKatDok::reloadDocuments()
+{
+    qryKompo->close();
+    qryKompo->open();
+}
+
+void TdmfKatDok::BeginBatch(std::chrono::milliseconds interval)
+{
+    beginOrThrow(docs());
+    m_batch = Batch{interval, {}};
+    m_batch->sinceCommit.start();
+}
+
+void TdmfKatDok::EndBatch()
+{
+    if (!m_batch)
+        return;
+    m_batch.reset();
+    commitOrThrow(docs());
+}
+
+bool TdmfKatDok::commitIfDue()
+{
+    if (!m_batch || m_batch->sinceCommit.elapsed() < m_batch->interval.count())
+        return false;
+    try {
+        commitOrThrow(docs());
+        beginOrThrow(docs());
+    } catch (...) {
+        m_batch.reset(); // no transaction is open any more
+        throw;
+    }
+    m_batch->sinceCommit.restart();
+    return true;
 }
 
 void TdmfKatDok::ClearCatalogue()

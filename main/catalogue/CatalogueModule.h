@@ -2,9 +2,14 @@
 
 #include "DataSet.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <optional>
 
 // The catalogue as the administration panel reads and changes it: categories, the
 // subcategories of the current category and the documents of the current subcategory.
@@ -20,17 +25,41 @@ public:
     TDataSet *qryKompo;
 
     void OpenCatalogue();
-    // One document row per path, joined to the current subcategory; stops at the first failure.
-    void AddFiles(const QStringList &paths);
+
+    // Called after each document row AddFiles has stored; returning false ends AddFiles there.
+    using RowAdded = std::function<bool()>;
+    // One document row per path, in list order, joined to the current subcategory with the
+    // current category's and subcategory's names; stops at the first failure (DbError), the rows
+    // stored before it staying stored. The document list then shows the subcategory's rows.
+    void AddFiles(const QStringList &paths, const RowAdded &rowAdded = {});
     // Deletes every document and subcategory; categories and generators stay as they are.
     void ClearCatalogue();
+
+    // From BeginBatch to EndBatch the module's writes share transactions of the document
+    // connection, each committed once `interval` has passed since the last commit, instead of
+    // one commit per row: a crash loses at most that interval of work. EndBatch commits what
+    // is pending; call it on failures too, since a failed statement undoes only itself.
+    void BeginBatch(std::chrono::milliseconds interval);
+    void EndBatch();
 
     // Column titles of the lists ("Kategoria", "Podkategoria", "Plik", ...); empty when a column has none.
     static QString fieldTitle(const QString &field);
 
 private:
+    class DocumentWriter;
+
     void qryTree2AfterInsert();
     void qryKompoAfterInsert();
+    // Commits the batch when its interval has passed; true when it did (prepared statements
+    // then belong to a finished transaction and must be prepared again).
+    bool commitIfDue();
+    void reloadDocuments();
+
+    struct Batch {
+        std::chrono::milliseconds interval;
+        QElapsedTimer sinceCommit;
+    };
+    std::optional<Batch> m_batch;
 };
 
 // The path without as many leading characters as the program folder (with its trailing

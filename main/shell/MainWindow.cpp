@@ -4,6 +4,7 @@
 #include "NavigationBar.h"
 #include "Look.h"
 #include "SmoothDock.h"
+#include "catalogue/AdminPanel.h"
 #include "catalogue/CategoryCommands.h"
 #include "catalogue/DocumentsPage.h"
 #include "catalogue/MyDocumentsPage.h"
@@ -411,6 +412,7 @@ void TForm1::actZnajdzDokumentExecute()
 
 void TForm1::actPanelAdmExecute()
 {
+    TPanelAdm::Execute(this);
 }
 
 void TForm1::actMojeDokumentyExecute()

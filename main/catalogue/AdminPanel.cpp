@@ -1,0 +1,242 @@
+#include "AdminPanel.h"
+
+#include "CatalogueImport.h"
+#include "CatalogueModule.h"
+#include "ChangeNameDialog.h"
+#include "DataSetModel.h"
+#include "Database.h"
+#include "DocumentFolders.h"
+#include "ImportProgressDialog.h"
+#include "Messages.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int ButtonColumnWidth = 130;
+constexpr int CategoryListHeight = 192;
+constexpr int SubcategoryListHeight = 173;
+
+QTableView *makeGrid(const QString &name, TDataSource *source, const QString &field, QWidget *parent)
+{
+    QTableView *grid = MakeListView(name, parent);
+    new TGridBinder(grid, source, {{field, TdmfKatDok::fieldTitle(field)}});
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->verticalHeader()->setVisible(true); // the row indicator
+    grid->verticalHeader()->setDefaultSectionSize(22);
+    return grid;
+}
+
+QPushButton *makeButton(const QString &name, const QString &caption, const QString &hint, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setAutoDefault(false);
+    button->setMinimumHeight(30);
+    return button;
+}
+
+bool hasCurrentRow(const TDataSet *list)
+{
+    return list->isActive() && list->currentRow() >= 0;
+}
+
+} // namespace
+
+TPanelAdm::TPanelAdm(QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+      m_dm(new TdmfKatDok(this))
+{
+    setObjectName(QStringLiteral("PanelAdm"));
+    setWindowTitle(QStringLiteral("Panel administracyjny"));
+    resize(910, 570);
+    dsKat = new TDataSource(m_dm->qryKat, this);
+    dsPodKat = new TDataSource(m_dm->qryTree2, this);
+    dsPliki = new TDataSource(m_dm->qryKompo, this);
+    buildControls();
+    m_dm->OpenCatalogue();
+}
+
+TPanelAdm::~TPanelAdm() = default;
+
+void TPanelAdm::buildControls()
+{
+    auto *lists = new QWidget(this);
+    grdKat = makeGrid(QStringLiteral("grdKat"), dsKat, QStringLiteral("KAT_NAZWA"), lists);
+    grdKat->setFixedHeight(CategoryListHeight);
+    grdKat->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    grdKat->setAlternatingRowColors(false);
+    QPalette tooltipColours = grdKat->palette();
+    tooltipColours.setColor(QPalette::Base, tooltipColours.color(QPalette::ToolTipBase));
+    tooltipColours.setColor(QPalette::Text, tooltipColours.color(QPalette::ToolTipText));
+    grdKat->setPalette(tooltipColours);
+
+    documentSplitter = new QSplitter(Qt::Vertical, lists);
+    documentSplitter->setObjectName(QStringLiteral("Splitter2"));
+    grdPodKategoria = makeGrid(QStringLiteral("grdPodKategoria"), dsPodKat, QStringLiteral("KAT"), documentSplitter);
+    grdPliki = makeGrid(QStringLiteral("grdPliki"), dsPliki, QStringLiteral("NAZWA"), documentSplitter);
+    documentSplitter->addWidget(grdPodKategoria);
+    documentSplitter->addWidget(grdPliki);
+    documentSplitter->setChildrenCollapsible(false);
+    documentSplitter->setStretchFactor(1, 1);
+    documentSplitter->setSizes({SubcategoryListHeight, 200});
+
+    auto *listLayout = new QVBoxLayout(lists);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->addWidget(grdKat);
+    listLayout->addWidget(documentSplitter, 1);
+
+    columnSplitter = new QSplitter(Qt::Horizontal, this);
+    columnSplitter->setObjectName(QStringLiteral("Splitter1"));
+    columnSplitter->addWidget(lists);
+    columnSplitter->addWidget(buildButtonColumn());
+    columnSplitter->setChildrenCollapsible(false);
+    columnSplitter->setStretchFactor(0, 1);
+    columnSplitter->setStretchFactor(1, 0);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(columnSplitter);
+
+    connect(grdPodKategoria, &QTableView::doubleClicked, this, &TPanelAdm::RenameSubcategory);
+    connect(grdPliki, &QTableView::doubleClicked, this, &TPanelAdm::btnOtworzPlikClick);
+}
+
+QWidget *TPanelAdm::buildButtonColumn()
+{
+    auto *column = new QWidget(this);
+    btnDodajPK = makeButton(QStringLiteral("btnDodajPK"), QStringLiteral("&Dodaj pokategorie"),
+                            QStringLiteral("Dodaj podkategorie wskazanej kategorii na postawie wskazanej ściezki do "
+                                           "folderu na dysku"),
+                            column);
+    btnPoprawPK = makeButton(QStringLiteral("btnPoprawPK"), QStringLiteral("&Popraw podkategorię"),
+                             QStringLiteral("Popraw nazwę podkategorii"), column);
+    btnUsunPK = makeButton(QStringLiteral("btnUsunPK"), QStringLiteral("&Usuń podkategorię"),
+                           QStringLiteral("Usuń podkategorię"), column);
+    btnOtworzPlik = makeButton(QStringLiteral("btnOtworzPlik"), QStringLiteral("&Otwórz plik"),
+                               QStringLiteral("Otwórz plik podkategorii"), column);
+    btnUsunPlikPK = makeButton(QStringLiteral("btnUsunPlikPK"), QStringLiteral("U&suń plik"),
+                               QStringLiteral("Usuń jeden plik podkategorii"), column);
+    btnUsunDB = makeButton(QStringLiteral("btnUsunDB"), QStringLiteral("Usuń &bazę danych"),
+                           QStringLiteral("Usuń bazę danych"), column);
+    btnClose = makeButton(QStringLiteral("btnClose"), QStringLiteral("&Zamknij"),
+                          QStringLiteral("Zamknij panel administracyjny"), column);
+
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(4, 0, 0, 0);
+    for (QPushButton *button : {btnDodajPK, btnPoprawPK, btnUsunPK, btnOtworzPlik, btnUsunPlikPK})
+        layout->addWidget(button);
+    layout->addSpacing(24);
+    layout->addWidget(btnUsunDB);
+    layout->addStretch();
+    layout->addWidget(btnClose);
+    column->setMinimumWidth(qMax(ButtonColumnWidth, column->sizeHint().width()));
+
+    connect(btnDodajPK, &QPushButton::clicked, this, &TPanelAdm::btnDodajPKClick);
+    connect(btnPoprawPK, &QPushButton::clicked, this, &TPanelAdm::RenameSubcategory);
+    connect(btnUsunPK, &QPushButton::clicked, this, &TPanelAdm::btnUsunPKClick);
+    connect(btnOtworzPlik, &QPushButton::clicked, this, &TPanelAdm::btnOtworzPlikClick);
+    connect(btnUsunPlikPK, &QPushButton::clicked, this, &TPanelAdm::btnUsunPlikPKClick);
+    connect(btnUsunDB, &QPushButton::clicked, this, &TPanelAdm::btnUsunDBClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    return column;
+}
+
+void TPanelAdm::Execute(QWidget *owner)
+{
+    {
+        TPanelAdm panel(owner);
+        panel.exec();
+    }
+    // Not every platform hands the activation back to the owner when a modal window closes.
+    if (owner)
+        owner->activateWindow();
+}
+
+void TPanelAdm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_placed || !screen())
+        return;
+    m_placed = true;
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen()->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+void TPanelAdm::btnDodajPKClick()
+{
+    if (!hasCurrentRow(m_dm->qryKat))
+        return;
+    const QString chosen = Presenter().chooseFolder(this, QStringLiteral("Wybierz folder kategorii"),
+                                                    GetAppDir() + QStringLiteral("dane"));
+    if (chosen.isEmpty())
+        return;
+    const QString folder = PathInProgramFolder(chosen);
+    if (folder.isEmpty()) {
+        // Document paths are stored relative to the program folder; cut from any other folder
+        // they would name nothing.
+        ShowError(QStringLiteral("Folder \"%1\" nie leży w folderze programu (%2), więc jego dokumentów nie można "
+                                 "dodać do katalogu: ścieżki dokumentów są zapisywane względem folderu programu.\n"
+                                 "Skopiuj dokumenty do folderu \"dane\" w folderze programu i wskaż folder tam.")
+                      .arg(QDir::toNativeSeparators(chosen), QDir::toNativeSeparators(GetAppDir())));
+        return;
+    }
+    ImportProgressDialog progress(this);
+    ImportFolder(m_dm, folder, progress);
+}
+
+void TPanelAdm::RenameSubcategory()
+{
+    TDataSet *subcategories = m_dm->qryTree2;
+    if (!subcategories->value(QStringLiteral("TR_ID")).isValid())
+        return;
+    subcategories->edit();
+    TZmienPodkategorie dialog(this);
+    dialog.BindDataSet(subcategories);
+    if (dialog.exec() != QDialog::Accepted) {
+        subcategories->cancel();
+        return;
+    }
+    try {
+        subcategories->post();
+    } catch (...) {
+        subcategories->cancel(); // the list shows the stored name again
+        throw;
+    }
+}
+
+void TPanelAdm::btnUsunPKClick()
+{
+    if (hasCurrentRow(m_dm->qryTree2)
+        && AskYesNo(QStringLiteral("Czy napewno usunąć wskazaną podkategorię z bazy danych?")))
+        m_dm->qryTree2->remove();
+}
+
+void TPanelAdm::btnOtworzPlikClick()
+{
+    if (hasCurrentRow(m_dm->qryKompo))
+        OpenCatalogueDocument(m_dm->qryKompo->value(QStringLiteral("SCIEZKA")).toString(), this);
+}
+
+void TPanelAdm::btnUsunPlikPKClick()
+{
+    if (hasCurrentRow(m_dm->qryKompo) && AskYesNo(QStringLiteral("Czy napewno usunąć wskazany plik z bazy danych?")))
+        m_dm->qryKompo->remove();
+}
+
+void TPanelAdm::btnUsunDBClick()
+{
+    if (!AskYesNo(QStringLiteral("Czy napewno usunąć wszystkie dane z bazy danych?")))
+        return;
+    m_dm->ClearCatalogue();
+    m_dm->qryTree2->close();
+    m_dm->qryTree2->open();
+}

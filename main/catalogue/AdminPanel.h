@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDialog>
+
+class QPushButton;
+class QSplitter;
+class QTableView;
+class QWidget;
+class TDataSource;
+class TdmfKatDok;
+
+// The administration panel: the catalogue's categories, the subcategories of the chosen category
+// and the documents of the chosen subcategory, with the commands that build the catalogue from
+// folder trees and keep it. Each panel has a catalogue data module of its own.
+class TPanelAdm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TPanelAdm(QWidget *owner = nullptr);
+    ~TPanelAdm() override;
+
+    // Creates a panel, shows it modally and frees it when it closes.
+    static void Execute(QWidget *owner);
+
+    TdmfKatDok *dataModule() const { return m_dm; }
+
+    QTableView *grdKat;
+    QTableView *grdPodKategoria;
+    QTableView *grdPliki;
+    QSplitter *columnSplitter;   // between the lists and the buttons
+    QSplitter *documentSplitter; // above the document list
+    QPushButton *btnDodajPK;
+    QPushButton *btnPoprawPK;
+    QPushButton *btnUsunPK;
+    QPushButton *btnOtworzPlik;
+    QPushButton *btnUsunPlikPK;
+    QPushButton *btnUsunDB;
+    QPushButton *btnClose;
+    TDataSource *dsKat;
+    TDataSource *dsPodKat;
+    TDataSource *dsPliki;
+
+    // Imports a folder tree into the current category.
+    void btnDodajPKClick();
+    void RenameSubcategory();
+    void btnUsunPKClick();
+    void btnOtworzPlikClick();
+    void btnUsunPlikPKClick();
+    void btnUsunDBClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildControls();
+    QWidget *buildButtonColumn();
+
+    TdmfKatDok *m_dm;
+    bool m_placed = false;
+};
