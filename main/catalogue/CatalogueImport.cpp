@@ -87,6 +87,10 @@ ImportOutcome ImportFolder(TdmfKatDok *dm, const QString &folder, ImportProgress
         total += subfolder.files.size();
         subfolders.append(subfolder);
     }
+    if (!progress.searching(total)) {
+        outcome.cancelled = true;
+        return outcome;
+    }
 
     TDataSet *subcategories = dm->qryTree2;
     dm->BeginBatch(CommitInterval);

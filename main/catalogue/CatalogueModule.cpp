@@ -142,10 +142,12 @@ void TdmfKatDok::AddFiles(const QStringList &paths, const RowAdded &rowAdded)
                 break;
         }
     } catch (...) {
-        reloadDocuments();
+        if (!m_batch)
+            reloadDocuments();
         throw;
     }
-    reloadDocuments();
+    if (!m_batch)
+        reloadDocuments();
 }
 
 void TdmfKatDok::reloadDocuments()
@@ -167,12 +169,19 @@ void TdmfKatDok::EndBatch()
         return;
     m_batch.reset();
     commitOrThrow(docs());
+    reloadDocuments();
 }
 
 bool TdmfKatDok::commitIfDue()
 {
-    if (!m_batch || m_batch->sinceCommit.elapsed() < m_batch->interval.count())
+    if (!m_batch)
         return false;
+    const qint64 interval = m_batch->interval.count();
+    const qint64 due = qBound(interval, 8 * m_batch->lastCommitMs, 3 * interval);
+    if (m_batch->sinceCommit.elapsed() < due)
+        return false;
+    QElapsedTimer commitTime;
+    commitTime.start();
     try {
         commitOrThrow(docs());
         beginOrThrow(docs());
@@ -180,6 +189,7 @@ bool TdmfKatDok::commitIfDue()
         m_batch.reset(); // no transaction is open any more
         throw;
     }
+    m_batch->lastCommitMs = commitTime.elapsed();
     m_batch->sinceCommit.restart();
     return true;
 }

@@ -36,9 +36,12 @@ public:
     void ClearCatalogue();
 
     // From BeginBatch to EndBatch the module's writes share transactions of the document
-    // connection, each committed once `interval` has passed since the last commit, instead of
-    // one commit per row: a crash loses at most that interval of work. EndBatch commits what
-    // is pending; call it on failures too, since a failed statement undoes only itself.
+    // connection instead of committing row by row. A transaction is committed once `interval`
+    // has passed since the last commit, or, when commits are slow (forced writes on a busy
+    // disk), once they would take no more than an eighth of the time, but never later than
+    // three intervals: a crash loses at most that much work. While batching, the document list
+    // is refreshed at EndBatch rather than after every AddFiles. EndBatch commits what is
+    // pending; call it on failures too, since a failed statement undoes only itself.
     void BeginBatch(std::chrono::milliseconds interval);
     void EndBatch();
 
@@ -58,6 +61,7 @@ private:
     struct Batch {
         std::chrono::milliseconds interval;
         QElapsedTimer sinceCommit;
+        qint64 lastCommitMs = 0;
     };
     std::optional<Batch> m_batch;
 };

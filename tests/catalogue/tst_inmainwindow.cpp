@@ -1,8 +1,10 @@
-// My documents and the role-document lists in the started main window: the employer's documents
-// on the employees page, the secretary's and the accountant's documents in their window.
+// The catalogue's windows and lists in the started main window: my documents, the employer's
+// documents on the employees page, the secretary's and the accountant's documents in their
+// window, and the administration panel.
 #include "../shell/ShellFixture.h"
 #include "CatalogueFixture.h"
 #include "KompendoApplication.h"
+#include "catalogue/AdminPanel.h"
 #include "catalogue/DocumentsWindow.h"
 #include "catalogue/MyDocumentsPage.h"
 #include "register/ContractorsPage.h"
@@ -47,7 +49,7 @@ int columnOf(QTableView *grid, const QString &title)
 
 } // namespace
 
-class TestRoleDocuments : public QObject {
+class TestInMainWindow : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ShellInstallation> m_installation;
@@ -137,14 +139,14 @@ private slots:
         QCOMPARE(shown(page->grdMojeDok, 0), (QStringList{"Regulamin", "Cennik"}));
         page->dsMojeDok->dataSet()->close();
         QCOMPARE(page->grdMojeDok->model()->rowCount(), 0);
-        form()->InspectorBar1ItemClick(5);
+        form()->navigationBarItemClick(5);
         QCOMPARE(form()->CurrentPage(), int(TForm1::PageMyDocuments));
         QCOMPARE(shown(page->grdMojeDok, 0), (QStringList{"Regulamin", "Cennik"}));
     }
 
     void employeeDocumentsFollowTheCurrentEmployee()
     {
-        EmployeesPage *page = form()->TabSheet2;
+        EmployeesPage *page = form()->employeesPage;
         form()->ShowPage(TForm1::PageEmployees);
         page->AdvPageControl1->setCurrentWidget(page->tsDokumenty);
         QTableView *documents = page->DBAdvGrid9;
@@ -198,7 +200,7 @@ private slots:
         form()->ShowPage(TForm1::PageContractors);
         const QString chosen = folder() + QStringLiteral("Sekretariat/poczta.odt");
         m_presenter->filesToChoose.enqueue(chosen);
-        const WindowSeen seen = openDocumentsWindow(form()->TabSheet1->AdvGlowButton23, {"btnDodaj"});
+        const WindowSeen seen = openDocumentsWindow(form()->contractorsPage->AdvGlowButton23, {"btnDodaj"});
         QVERIFY(seen.shown);
         QCOMPARE(seen.title, QStringLiteral("Dokumenty sekretarki"));
         QCOMPARE(seen.rowsBefore, QStringList{"/dok/telefony.html"});
@@ -208,7 +210,7 @@ private slots:
 
         QVERIFY(lists()->qpracownik->locate(QStringLiteral("ID"), 2));
         QVERIFY(lists()->qakta->locate(QStringLiteral("ID"), 2));
-        const WindowSeen again = openDocumentsWindow(form()->TabSheet1->AdvGlowButton23, {});
+        const WindowSeen again = openDocumentsWindow(form()->contractorsPage->AdvGlowButton23, {});
         QCOMPARE(again.rowsBefore, (QStringList{"/dok/telefony.html", chosen}));
         QCOMPARE(m_presenter->texts(), QStringList{});
     }
@@ -216,19 +218,19 @@ private slots:
     void accountantDocumentsBelongToTheCurrentPersonnelFile()
     {
         form()->ShowPage(TForm1::PagePersonnelFiles);
-        QTableView *files = form()->TabSheet3->DBAdvGrid6;
+        QTableView *files = form()->personnelFilesPage->DBAdvGrid6;
         clickRow(files, 0); // Dąbrowski, without documents
         QCOMPARE(lists()->qakta->value(QStringLiteral("ID")).toInt(), 2);
         const QString chosen = folder() + QStringLiteral("Księgowość/PIT-11.pdf");
         m_presenter->filesToChoose.enqueue(chosen);
-        const WindowSeen seen = openDocumentsWindow(form()->TabSheet3->AdvGlowButton25, {"btnUsun", "btnDodaj"});
+        const WindowSeen seen = openDocumentsWindow(form()->personnelFilesPage->AdvGlowButton25, {"btnUsun", "btnDodaj"});
         QCOMPARE(seen.title, QStringLiteral("Dokumenty księgowej"));
         QCOMPARE(seen.rowsBefore, QStringList{});
         QCOMPARE(seen.rowsAfter, QStringList{chosen});
         QVERIFY(stored().contains(chosen + QStringLiteral("|ks|2")));
 
         clickRow(files, 1); // Wiśniewska
-        const WindowSeen other = openDocumentsWindow(form()->TabSheet3->AdvGlowButton25, {"btnUsun"});
+        const WindowSeen other = openDocumentsWindow(form()->personnelFilesPage->AdvGlowButton25, {"btnUsun"});
         QCOMPARE(other.rowsBefore, QStringList{"/dok/zarobki.txt"});
         QCOMPARE(other.rowsAfter, QStringList{});
         QVERIFY(!stored().join(QLatin1Char(',')).contains(QLatin1String("zarobki")));
@@ -249,6 +251,22 @@ private slots:
         QCOMPARE(titles, (QStringList{"ID", "NAZWA", "SCIEZKA", "TYP"}));
     }
 
+    void panelOpensModallyFromItsCommand()
+    {
+        QString title;
+        bool modal = false;
+        const auto ran = WhenModal([&](QDialog *dialog) {
+            title = dialog->windowTitle();
+            modal = dialog->isModal() && qobject_cast<TPanelAdm *>(dialog);
+            dialog->reject();
+        });
+        form()->actPanelAdm->trigger();
+        QVERIFY(*ran);
+        QVERIFY(modal);
+        QCOMPARE(title, QStringLiteral("Panel administracyjny"));
+        QVERIFY(!form()->findChild<TPanelAdm *>()); // freed when it closed
+    }
+
     // Last: it deletes the personnel files. A row linked to no file would show nowhere.
     void accountantDocumentWithoutAPersonnelFileIsNotAdded()
     {
@@ -256,7 +274,7 @@ private slots:
             lists()->qakta->remove();
         const QStringList before = stored();
         m_presenter->filesToChoose.enqueue(folder() + QStringLiteral("x.pdf"));
-        const WindowSeen seen = openDocumentsWindow(form()->TabSheet3->AdvGlowButton25, {"btnDodaj"});
+        const WindowSeen seen = openDocumentsWindow(form()->personnelFilesPage->AdvGlowButton25, {"btnDodaj"});
         QVERIFY(seen.shown);
         QCOMPARE(m_presenter->fileDialogStartFolders, QStringList{});
         QCOMPARE(m_presenter->texts(), QStringList{QStringLiteral(
@@ -266,5 +284,5 @@ private slots:
     }
 };
 
-SHELL_TEST_MAIN(TestRoleDocuments)
-#include "tst_roledocuments.moc"
+SHELL_TEST_MAIN(TestInMainWindow)
+#include "tst_inmainwindow.moc"
