@@ -347,11 +347,12 @@ void TForm1::CreateHiddenWindows()
     contractorsPage->Bind(RegisterLists, RegisterWindows);
     employeesPage->Bind(RegisterLists, RegisterWindows);
     personnelFilesPage->Bind(RegisterLists, RegisterWindows);
-    new TEmployeeDocuments(employeesPage->AdvGlowButton22, employeesPage->AdvGlowButton24, employeesPage->DBAdvGrid9,
-                           RegisterLists);
+    new TEmployeeDocuments(employeesPage->addEmployeeDocumentButton, employeesPage->deleteEmployeeDocumentButton,
+                           employeesPage->employeeDocumentGrid, RegisterLists);
     Dokumenty = new TDokumenty(RegisterLists, this);
-    connect(contractorsPage->AdvGlowButton23, &QPushButton::clicked, Dokumenty, &TDokumenty::ShowSecretaryDocuments);
-    connect(personnelFilesPage->AdvGlowButton25, &QPushButton::clicked, Dokumenty,
+    connect(contractorsPage->contractorDocumentsButton, &QPushButton::clicked, Dokumenty,
+            &TDokumenty::ShowSecretaryDocuments);
+    connect(personnelFilesPage->personnelFileDocumentsButton, &QPushButton::clicked, Dokumenty,
             &TDokumenty::ShowAccountantDocuments);
 }
 

@@ -148,18 +148,18 @@ private slots:
     {
         EmployeesPage *page = form()->employeesPage;
         form()->ShowPage(TForm1::PageEmployees);
-        page->AdvPageControl1->setCurrentWidget(page->tsDokumenty);
-        QTableView *documents = page->DBAdvGrid9;
+        page->employeeSidePages->setCurrentWidget(page->tsDokumenty);
+        QTableView *documents = page->employeeDocumentGrid;
         const int paths = columnOf(documents, QStringLiteral("Nazwa"));
         QCOMPARE(shown(documents, paths), QStringList{"/dok/kowalski.pdf"}); // Kowalski comes first
 
-        clickRow(page->DBAdvGrid2, 1);
+        clickRow(page->employeeGrid, 1);
         QCOMPARE(lists()->qpracownik->value(QStringLiteral("ID")).toInt(), 1);
         QCOMPARE(shown(documents, paths), QStringList{"/dok/nowak.pdf"});
 
         const QString chosen = folder() + QStringLiteral("Kadry/umowa Nowak.pdf");
         m_presenter->filesToChoose.enqueue(chosen);
-        click(page->AdvGlowButton22);
+        click(page->addEmployeeDocumentButton);
         QCOMPARE(m_presenter->fileDialogStartFolders, QStringList{folder()});
         QCOMPARE(MyDocumentsFolder(), folder() + QStringLiteral("Kadry/"));
         QCOMPARE(shown(documents, paths), (QStringList{"/dok/nowak.pdf", chosen}));
@@ -179,16 +179,16 @@ private slots:
 
         // "Usuń " deletes the current row at once; on an empty list it does nothing.
         forget();
-        click(page->AdvGlowButton24);
+        click(page->deleteEmployeeDocumentButton);
         QCOMPARE(shown(documents, paths), QStringList{chosen});
-        click(page->AdvGlowButton24);
+        click(page->deleteEmployeeDocumentButton);
         QCOMPARE(shown(documents, paths), QStringList{});
-        click(page->AdvGlowButton24);
+        click(page->deleteEmployeeDocumentButton);
         QCOMPARE(m_presenter->texts(), QStringList{});
         QVERIFY(!stored().join(QLatin1Char(',')).contains(QLatin1String("|szef|1")));
         QVERIFY(stored().contains(QStringLiteral("/dok/kowalski.pdf|szef|2")));
 
-        clickRow(page->DBAdvGrid2, 0);
+        clickRow(page->employeeGrid, 0);
         QCOMPARE(shown(documents, paths), QStringList{"/dok/kowalski.pdf"});
     }
 
@@ -200,7 +200,7 @@ private slots:
         form()->ShowPage(TForm1::PageContractors);
         const QString chosen = folder() + QStringLiteral("Sekretariat/poczta.odt");
         m_presenter->filesToChoose.enqueue(chosen);
-        const WindowSeen seen = openDocumentsWindow(form()->contractorsPage->AdvGlowButton23, {"btnDodaj"});
+        const WindowSeen seen = openDocumentsWindow(form()->contractorsPage->contractorDocumentsButton, {"btnDodaj"});
         QVERIFY(seen.shown);
         QCOMPARE(seen.title, QStringLiteral("Dokumenty sekretarki"));
         QCOMPARE(seen.rowsBefore, QStringList{"/dok/telefony.html"});
@@ -210,7 +210,7 @@ private slots:
 
         QVERIFY(lists()->qpracownik->locate(QStringLiteral("ID"), 2));
         QVERIFY(lists()->qakta->locate(QStringLiteral("ID"), 2));
-        const WindowSeen again = openDocumentsWindow(form()->contractorsPage->AdvGlowButton23, {});
+        const WindowSeen again = openDocumentsWindow(form()->contractorsPage->contractorDocumentsButton, {});
         QCOMPARE(again.rowsBefore, (QStringList{"/dok/telefony.html", chosen}));
         QCOMPARE(m_presenter->texts(), QStringList{});
     }
@@ -218,19 +218,19 @@ private slots:
     void accountantDocumentsBelongToTheCurrentPersonnelFile()
     {
         form()->ShowPage(TForm1::PagePersonnelFiles);
-        QTableView *files = form()->personnelFilesPage->DBAdvGrid6;
+        QTableView *files = form()->personnelFilesPage->personnelFileGrid;
         clickRow(files, 0); // Dąbrowski, without documents
         QCOMPARE(lists()->qakta->value(QStringLiteral("ID")).toInt(), 2);
         const QString chosen = folder() + QStringLiteral("Księgowość/PIT-11.pdf");
         m_presenter->filesToChoose.enqueue(chosen);
-        const WindowSeen seen = openDocumentsWindow(form()->personnelFilesPage->AdvGlowButton25, {"btnUsun", "btnDodaj"});
+        const WindowSeen seen = openDocumentsWindow(form()->personnelFilesPage->personnelFileDocumentsButton, {"btnUsun", "btnDodaj"});
         QCOMPARE(seen.title, QStringLiteral("Dokumenty księgowej"));
         QCOMPARE(seen.rowsBefore, QStringList{});
         QCOMPARE(seen.rowsAfter, QStringList{chosen});
         QVERIFY(stored().contains(chosen + QStringLiteral("|ks|2")));
 
         clickRow(files, 1); // Wiśniewska
-        const WindowSeen other = openDocumentsWindow(form()->personnelFilesPage->AdvGlowButton25, {"btnUsun"});
+        const WindowSeen other = openDocumentsWindow(form()->personnelFilesPage->personnelFileDocumentsButton, {"btnUsun"});
         QCOMPARE(other.rowsBefore, QStringList{"/dok/zarobki.txt"});
         QCOMPARE(other.rowsAfter, QStringList{});
         QVERIFY(!stored().join(QLatin1Char(',')).contains(QLatin1String("zarobki")));
@@ -274,7 +274,7 @@ private slots:
             lists()->qakta->remove();
         const QStringList before = stored();
         m_presenter->filesToChoose.enqueue(folder() + QStringLiteral("x.pdf"));
-        const WindowSeen seen = openDocumentsWindow(form()->personnelFilesPage->AdvGlowButton25, {"btnDodaj"});
+        const WindowSeen seen = openDocumentsWindow(form()->personnelFilesPage->personnelFileDocumentsButton, {"btnDodaj"});
         QVERIFY(seen.shown);
         QCOMPARE(m_presenter->fileDialogStartFolders, QStringList{});
         QCOMPARE(m_presenter->texts(), QStringList{QStringLiteral(
