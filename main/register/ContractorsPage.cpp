@@ -4,6 +4,7 @@
 #include "RegisterEditors.h"
 #include "RegisterGrid.h"
 #include "RegisterLists.h"
+#include "RegisterReports.h"
 #include "RegisterWindows.h"
 
 #include <QBoxLayout>
@@ -76,6 +77,7 @@ void ContractorsPage::Bind(TRegisterLists *lists, TRegisterWindows *windows)
     connect(addContractorButton, &QPushButton::clicked, this, &ContractorsPage::addContractorClicked);
     connect(editContractorButton, &QPushButton::clicked, this, &ContractorsPage::editContractorClicked);
     connect(deleteContractorButton, &QPushButton::clicked, this, &ContractorsPage::deleteContractorClicked);
+    connect(printContractorsButton, &QPushButton::clicked, this, &ContractorsPage::printContractorsClicked);
     connect(contractorSearchEdit, &QLineEdit::textChanged, this, &ContractorsPage::contractorSearchChanged);
 }
 
@@ -99,4 +101,9 @@ void ContractorsPage::deleteContractorClicked()
 void ContractorsPage::contractorSearchChanged()
 {
     m_lists->SearchContractors(contractorSearchEdit->text());
+}
+
+void ContractorsPage::printContractorsClicked()
+{
+    RegisterReports::Show(RegisterReports::frkontrahenci(), m_lists, this);
 }

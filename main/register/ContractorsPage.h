@@ -32,6 +32,7 @@ public:
     void editContractorClicked();
     void deleteContractorClicked();
     void contractorSearchChanged();
+    void printContractorsClicked();
 
 private:
     TRegisterLists *m_lists = nullptr;

@@ -4,6 +4,7 @@
 #include "RegisterEditors.h"
 #include "RegisterGrid.h"
 #include "RegisterLists.h"
+#include "RegisterReports.h"
 #include "RegisterWindows.h"
 #include "VacationWindow.h"
 #include "FieldLink.h"
@@ -145,12 +146,22 @@ void EmployeesPage::bindGrids()
 void EmployeesPage::connectCommands()
 {
     const QList<QPair<QPushButton *, void (EmployeesPage::*)()>> commands = {
-        {addEmployeeButton, &EmployeesPage::addEmployeeClicked},   {editEmployeeButton, &EmployeesPage::editEmployeeClicked},
-        {deleteEmployeeButton, &EmployeesPage::deleteEmployeeClicked},   {addLatenessButton, &EmployeesPage::addLatenessClicked},
-        {editLatenessButton, &EmployeesPage::editLatenessClicked},   {deleteLatenessButton, &EmployeesPage::deleteLatenessClicked},
-        {addSickLeaveButton, &EmployeesPage::addSickLeaveClicked}, {editSickLeaveButton, &EmployeesPage::editSickLeaveClicked},
-        {deleteSickLeaveButton, &EmployeesPage::deleteSickLeaveClicked}, {addVacationButton, &EmployeesPage::addVacationClicked},
-        {editVacationButton, &EmployeesPage::editVacationClicked}, {deleteVacationButton, &EmployeesPage::deleteVacationClicked},
+        {addEmployeeButton, &EmployeesPage::addEmployeeClicked},
+        {editEmployeeButton, &EmployeesPage::editEmployeeClicked},
+        {deleteEmployeeButton, &EmployeesPage::deleteEmployeeClicked},
+        {printEmployeesButton, &EmployeesPage::printEmployeesClicked},
+        {addLatenessButton, &EmployeesPage::addLatenessClicked},
+        {editLatenessButton, &EmployeesPage::editLatenessClicked},
+        {deleteLatenessButton, &EmployeesPage::deleteLatenessClicked},
+        {printLatenessesButton, &EmployeesPage::printLatenessesClicked},
+        {addSickLeaveButton, &EmployeesPage::addSickLeaveClicked},
+        {editSickLeaveButton, &EmployeesPage::editSickLeaveClicked},
+        {deleteSickLeaveButton, &EmployeesPage::deleteSickLeaveClicked},
+        {printSickLeavesButton, &EmployeesPage::printSickLeavesClicked},
+        {addVacationButton, &EmployeesPage::addVacationClicked},
+        {editVacationButton, &EmployeesPage::editVacationClicked},
+        {deleteVacationButton, &EmployeesPage::deleteVacationClicked},
+        {printVacationsButton, &EmployeesPage::printVacationsClicked},
     };
     for (const auto &[button, handler] : commands)
         connect(button, &QPushButton::clicked, this, handler);
@@ -246,4 +257,24 @@ void EmployeesPage::deleteVacationClicked()
 {
     if (m_lists->qurlopy->recordCount() > 0)
         m_lists->qurlopy->remove();
+}
+
+void EmployeesPage::printEmployeesClicked()
+{
+    RegisterReports::Show(RegisterReports::frpracownicy(), m_lists, this);
+}
+
+void EmployeesPage::printLatenessesClicked()
+{
+    RegisterReports::Show(RegisterReports::frspoznienia(), m_lists, this);
+}
+
+void EmployeesPage::printSickLeavesClicked()
+{
+    RegisterReports::Show(RegisterReports::frl4(), m_lists, this);
+}
+
+void EmployeesPage::printVacationsClicked()
+{
+    RegisterReports::Show(RegisterReports::frurlopy(), m_lists, this);
 }

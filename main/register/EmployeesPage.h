@@ -70,6 +70,10 @@ public:
     void addVacationClicked();
     void editVacationClicked();
     void deleteVacationClicked();
+    void printEmployeesClicked();
+    void printLatenessesClicked();
+    void printSickLeavesClicked();
+    void printVacationsClicked();
 
 private:
     void bindGrids();

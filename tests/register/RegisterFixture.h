@@ -31,7 +31,8 @@ struct RegisterFixture {
     QSqlQuery sql(const QString &statement, const QVariantList &values = {}) const
     {
         QSqlQuery query(db);
-        query.prepare(statement);
+        if (!query.prepare(statement))
+            throw DbError(query.lastError());
         for (const QVariant &value : values)
             query.addBindValue(value);
         ExecOrThrow(query);
