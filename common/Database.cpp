@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
+#include <dlfcn.h>
+
 namespace {
 
 QString &programPathOverride()
@@ -226,4 +228,17 @@ void ExecOrThrow(QSqlQuery &query, const QString &statement)
 {
     if (!query.exec(statement))
         throw DbError(query.lastError());
+}
+
+void ShutDownDatabaseClient(unsigned timeoutMs)
+{
+    // The client library came in with the Qt driver; it is not linked to the programs.
+    void *client = ::dlopen("libfbclient.so.2", RTLD_NOW | RTLD_NOLOAD);
+    if (!client)
+        return;
+    using Shutdown = int (*)(unsigned int timeout, const int reason);
+    constexpr int ReasonExitCalled = -7; // fb_shutrsn_exit_called
+    if (auto shutdown = reinterpret_cast<Shutdown>(::dlsym(client, "fb_shutdown")))
+        shutdown(timeoutMs, ReasonExitCalled);
+    ::dlclose(client);
 }

@@ -78,3 +78,8 @@ void ConnectionFailed(const QSqlError &error, ConnectionFailedForm form = Connec
 // Runs a prepared query, throwing DbError on failure.
 void ExecOrThrow(class QSqlQuery &query);
 void ExecOrThrow(class QSqlQuery &query, const QString &statement);
+
+// Detaches every database attachment of the process (rolling back what is open) and stops the
+// embedded engine, giving up after the time limit. Does nothing when the Firebird client was
+// never loaded. Meant for the very end of a program that could not end in order.
+void ShutDownDatabaseClient(unsigned timeoutMs);

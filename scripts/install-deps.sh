@@ -18,6 +18,7 @@ apt-get install -y -qq \
     libfbclient2 firebird3.0-server firebird3.0-server-core firebird3.0-utils \
     libcrypto++-dev libcanberra-dev python3 desktop-file-utils \
     xvfb xauth openbox x11-utils imagemagick fonts-dejavu-core fonts-liberation2 adwaita-icon-theme poppler-utils \
+    xdotool \
     >/dev/null
 
 # Users run Pilotex with the embedded engine, whose lock files only the group firebird may use.

@@ -49,16 +49,16 @@ QString unquoted(const QString &line)
 
 } // namespace
 
-QString XDesktop::missingTools()
+QString XDesktop::missingTools(const QStringList &alsoNeeded)
 {
     QStringList missing;
-    for (const char *tool : {"Xvfb", "openbox", "xprop"}) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            missing << QString::fromLatin1(tool);
+    for (const QString &tool : QStringList{QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xprop")} + alsoNeeded) {
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            missing << tool;
     }
     if (missing.isEmpty())
         return {};
-    return QStringLiteral("needs %1 (packages xvfb, openbox, x11-utils; scripts/install-deps.sh installs them)")
+    return QStringLiteral("needs %1 (packages xvfb, openbox, x11-utils, xdotool; scripts/install-deps.sh installs them)")
         .arg(missing.join(QStringLiteral(", ")));
 }
 
@@ -161,6 +161,24 @@ QStringList XDesktop::titles() const
 bool XDesktop::waitForTitles(const std::function<bool(const QStringList &)> &condition, int timeoutMs) const
 {
     return waitUntil([&] { return condition(titles()); }, timeoutMs);
+}
+
+QString XDesktop::windowTitled(const QString &start) const
+{
+    for (const QString &window : clientWindows()) {
+        if (title(window).startsWith(start))
+            return window;
+    }
+    return {};
+}
+
+bool XDesktop::pressKeys(const QString &window, const QString &keys) const
+{
+    QProcess xdotool;
+    xdotool.setProcessEnvironment(environment());
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window,
+                                              QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
+    return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
 }
 
 void XDesktop::killServer()

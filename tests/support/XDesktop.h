@@ -15,7 +15,7 @@ class XDesktop {
 public:
     // Empty when Xvfb, openbox and xprop are installed; otherwise a sentence saying what is
     // missing, for QSKIP.
-    static QString missingTools();
+    static QString missingTools(const QStringList &alsoNeeded = {});
 
     explicit XDesktop(QSize screen = QSize(1024, 768));
     ~XDesktop();
@@ -37,6 +37,11 @@ public:
     QStringList titles() const;
     // Waits up to the timeout for the managed windows' titles to satisfy the condition.
     bool waitForTitles(const std::function<bool(const QStringList &)> &condition, int timeoutMs = 30000) const;
+
+    // The first managed window whose title starts with the text; empty when there is none.
+    QString windowTitled(const QString &start) const;
+    // Activates the window and types the keys (xdotool's names, "ctrl+f"); needs xdotool.
+    bool pressKeys(const QString &window, const QString &keys) const;
 
     // Takes the display away at once, as a logout or a lost connection does.
     void killServer();
