@@ -27,30 +27,24 @@ TdmfDocs::TdmfDocs(QObject *parent)
 
 void TdmfDocs::ShowCategory(int group, const QString &category)
 {
-    qryPodKat->close();
-    qryPodKat->setSql(QStringLiteral("select * from tree2 where id=%1 order by kat ").arg(group));
-    qryPodKat->open();
+    qryPodKat->reopen(QStringLiteral("select * from tree2 where id=%1 order by kat ").arg(group));
 
-    qryPliki->close();
-    qryPliki->setSql(QStringLiteral("select nazwa, sciezka from kompo where kategoria=:id  order by nazwa "));
     qryPliki->setParam(QStringLiteral("id"), category);
-    qryPliki->open();
+    qryPliki->reopen(QStringLiteral("select nazwa, sciezka from kompo where kategoria=:id  order by nazwa "));
 
     m_currentCategory = category;
 }
 
 void TdmfDocs::FilterBySubcategory()
 {
-    qryPliki->close();
-    qryPliki->setSql(
-        QStringLiteral("select nazwa, sciezka from kompo where kategoria2=:id2 and kategoria=:id order by nazwa "));
     qryPliki->setParam(QStringLiteral("id"), m_currentCategory);
     // Without a current subcategory the filter is empty text, which the driver must not send as NULL.
     QString subcategory = qryPodKat->value(QStringLiteral("KAT")).toString();
     if (subcategory.isNull())
         subcategory = QLatin1String("");
     qryPliki->setParam(QStringLiteral("id2"), subcategory);
-    qryPliki->open();
+    qryPliki->reopen(
+        QStringLiteral("select nazwa, sciezka from kompo where kategoria2=:id2 and kategoria=:id order by nazwa "));
 }
 
 void TdmfDocs::qryMojeDokAfterInsert()

@@ -62,6 +62,7 @@ private slots:
     void storeWithNothingPendingWritesNothing();
     void explicitStatementsUseOldKeys();
     void generatedStatementsOnQuotedTable();
+    void failedRefillKeepsTheRowsShown();
 
 private:
     std::unique_ptr<DataFixture> m_db;
@@ -119,6 +120,43 @@ void TestDataSet::openReadsRowsInOrder()
         QVERIFY2(error.message().contains(QStringLiteral("NO_SUCH_TABLE")), qPrintable(error.message()));
     }
     QVERIFY(!broken.isActive());
+}
+
+// Reading a list anew with another statement: on success the new rows, on the first row; on
+// failure the list stays open with the rows and the statement it had. A closed list stays closed.
+void TestDataSet::failedRefillKeepsTheRowsShown()
+{
+    TDataSet set(m_db->connectionName());
+    set.setSql(kMasterSql);
+    set.open();
+    set.setCurrentRow(2);
+    set.reopen(QStringLiteral("select * from master where name <> 'Alfa' order by name"));
+    QCOMPARE(set.recordCount(), 2);
+    QCOMPARE(set.currentRow(), 0);
+    QCOMPARE(set.value(QStringLiteral("NAME")).toString(), QStringLiteral("Beta"));
+
+    const QString shown = set.sql();
+    set.setCurrentRow(1);
+    QVERIFY_THROWS_EXCEPTION(DbError, set.reopen(QStringLiteral("select * from no_such_table")));
+    QVERIFY(set.isActive());
+    QCOMPARE(set.sql(), shown);
+    QCOMPARE(set.recordCount(), 2);
+    QCOMPARE(set.currentRow(), 1);
+    set.append(); // the list still takes new rows
+    QCOMPARE(set.state(), DataSetState::Insert);
+    set.cancel();
+
+    TDataSet closed(m_db->connectionName());
+    closed.setSql(kMasterSql);
+    QVERIFY_THROWS_EXCEPTION(DbError, closed.reopen(QStringLiteral("select * from no_such_table")));
+    QVERIFY(!closed.isActive());
+    QCOMPARE(closed.sql(), kMasterSql);
+    try {
+        closed.append();
+        QFAIL("a closed list took a new row");
+    } catch (const DbError &error) {
+        QCOMPARE(error.message(), QStringLiteral("Lista nie jest otwarta: nie można w niej dodawać ani zmieniać wierszy."));
+    }
 }
 
 void TestDataSet::detailFollowsMaster_data()
