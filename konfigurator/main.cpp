@@ -1,5 +1,6 @@
 #include "ConfiguratorWindow.h"
 #include "FirebirdLockFolder.h"
+#include "AccessKeys.h"
 #include "KompendoApplication.h"
 #include "CommandLine.h"
 #include "ConfiguratorSettings.h"
@@ -30,6 +31,7 @@ int runWindow(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("konfigurator"));
     // No application display name: the X11 platform would add it to every window title.
     QApplication::setOrganizationName(QStringLiteral("Kompendo"));
+    AccessKeys::Install(&app);
     auto *window = new TMain(KonfigIniFileName(QCoreApplication::arguments()));
     window->show();
     return app.exec();

@@ -3,6 +3,7 @@
 #include "shell/MainWindow.h"
 
 #include "FirebirdLockFolder.h"
+#include "AccessKeys.h"
 #include "KompendoApplication.h"
 #include "WindowSizes.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
     // No application display name: the X11 platform would add it to every window title.
     QApplication::setOrganizationName(QStringLiteral("Kompendo"));
     WindowSizes::Install(&app);
+    AccessKeys::Install(&app);
     QAccessible::installFactory(DayViewAccessibleFactory);
 
     PilotexStartup startup;

@@ -1,0 +1,96 @@
+#include "AccessKeys.h"
+#include "TestMain.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+class TestAccessKeys : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keysAreUniqueAndLeaveTakenOnesAlone()
+    {
+        QMainWindow window;
+        window.menuBar()->addMenu(QStringLiteral("&Dokumenty"));
+        auto *page = new QWidget;
+        auto *layout = new QVBoxLayout(page);
+        auto *name = new QLabel(QStringLiteral("Nazwa:"));
+        auto *nameField = new QLineEdit;
+        name->setBuddy(nameField);
+        auto *loose = new QLabel(QStringLiteral("Lista klientów"));
+        auto *add = new QPushButton(QStringLiteral("Dodaj kontrahenta"));
+        auto *addToo = new QPushButton(QStringLiteral("Dodaj pracownika"));
+        auto *own = new QPushButton(QStringLiteral("&Zapisz"));
+        auto *check = new QCheckBox(QStringLiteral("Aktywny"));
+        auto *polish = new QPushButton(QStringLiteral("Usuń"));
+        for (QWidget *w : {static_cast<QWidget *>(name), static_cast<QWidget *>(nameField), static_cast<QWidget *>(loose),
+                           static_cast<QWidget *>(add), static_cast<QWidget *>(addToo), static_cast<QWidget *>(own),
+                           static_cast<QWidget *>(check), static_cast<QWidget *>(polish)})
+            layout->addWidget(w);
+        window.setCentralWidget(page);
+
+        AccessKeys::Assign(&window);
+
+        QCOMPARE(name->text(), QStringLiteral("&Nazwa:"));
+        QCOMPARE(loose->text(), QStringLiteral("Lista klientów")); // names no field
+        QCOMPARE(add->text(), QStringLiteral("Dodaj &kontrahenta")); // D belongs to the menu
+        QCOMPARE(addToo->text(), QStringLiteral("Dodaj &pracownika"));
+        QCOMPARE(own->text(), QStringLiteral("&Zapisz"));
+        QCOMPARE(check->text(), QStringLiteral("&Aktywny"));
+        QCOMPARE(polish->text(), QStringLiteral("&Usuń"));
+
+        // A second pass changes nothing.
+        AccessKeys::Assign(&window);
+        QCOMPARE(add->text(), QStringLiteral("Dodaj &kontrahenta"));
+    }
+
+    // Pages shown one at a time may use the same keys; what stays visible around them may not.
+    void pagesOfAStackHaveKeysOfTheirOwn()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *always = new QPushButton(QStringLiteral("Szukaj"));
+        auto *stack = new QStackedWidget;
+        auto *first = new QPushButton(QStringLiteral("Dodaj"));
+        auto *second = new QPushButton(QStringLiteral("Drukuj"));
+        for (QPushButton *button : {first, second}) {
+            auto *page = new QWidget;
+            (new QVBoxLayout(page))->addWidget(button);
+            stack->addWidget(page);
+        }
+        layout->addWidget(always);
+        layout->addWidget(stack);
+        AccessKeys::Assign(&window);
+        QCOMPARE(always->text(), QStringLiteral("&Szukaj"));
+        QCOMPARE(first->text(), QStringLiteral("&Dodaj"));
+        QCOMPARE(second->text(), QStringLiteral("&Drukuj"));
+    }
+
+    void labelKeyMovesTheFocusToItsField()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *first = new QLineEdit;
+        auto *label = new QLabel(QStringLiteral("Miasto:"));
+        auto *city = new QLineEdit;
+        label->setBuddy(city);
+        layout->addWidget(first);
+        layout->addWidget(label);
+        layout->addWidget(city);
+        AccessKeys::Assign(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        first->setFocus();
+        QTest::keyClick(&window, Qt::Key_M, Qt::AltModifier);
+        QTRY_VERIFY(city->hasFocus());
+    }
+};
+
+KOMPENDO_TEST_MAIN(TestAccessKeys)
+#include "tst_accesskeys.moc"
