@@ -15,7 +15,7 @@ struct CategoryItem {
     QString categoryName() const { return QString::fromUtf8(category); }
 };
 
-// The category commands of the main window's command set (Action1 to Action17), in order.
+// The seventeen category commands of the main window's command set, in order.
 std::span<const CategoryItem> CommandSetCategories();
 // The category items of the documents dock, in order; the dock's last item, the search, follows them.
 std::span<const CategoryItem> DockCategories();

@@ -17,8 +17,8 @@ public:
     void BindDocuments(TdmfDocs *docs);
 
     QSplitter *splitter;
-    QTableView *subcategoryGrid; // DBAdvGrid10, view dsPodKat
-    QTableView *documentGrid;    // DBAdvGrid7, view dsPliki
+    QTableView *subcategoryGrid; // view dsPodKat
+    QTableView *documentGrid;    // view dsPliki
     TDataSource *dsPodKat;
     TDataSource *dsPliki;
 
