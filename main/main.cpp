@@ -12,9 +12,6 @@
 int main(int argc, char *argv[])
 {
     ChooseFirebirdLockFolder();
-    // The web page loads its browser engine only when first shown; the engine wants its
-    // contexts shared, which can only be asked for before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     KompendoApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pilotex"));
     // No application display name: the X11 platform would add it to every window title.

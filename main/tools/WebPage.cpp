@@ -4,11 +4,17 @@
 #include "WebBrowserPlugin.h"
 #include "Messages.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QOpenGLContext>
 #include <QPluginLoader>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+// Qt's global GL context, which contexts made later share when AA_ShareOpenGLContexts is set.
+Q_GUI_EXPORT QOpenGLContext *qt_gl_global_share_context();
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
 
 namespace {
 
@@ -23,6 +29,23 @@ QPushButton *makeButton(const QString &name, const QString &caption, const QStri
     button->setFixedSize(ButtonSize);
     button->setIconSize(QSize(24, 24));
     return button;
+}
+
+// The browser engine draws through GL contexts shared with one global context, which Qt makes
+// while the application object is created when AA_ShareOpenGLContexts is set before it. Made
+// here instead, when the first browser is needed, the GL library (a software renderer of some
+// 40 MB on a machine without a GPU) stays out of the program's start-up.
+void shareGraphicsContexts()
+{
+    if (qt_gl_global_share_context())
+        return;
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Set even when it cannot be made (no GL at all): the engine then draws without GL, as it
+    // does when Qt makes the context at start.
+    auto *context = new QOpenGLContext(QCoreApplication::instance());
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    context->create();
+    qt_gl_set_global_share_context(context);
 }
 
 } // namespace
@@ -96,6 +119,7 @@ void WebPage::CreateBrowser()
 {
     if (m_browser)
         return;
+    shareGraphicsContexts();
     // Looked for among the library paths, which start with the program's own folder.
     QPluginLoader loader(QString::fromLatin1(PluginName));
     auto *plugin = qobject_cast<WebBrowserPlugin *>(loader.instance());

@@ -63,11 +63,10 @@ private:
     std::unique_ptr<TestDatabases> m_dbs;
 };
 
-// The program's main(), with what the web engine asks for before the application exists.
+// The program's main(): the application object, nothing asked for before it.
 #define SHELL_TEST_MAIN(TestClass)                                                                                     \
     int main(int argc, char *argv[])                                                                                   \
     {                                                                                                                  \
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                                                    \
         KompendoApplication app(argc, argv);                                                                           \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
         TestClass test;                                                                                                \
