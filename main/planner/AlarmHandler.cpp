@@ -25,6 +25,10 @@ bool TPlannerAlarmMessageHandler::HandleAlarm(const QString &, const QString &me
 
 bool TPlannerAlarmHandler::HandleAlarm(const QString &, const QString &, int, int, TPlannerItem *item)
 {
-    ShowInfoCaption(item ? item->Alarm.Message : QString(), QStringLiteral("Alarm Ordeno"));
+    if (!item)
+        return true;
+    // A row written elsewhere may carry no message: the subject says what is due then.
+    const QString message = item->Alarm.Message.trimmed().isEmpty() ? item->Subject : item->Alarm.Message;
+    ShowInfoCaption(message, QStringLiteral("Alarm Ordeno"));
     return true;
 }

@@ -4,9 +4,15 @@
 #include "PlannerItem.h"
 #include "WallClock.h"
 #include "WeekLayout.h"
+#include "AlarmHandler.h"
+#include "AlarmRule.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QMetaMethod>
+#include <QMimeData>
+#include <QScopedValueRollback>
 #include <QMenu>
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -33,6 +39,68 @@ TPlannerView::TPlannerView(QWidget *parent)
     updateGeometryMetrics();
     connect(&m_clock, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
     m_clock.start(60 * 1000);
+    m_alarmTimer.setInterval(AlarmCheckInterval);
+    connect(&m_alarmTimer, &QTimer::timeout, this, [this] { checkAlarms(QDateTime::currentDateTime()); });
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+}
+
+void TPlannerView::setAlarmsEnabled(bool enabled)
+{
+    if (enabled)
+        m_alarmTimer.start();
+    else
+        m_alarmTimer.stop();
+}
+
+QString TPlannerView::alarmText(const TPlannerItem &item) const
+{
+    switch (item.Alarm.NotifyType) {
+    case TNotifyType::Subject:
+        return item.Subject;
+    case TNotifyType::Notes:
+        return item.Notes.join(QLatin1Char('\n'));
+    case TNotifyType::Message:
+        break;
+    }
+    return item.Alarm.Message;
+}
+
+void TPlannerView::checkAlarms(const QDateTime &now)
+{
+    if (!m_source || m_deliveringAlarm || m_drag != DragKind::None)
+        return;
+    const bool sounds = isSignalConnected(QMetaMethod::fromSignal(&TPlannerView::itemAlarm));
+    QStringList due;
+    for (const auto &item : m_source->items()) {
+        if ((item->Alarm.Handler || sounds) && AlarmDue(*item, now))
+            due.append(item->Key);
+    }
+    if (due.isEmpty())
+        return;
+    // A message is modal and the timer goes on meanwhile: the next alarm waits for it.
+    const QScopedValueRollback delivering(m_deliveringAlarm, true);
+    for (const QString &key : due) {
+        // Found again by its key: a message left open a while may have outlived the event.
+        const auto &items = m_source->items();
+        const auto found = std::find_if(items.begin(), items.end(), [&](const auto &own) { return own->Key == key; });
+        if (found == items.end() || !(*found)->Alarm.Active)
+            continue;
+        TPlannerItem *item = found->get();
+        item->Alarm.Active = false;
+        viewport()->update();
+        emit itemAlarm(item);
+        if (!m_source || !m_source->contains(item) || !item->Alarm.Handler)
+            continue;
+        if (!item->Alarm.Handler->HandleAlarm(QString(), alarmText(*item), 0, 0, item))
+            item->Alarm.Active = true;
+    }
+}
+
+const WeekLayout &TPlannerView::weekLayout() const
+{
+    ensureLayout();
+    return m_layout;
 }
 
 TPlannerView::~TPlannerView() = default;
@@ -579,6 +647,54 @@ void TPlannerView::moveSelection(int dayStep, int rowStep, bool extend)
         selectCells(day, row, row);
     }
     ensureRowVisible(row);
+}
+
+// ---- dropping ----
+
+bool TPlannerView::takesDrop(const QMimeData *data, const QPoint &pos)
+{
+    if (!insideGrid(pos))
+        return false;
+    bool accept = false;
+    emit plannerDragOver(data, &accept);
+    return accept;
+}
+
+void TPlannerView::dragEnterEvent(QDragEnterEvent *event)
+{
+    // Entering over the headers is fine: the drop itself must land in the grid.
+    bool accept = false;
+    emit plannerDragOver(event->mimeData(), &accept);
+    if (accept)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TPlannerView::dragMoveEvent(QDragMoveEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (!takesDrop(event->mimeData(), pos)) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    selectItem(nullptr);
+    selectCells(dayAtX(pos.x()), rowAtY(pos.y()), rowAtY(pos.y()));
+}
+
+void TPlannerView::dropEvent(QDropEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (!takesDrop(event->mimeData(), pos)) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    const int day = dayAtX(pos.x());
+    const int row = rowAtY(pos.y());
+    selectCells(day, row, row);
+    emit plannerDragDrop(event->mimeData(), WeekLayout::cellsStart(dayAt(day), row));
 }
 
 // ---- widget events ----

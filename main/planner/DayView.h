@@ -7,7 +7,11 @@
 
 #include <vector>
 
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QMenu;
+#include <QMimeData>
 class TDBDaySource;
 #include "PlannerItem.h"
 #include "WeekLayout.h"
@@ -69,12 +73,31 @@ public:
     QRect deleteGlyphRect(const TPlannerItem *item, int day) const;
     void ensureRowVisible(int row);
 
-    // Draws the view as it would appear with the given size and scroll position.
-    void paintContents(QPainter &painter, const QSize &size, int scrollY);
+    // Draws the view as it would appear with the given size and scroll position; printing leaves
+    // out the selection, today's tint and the current-time line.
+    void paintContents(QPainter &painter, const QSize &size, int scrollY, bool printing = false);
+    // The seven days with all their rows, as printed, fitted into the target rectangle.
+    void renderWeek(QPainter &painter, const QRectF &target);
+    // The week as it is shown now.
+    const WeekLayout &weekLayout() const;
+
+    // Alarms are checked every AlarmCheckInterval milliseconds while enabled.
+    static constexpr int AlarmCheckInterval = 500;
+    void setAlarmsEnabled(bool enabled);
+    bool alarmsEnabled() const { return m_alarmTimer.isActive(); }
+    // One check at the given moment. Every alarm due then goes inactive first, then the item-alarm
+    // signal and the event's handler are called, one alarm after the other. Nothing is checked
+    // while an alarm is being delivered or while the mouse is held down in the grid.
+    void checkAlarms(const QDateTime &now);
 
 signals:
     void itemDblClick(TPlannerItem *item);
     void plannerDblClick();
+    void itemAlarm(TPlannerItem *item);
+    // A drag over the grid is taken when a receiver sets *accept (direct connections); a drop
+    // reports the start of the cell under it.
+    void plannerDragOver(const QMimeData *data, bool *accept);
+    void plannerDragDrop(const QMimeData *data, const QDateTime &cellStart);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -87,6 +110,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     using Segment = WeekLayout::Segment;
@@ -124,6 +150,8 @@ private:
     void paintItems(QPainter &painter, const QSize &size, int scrollY) const;
     void paintNowLine(QPainter &painter, const QSize &size, int scrollY) const;
     void paintSegment(QPainter &painter, const Segment &segment, const QRectF &box) const;
+    bool takesDrop(const QMimeData *data, const QPoint &pos);
+    QString alarmText(const TPlannerItem &item) const;
     void paintHeader(QPainter &painter, const QSize &size) const;
 
     QPointer<TDBDaySource> m_source;
@@ -156,4 +184,8 @@ private:
     QDateTime m_originalEnd;
 
     QTimer m_clock; // moves the line of the current time
+    QTimer m_alarmTimer;
+    bool m_deliveringAlarm = false;
+    mutable bool m_printing = false;
+    mutable QFont m_paintFont;
 };

@@ -14,6 +14,16 @@
 
 namespace {
 
+// A font some points larger or smaller; a font given in pixels (as on a printed page) stays in pixels.
+QFont resized(QFont font, double points)
+{
+    if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(6, font.pixelSize() + qRound(points * 4 / 3)));
+    else
+        font.setPointSizeF(std::max(6.0, font.pointSizeF() + points));
+    return font;
+}
+
 namespace Colour {
 const QColor TitleBand(0x2c, 0x3e, 0x50);
 const QColor TitleText(Qt::white);
@@ -57,19 +67,39 @@ void TPlannerView::paintEvent(QPaintEvent *)
     paintContents(painter, viewport()->size(), verticalScrollBar()->value());
 }
 
-void TPlannerView::paintContents(QPainter &painter, const QSize &size, int scrollY)
+void TPlannerView::paintContents(QPainter &painter, const QSize &size, int scrollY, bool printing)
 {
     ensureLayout();
+    m_printing = printing;
+    // On a page the view is drawn scaled; a font in pixels scales with it, one in points would not.
+    m_paintFont = font();
+    if (printing)
+        m_paintFont.setPixelSize(QFontInfo(font()).pixelSize());
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    painter.setFont(font());
+    painter.setFont(m_paintFont);
     painter.setClipRect(QRect(0, headerHeight(), size.width(), size.height() - headerHeight()));
     paintGrid(painter, size, scrollY);
     paintItems(painter, size, scrollY);
-    paintNowLine(painter, size, scrollY);
+    if (!printing)
+        paintNowLine(painter, size, scrollY);
     painter.setClipping(false);
     paintHeader(painter, size);
+    painter.restore();
+    m_printing = false;
+}
+
+// The whole day, all 48 rows, fitted into the target; its width follows the target's shape.
+void TPlannerView::renderWeek(QPainter &painter, const QRectF &target)
+{
+    const int height = headerHeight() + Rows * m_rowHeight;
+    const int width = std::max(int(height * target.width() / target.height()), m_gutterWidth + TDBDaySource::Days * 80);
+    const double scale = std::min(target.width() / width, target.height() / height);
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(scale, scale);
+    paintContents(painter, QSize(width, height), 0, true);
     painter.restore();
 }
 
@@ -86,11 +116,11 @@ void TPlannerView::paintGrid(QPainter &painter, const QSize &size, int scrollY) 
 
     const QDate today = QDate::currentDate();
     for (int day = 0; day < TDBDaySource::Days; ++day) {
-        if (dayAt(day) == today)
+        if (!m_printing && dayAt(day) == today)
             painter.fillRect(QRectF(m_gutterWidth + day * width, top, width, size.height() - top), Colour::TodayTint);
     }
 
-    if (m_selectedItem == nullptr) {
+    if (m_selectedItem == nullptr && !m_printing) {
         const double left = m_gutterWidth + m_selection.day * width;
         const QRectF cells(left, top + m_selection.fromRow * m_rowHeight - scrollY, width,
                            (m_selection.toRow - m_selection.fromRow + 1) * m_rowHeight);
@@ -158,7 +188,7 @@ void TPlannerView::paintItems(QPainter &painter, const QSize &size, int scrollY)
 void TPlannerView::paintSegment(QPainter &painter, const Segment &segment, const QRectF &box) const
 {
     const TPlannerItem &item = *segment.item;
-    const bool selected = &item == m_selectedItem;
+    const bool selected = !m_printing && &item == m_selectedItem;
     QPainterPath shape;
     shape.addRoundedRect(box, 4, 4);
     painter.fillPath(shape, selected ? Colour::ItemFillSelected : Colour::ItemFill);
@@ -184,9 +214,8 @@ void TPlannerView::paintSegment(QPainter &painter, const Segment &segment, const
     QRectF text = box.adjusted(8, 2, -4, -2);
     if (text.width() < 8 || text.height() < 6)
         return;
-    QFont timeFont = painter.font();
+    QFont timeFont = resized(m_paintFont, -1);
     timeFont.setBold(true);
-    timeFont.setPointSizeF(std::max(6.0, timeFont.pointSizeF() - 1));
     const QFontMetricsF timeMetrics(timeFont);
     const QFontMetricsF metrics(painter.font());
     const double firstLineWidth = text.width() - (glyph.width() + 2);
@@ -204,7 +233,7 @@ void TPlannerView::paintSegment(QPainter &painter, const Segment &segment, const
         painter.drawText(QRectF(text.left(), text.top(), firstLineWidth, text.height()), Qt::AlignLeft | Qt::AlignVCenter,
                          start);
         const double used = timeMetrics.horizontalAdvance(start);
-        painter.setFont(font());
+        painter.setFont(m_paintFont);
         painter.setPen(item.Subject.isEmpty() ? Colour::Gutter : Colour::ItemText);
         painter.drawText(QRectF(text.left() + used, text.top(), firstLineWidth - used, text.height()),
                          Qt::AlignLeft | Qt::AlignVCenter,
@@ -215,7 +244,7 @@ void TPlannerView::paintSegment(QPainter &painter, const Segment &segment, const
     painter.setPen(Colour::ItemTime);
     painter.drawText(QRectF(text.left(), text.top(), firstLineWidth, timeMetrics.height()), Qt::AlignLeft | Qt::AlignTop,
                      timeMetrics.elidedText(times, Qt::ElideRight, firstLineWidth));
-    painter.setFont(font());
+    painter.setFont(m_paintFont);
     painter.setPen(item.Subject.isEmpty() ? Colour::Gutter : Colour::ItemText);
     const double top = text.top() + timeMetrics.height() + 1;
     const int lines = int((text.bottom() - top) / metrics.lineSpacing());
@@ -234,9 +263,8 @@ void TPlannerView::paintSegment(QPainter &painter, const Segment &segment, const
 void TPlannerView::paintHeader(QPainter &painter, const QSize &size) const
 {
     painter.setRenderHint(QPainter::Antialiasing, false);
-    QFont titleFont = painter.font();
+    QFont titleFont = resized(m_paintFont, 1);
     titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() + 1);
     painter.fillRect(QRect(0, 0, size.width(), m_titleHeight), Colour::TitleBand);
     painter.setFont(titleFont);
     painter.setPen(Colour::TitleText);
@@ -246,12 +274,12 @@ void TPlannerView::paintHeader(QPainter &painter, const QSize &size) const
     painter.fillRect(band, Colour::HeaderBand);
     const double width = dayWidth(size.width());
     const QDate today = QDate::currentDate();
-    QFont dayFont = font();
+    QFont dayFont = m_paintFont;
     for (int day = 0; day < TDBDaySource::Days; ++day) {
         const QDate date = dayAt(day);
         const QRect cell(m_gutterWidth + int(day * width), band.top(), int((day + 1) * width) - int(day * width),
                          band.height());
-        const bool isToday = date == today;
+        const bool isToday = !m_printing && date == today;
         if (isToday)
             painter.fillRect(cell, Colour::TodayHeader);
         dayFont.setBold(isToday);

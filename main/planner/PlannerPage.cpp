@@ -7,14 +7,30 @@
 #include "ItemSource.h"
 #include "AlarmFields.h"
 #include "DayView.h"
+#include "AddTaskWindow.h"
+#include "DataSet.h"
+#include "Messages.h"
+#include "Platform.h"
+#include "WaitList.h"
+#include "WallClock.h"
+#include "WeekHtml.h"
+#include "WeekLayout.h"
 
 #include <QCalendarWidget>
+#include <QDir>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QToolButton>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace {
 
@@ -46,6 +62,14 @@ PlannerPage::PlannerPage(QWidget *parent) : QWidget(parent)
     LeftColumn->setFixedWidth(LeftColumnWidth);
 
     TaskListArea = makeArea(QStringLiteral("TaskListArea"), TaskListLayout, LeftColumn);
+    taskListHeading = new QLabel(QStringLiteral("<b>Zadania do zaplanowania</b>"), TaskListArea);
+    taskListHeading->setObjectName(QStringLiteral("TaskListHeading"));
+    taskListHeading->setTextFormat(Qt::RichText);
+    taskListHeading->setToolTip(QStringLiteral("Przeciągnij zadanie na terminarz, aby nadać mu termin"));
+    taskList = new TPlannerWaitList(TaskListArea);
+    taskList->setObjectName(QStringLiteral("PlannerWaitList1"));
+    TaskListLayout->addWidget(taskListHeading);
+    TaskListLayout->addWidget(taskList, 1);
     addTaskButton = makeButton(QStringLiteral("AdvGlassButton1"), QStringLiteral("Dodaj zadanie do listy"),
                                  QStringLiteral("list-add"), LeftColumn);
     removeTaskButton = makeButton(QStringLiteral("AdvGlassButton2"), QStringLiteral("Usuń zadanie z listy"),
@@ -70,7 +94,17 @@ PlannerPage::PlannerPage(QWidget *parent) : QWidget(parent)
     left->addSpacing(6);
     left->addWidget(calendar);
     left->addSpacing(6);
-    left->addWidget(printPlanButton);
+    printPreviewButton = new QToolButton(LeftColumn);
+    printPreviewButton->setObjectName(QStringLiteral("PrintPreviewButton"));
+    printPreviewButton->setIcon(QIcon::fromTheme(QStringLiteral("document-print-preview")));
+    printPreviewButton->setText(QStringLiteral("Podgląd"));
+    printPreviewButton->setToolTip(QStringLiteral("Podgląd wydruku planu"));
+    printPreviewButton->setMinimumHeight(30);
+    auto *printRow = new QHBoxLayout;
+    printRow->setSpacing(2);
+    printRow->addWidget(printPlanButton, 1);
+    printRow->addWidget(printPreviewButton);
+    left->addLayout(printRow);
     left->addWidget(exportHtmlButton);
 
     DayViewArea = makeArea(QStringLiteral("DayViewArea"), DayViewLayout, this);
@@ -114,6 +148,15 @@ void PlannerPage::BuildDayView()
     connect(editItemAction, &QAction::triggered, this, &PlannerPage::editItemActionTriggered);
     connect(addItemAction, &QAction::triggered, this, &PlannerPage::addItemActionTriggered);
     connect(calendar, &QCalendarWidget::selectionChanged, this, &PlannerPage::calendarClicked);
+    connect(addTaskButton, &QPushButton::clicked, this, &PlannerPage::addTaskClicked);
+    connect(removeTaskButton, &QPushButton::clicked, this, &PlannerPage::removeTaskClicked);
+    connect(printPlanButton, &QPushButton::clicked, this, &PlannerPage::printPlanClicked);
+    connect(printPreviewButton, &QToolButton::clicked, this, &PlannerPage::printPreviewClicked);
+    connect(exportHtmlButton, &QPushButton::clicked, this, &PlannerPage::exportHtmlClicked);
+    connect(Planner, &TPlannerView::itemAlarm, this, &PlannerPage::PlannerItemAlarm);
+    connect(Planner, &TPlannerView::plannerDragOver, this, &PlannerPage::PlannerDragOver);
+    connect(Planner, &TPlannerView::plannerDragDrop, this, &PlannerPage::PlannerDragDrop);
+    Planner->setAlarmsEnabled(true);
 }
 
 void PlannerPage::CreateAlarmHandler()
@@ -188,9 +231,158 @@ void PlannerPage::addItemActionTriggered()
     AddPlannerItem();
 }
 
+// Events read from the table get the alarm handler and show their alarm message, like the ones
+// the event dialog saves; otherwise their alarms would only sound.
 void PlannerPage::DBDaySourceFieldsToItem(TDBDaySource *sender, TDataSet *fields, TPlannerItem *item)
 {
     ::DBDaySourceFieldsToItem(sender, fields, item);
+    item->Alarm.Handler = AlarmHandler;
+    item->Alarm.NotifyType = TNotifyType::Message;
+}
+
+void PlannerPage::PlannerItemAlarm(TPlannerItem *)
+{
+    CurrentPlatform().playSystemSound();
+}
+
+// ---- task list ----
+
+void PlannerPage::FillTaskList()
+{
+    TDataSet *tasks = dsZadania->dataSet();
+    for (tasks->first(); !tasks->eof(); tasks->next())
+        taskList->addTask(tasks->value(QStringLiteral("opis")).toString(), tasks->value(QStringLiteral("ROW_ID")));
+}
+
+void PlannerPage::CreateAddTaskWindow()
+{
+    m_addTaskWindow = new TForm4(window());
+    connect(m_addTaskWindow, &TForm4::taskEntered, this, &PlannerPage::AddTask);
+}
+
+void PlannerPage::AddTask(const QString &text)
+{
+    TDataSet *tasks = dsZadania->dataSet();
+    OpenIfClosed(dsZadania);
+    tasks->append();
+    try {
+        tasks->setValue(QStringLiteral("opis"), text);
+        tasks->post();
+    } catch (...) {
+        tasks->cancel();
+        throw;
+    }
+    taskList->addTask(text, tasks->value(QStringLiteral("ROW_ID")));
+}
+
+void PlannerPage::RemoveTask(int row)
+{
+    const QVariant key = taskList->taskKey(row);
+    TDataSet *tasks = dsZadania->dataSet();
+    if (key.isValid() && tasks->locate(QStringLiteral("ROW_ID"), key))
+        tasks->remove();
+    taskList->removeTask(row);
+}
+
+void PlannerPage::MoveTaskToDayView(int row, const QDateTime &start)
+{
+    const QString text = taskList->taskText(row);
+    TPlannerItem *item = DBDaySource->insertItem(start, WallClock::shifted(start, 0, WeekLayout::MinutesPerRow));
+    item->Notes = TDBDaySource::notesFromText(text);
+    try {
+        item->Update();
+    } catch (...) {
+        Planner->deleteItem(item);
+        throw;
+    }
+    Planner->selectItem(item);
+    RemoveTask(row);
+}
+
+void PlannerPage::addTaskClicked()
+{
+    m_addTaskWindow->show();
+    m_addTaskWindow->raise();
+    m_addTaskWindow->activateWindow();
+}
+
+void PlannerPage::removeTaskClicked()
+{
+    const int row = taskList->selectedTask();
+    if (row >= 0)
+        RemoveTask(row);
+}
+
+void PlannerPage::PlannerDragOver(const QMimeData *data, bool *accept)
+{
+    *accept = taskList->taskRow(TPlannerWaitList::draggedTaskKey(data)) >= 0;
+}
+
+void PlannerPage::PlannerDragDrop(const QMimeData *data, const QDateTime &cellStart)
+{
+    const int row = taskList->taskRow(TPlannerWaitList::draggedTaskKey(data));
+    if (row >= 0)
+        MoveTaskToDayView(row, cellStart);
+}
+
+// ---- printing and export ----
+
+namespace {
+
+void preparePrinter(QPrinter &printer)
+{
+    printer.setDocName(QStringLiteral("Terminarz Velno"));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Landscape);
+}
+
+} // namespace
+
+void PlannerPage::PrintPlan(QPrinter &printer)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw std::runtime_error("Nie można rozpocząć drukowania: drukarka lub plik wydruku jest niedostępny.");
+    const QRectF page(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+    Planner->renderWeek(painter, page);
+    painter.end();
+}
+
+void PlannerPage::printPlanClicked()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    preparePrinter(printer);
+    if (!Presenter().confirmPrint(&printer, window()))
+        return;
+    PrintPlan(printer);
+}
+
+void PlannerPage::printPreviewClicked()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    preparePrinter(printer);
+    QPrintPreviewDialog preview(&printer, window());
+    preview.setWindowTitle(QStringLiteral("Podgląd wydruku"));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *target) { PrintPlan(*target); });
+    preview.exec();
+}
+
+bool PlannerPage::ExportHtml(const QString &path)
+{
+    QString error;
+    if (WriteWeekHtml(path, WeekHtml(Planner->weekLayout(), Planner->title()), &error))
+        return true;
+    ShowError(error);
+    return false;
+}
+
+void PlannerPage::exportHtmlClicked()
+{
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("test.htm"));
+    if (!ExportHtml(path))
+        return;
+    if (!CurrentPlatform().openDocument(path, window()))
+        ShowWarning(QStringLiteral("Plan zapisano w pliku „%1”, ale nie udało się go otworzyć w przeglądarce.").arg(path));
 }
 
 void PlannerPage::DBDaySourceItemToFields(TDBDaySource *sender, TDataSet *fields, TPlannerItem *item)

@@ -3,6 +3,12 @@
 #include <QWidget>
 
 class QAction;
+class QLabel;
+#include <QMimeData>
+class QPrinter;
+class QToolButton;
+class TForm4;
+class TPlannerWaitList;
 class QCalendarWidget;
 class QMenu;
 class QPushButton;
@@ -27,10 +33,13 @@ public:
     QWidget *LeftColumn;
     QWidget *TaskListArea;            // holds the task list
     QVBoxLayout *TaskListLayout;
+    QLabel *taskListHeading;
+    TPlannerWaitList *taskList;
     QPushButton *addTaskButton;       // "Dodaj zadanie do listy"
     QPushButton *removeTaskButton;    // "Usuń zadanie z listy"
     QCalendarWidget *calendar;
     QPushButton *printPlanButton;     // "Drukuj plan"
+    QToolButton *printPreviewButton;  // the printout on screen first
     QPushButton *exportHtmlButton;    // "Eksportuj do HTML"
     QWidget *DayViewArea;             // holds the day view
     QVBoxLayout *DayViewLayout;
@@ -53,6 +62,22 @@ public:
     void CreatePlannerModule();
     // The calendar goes to today, then the day view to the calendar's date.
     void ShowToday();
+    // The task list gets the tasks stored in "list", in the order the table returns them.
+    void FillTaskList();
+    // The add-task window, hidden; owned by the main window.
+    void CreateAddTaskWindow();
+    TForm4 *addTaskWindow() const { return m_addTaskWindow; }
+
+    // A task is stored in "list" and then shown; removing it deletes its row (found by its key).
+    void AddTask(const QString &text);
+    void RemoveTask(int row);
+    // The task becomes a half-hour event starting there, stored, and leaves the list.
+    void MoveTaskToDayView(int row, const QDateTime &start);
+
+    // The seven days shown, on one landscape page of the printer.
+    void PrintPlan(QPrinter &printer);
+    // Writes the seven days shown as an HTML page; false (after saying why) when it could not.
+    bool ExportHtml(const QString &path);
 
     // A new event over the selected cells, filled in through the event dialog; gone again
     // unless the dialog saves it.
@@ -65,6 +90,14 @@ public slots:
     void PlannerPlannerDblClick();
     void editItemActionTriggered();
     void addItemActionTriggered();
+    void addTaskClicked();
+    void removeTaskClicked();
+    void printPlanClicked();
+    void printPreviewClicked();
+    void exportHtmlClicked();
+    void PlannerItemAlarm(TPlannerItem *item);
+    void PlannerDragOver(const QMimeData *data, bool *accept);
+    void PlannerDragDrop(const QMimeData *data, const QDateTime &cellStart);
     void DBDaySourceFieldsToItem(TDBDaySource *sender, TDataSet *fields, TPlannerItem *item);
     void DBDaySourceItemToFields(TDBDaySource *sender, TDataSet *fields, TPlannerItem *item);
 
@@ -72,4 +105,5 @@ private:
     void BuildDayView();
 
     TdmfPlanner *m_dmfPlanner = nullptr;
+    TForm4 *m_addTaskWindow = nullptr;
 };

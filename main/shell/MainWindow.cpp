@@ -322,6 +322,7 @@ void TForm1::ShowToday()
 
 void TForm1::FillTaskList()
 {
+    tsTerminarz->FillTaskList();
 }
 
 void TForm1::ShowPlannerPage()
@@ -343,6 +344,7 @@ void TForm1::OpenMyDocuments()
 
 void TForm1::CreateHiddenWindows()
 {
+    tsTerminarz->CreateAddTaskWindow();
     RegisterWindows = new TRegisterWindows(RegisterLists, this);
     contractorsPage->Bind(RegisterLists, RegisterWindows);
     employeesPage->Bind(RegisterLists, RegisterWindows);

@@ -1,5 +1,7 @@
 #include "Recorders.h"
 
+#include <QPrinter>
+
 RecordingPresenter::RecordingPresenter() : m_previous(SetPresenter(this)) {}
 
 RecordingPresenter::~RecordingPresenter()
@@ -27,8 +29,13 @@ QString RecordingPresenter::chooseFolder(QWidget *, const QString &, const QStri
     return foldersToChoose.isEmpty() ? QString() : foldersToChoose.dequeue();
 }
 
-bool RecordingPresenter::confirmPrint(QPrinter *, QWidget *)
+bool RecordingPresenter::confirmPrint(QPrinter *printer, QWidget *)
 {
+    ++printDialogs;
+    if (printAnswer && printer && !printFile.isEmpty()) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(printFile);
+    }
     return printAnswer;
 }
 

@@ -20,6 +20,8 @@ public:
     QQueue<QString> foldersToChoose;               // answers of folder dialogs; empty = cancel
     QStringList fileDialogStartFolders;
     bool printAnswer = true;
+    QString printFile;    // when set, a confirmed print goes to this PDF file
+    int printDialogs = 0; // printer dialogs asked for
 
     QMessageBox::StandardButton showMessage(const MessageRequest &request) override;
     QString chooseOpenFile(QWidget *parent, const QString &caption, const QString &startFolder,

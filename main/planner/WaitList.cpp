@@ -1,0 +1,89 @@
+#include "WaitList.h"
+
+#include <QCoreApplication>
+#include <QMimeData>
+
+namespace {
+
+const QString TaskMimeType = QStringLiteral("application/x-kompendo-planner-task");
+
+} // namespace
+
+TPlannerWaitList::TPlannerWaitList(QWidget *parent) : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+    setDefaultDropAction(Qt::MoveAction);
+    setUniformItemSizes(true);
+    setTextElideMode(Qt::ElideRight);
+    setWordWrap(false);
+}
+
+void TPlannerWaitList::addTask(const QString &text, const QVariant &rowKey)
+{
+    auto *task = new QListWidgetItem(text, this);
+    task->setData(Qt::UserRole, rowKey);
+    task->setToolTip(text);
+    task->setSizeHint(QSize(0, RowHeight));
+}
+
+void TPlannerWaitList::removeTask(int row)
+{
+    delete takeItem(row);
+}
+
+QString TPlannerWaitList::taskText(int row) const
+{
+    const QListWidgetItem *task = item(row);
+    return task ? task->text() : QString();
+}
+
+QVariant TPlannerWaitList::taskKey(int row) const
+{
+    const QListWidgetItem *task = item(row);
+    return task ? task->data(Qt::UserRole) : QVariant();
+}
+
+int TPlannerWaitList::taskRow(const QVariant &rowKey) const
+{
+    for (int row = 0; row < count(); ++row) {
+        if (taskKey(row).isValid() && taskKey(row).toString() == rowKey.toString())
+            return row;
+    }
+    return -1;
+}
+
+int TPlannerWaitList::selectedTask() const
+{
+    const QList<QListWidgetItem *> selected = selectedItems();
+    return selected.isEmpty() ? -1 : row(selected.front());
+}
+
+QStringList TPlannerWaitList::mimeTypes() const
+{
+    return {TaskMimeType, QStringLiteral("text/plain")};
+}
+
+QMimeData *TPlannerWaitList::mimeData(const QList<QListWidgetItem *> &items) const
+{
+    if (items.isEmpty())
+        return nullptr;
+    auto *data = new QMimeData;
+    const QString carried = QString::number(QCoreApplication::applicationPid()) + QLatin1Char(':')
+                            + items.front()->data(Qt::UserRole).toString();
+    data->setData(TaskMimeType, carried.toUtf8());
+    data->setText(items.front()->text());
+    return data;
+}
+
+QVariant TPlannerWaitList::draggedTaskKey(const QMimeData *data)
+{
+    if (!data || !data->hasFormat(TaskMimeType))
+        return {};
+    const QString carried = QString::fromUtf8(data->data(TaskMimeType));
+    const qsizetype colon = carried.indexOf(QLatin1Char(':'));
+    if (colon < 0 || carried.left(colon) != QString::number(QCoreApplication::applicationPid()))
+        return {};
+    return carried.mid(colon + 1);
+}
