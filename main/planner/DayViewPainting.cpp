@@ -202,7 +202,8 @@ void TPlannerView::paintSegment(QPainter &painter, const Segment &segment, const
                      item.Alarm.Active ? Colour::ItemStripeAlarm : Colour::ItemStripe);
     painter.restore();
 
-    const QRectF glyph = glyphRect(box);
+    // A printed page has no buttons.
+    const QRectF glyph = m_printing ? QRectF() : glyphRect(box);
     if (!glyph.isEmpty()) {
         painter.setPen(QPen(Colour::Glyph, 1.6, Qt::SolidLine, Qt::RoundCap));
         const double inset = glyph.width() * 0.28;
@@ -218,11 +219,14 @@ void TPlannerView::paintSegment(QPainter &painter, const Segment &segment, const
     timeFont.setBold(true);
     const QFontMetricsF timeMetrics(timeFont);
     const QFontMetricsF metrics(painter.font());
-    const double firstLineWidth = text.width() - (glyph.width() + 2);
+    const double firstLineWidth = text.width() - (glyph.isEmpty() ? 0 : glyph.width() + 2);
     QString times = (segment.startsHere ? QString() : QStringLiteral("… ")) + timeText(item);
     if (timeMetrics.horizontalAdvance(times) > firstLineWidth)
         times = item.Start.toString(QStringLiteral("HH:mm"));
-    const QString subject = item.Subject.isEmpty() ? QStringLiteral("(bez tytułu)") : item.Subject;
+    // Without a subject (a task dragged from the list) the notes say what the event is, greyed.
+    const QString subject = !item.Subject.isEmpty() ? item.Subject
+                            : item.Notes.isEmpty()  ? QStringLiteral("(bez tytułu)")
+                                                    : item.Notes.join(QLatin1Char(' '));
 
     painter.setPen(item.Subject.isEmpty() ? Colour::Gutter : Colour::ItemText);
     if (text.height() < timeMetrics.height() + metrics.height()) {

@@ -1,6 +1,7 @@
 #include "WaitList.h"
 
 #include <QCoreApplication>
+#include <QDrag>
 #include <QMimeData>
 
 namespace {
@@ -58,6 +59,19 @@ int TPlannerWaitList::selectedTask() const
 {
     const QList<QListWidgetItem *> selected = selectedItems();
     return selected.isEmpty() ? -1 : row(selected.front());
+}
+
+void TPlannerWaitList::startDrag(Qt::DropActions supportedActions)
+{
+    const QList<QListWidgetItem *> tasks = selectedItems();
+    if (tasks.isEmpty())
+        return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(mimeData(tasks));
+    const QRect row = visualItemRect(tasks.front());
+    drag->setPixmap(viewport()->grab(row));
+    drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - row.topLeft());
+    drag->exec(supportedActions, Qt::MoveAction);
 }
 
 QStringList TPlannerWaitList::mimeTypes() const

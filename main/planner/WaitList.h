@@ -29,6 +29,9 @@ public:
     static QVariant draggedTaskKey(const QMimeData *data);
 
 protected:
+    // The drag only carries the task: the list itself changes when the day view takes the task,
+    // never because some other program accepted the drop as a move.
+    void startDrag(Qt::DropActions supportedActions) override;
     QStringList mimeTypes() const override;
     QMimeData *mimeData(const QList<QListWidgetItem *> &items) const override;
 };
