@@ -1,6 +1,8 @@
 #include "DataSet.h"
 
 #include "Database.h"
+#include "Messages.h"
+#include "ServerFaults.h"
 #include "SqlText.h"
 
 #include <QDateTime>
@@ -14,8 +16,28 @@ using namespace SqlText;
 
 namespace {
 
-// Placeholder of the master's value inside the executed statement; no caller uses this name.
+// Placeholders of the master's value and of a row's key inside the executed statement; no
+// caller uses these names.
 const QString kMasterParam = QStringLiteral("__MASTER_LINK");
+const QString kRowKeyParam = QStringLiteral("__ROW_KEY");
+
+QString conflictText(RowConflictError::Kind kind, const QSqlError &cause)
+{
+    QString text = kind == RowConflictError::Kind::Changed
+                     ? QStringLiteral("Nie zapisano zmian: ten wiersz zmienił w międzyczasie inny użytkownik "
+                                      "(od chwili, gdy został tu odczytany).")
+                     : QStringLiteral("Nie zapisano zmian: tego wiersza nie ma już w bazie danych, usunął go "
+                                      "w międzyczasie inny użytkownik.");
+    text += QStringLiteral(" Wpisane dane pozostają w oknie.");
+    const QString details = cause.databaseText().trimmed();
+    if (!details.isEmpty())
+        text += QStringLiteral("\nSzczegóły błędu: ") + details;
+    return text;
+}
+
+// SQLCODE of "update conflicts with concurrent update": the row was changed by a transaction
+// that committed while this one waited for it.
+constexpr int UpdateConflict = -913;
 
 // NULLs become invalid variants and blob bytes become text, so callers see one form for each.
 QVariant normalized(const QVariant &value)
@@ -38,6 +60,33 @@ bool sameValue(const QVariant &cell, const QVariant &wanted)
 }
 
 } // namespace
+
+RowConflictError::RowConflictError(Kind kind, TDataSet *dataSet, const QSqlError &cause)
+    : DbError(QSqlError(cause.driverText(), conflictText(kind, cause), QSqlError::TransactionError,
+                        cause.nativeErrorCode())),
+      m_kind(kind), m_dataSet(dataSet)
+{
+}
+
+void OfferRowReload(const RowConflictError &conflict)
+{
+    TDataSet *list = conflict.dataSet();
+    if (!list || !list->isActive()) {
+        ShowError(conflict.message());
+        return;
+    }
+    const QString question = conflict.kind() == RowConflictError::Kind::Changed
+                               ? QStringLiteral("Czy wczytać wersję zapisaną w bazie danych? Wpisane zmiany zostaną "
+                                                "wtedy odrzucone.")
+                               : QStringLiteral("Czy usunąć go także z listy? Wpisane zmiany zostaną wtedy odrzucone.");
+    if (!AskYesNo(conflict.message() + QStringLiteral("\n\n") + question))
+        return;
+    try {
+        list->refreshRow();
+    } catch (const DbError &error) {
+        ShowError(error.message());
+    }
+}
 
 TDataSet::TDataSet(QString connectionName, QObject *parent)
     : QObject(parent), m_connectionName(std::move(connectionName))
@@ -126,14 +175,17 @@ void TDataSet::readRows()
 {
     QList<QVariant> values;
     const QString text = executedSql(values);
-    QSqlQuery query(QSqlDatabase::database(m_connectionName));
-    query.setForwardOnly(true);
-    if (!query.prepare(text))
-        throw DbError(query.lastError());
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw DbError(query.lastError());
+    QSqlQuery query = RunReconnecting(m_connectionName, [&] {
+        QSqlQuery query(QSqlDatabase::database(m_connectionName));
+        query.setForwardOnly(true);
+        if (!query.prepare(text))
+            throw DbError(query.lastError());
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        if (!query.exec())
+            throw DbError(query.lastError());
+        return query;
+    });
 
     const QSqlRecord record = query.record();
     QList<Field> fields;
@@ -370,7 +422,14 @@ void TDataSet::post()
     if (inserting) {
         runWrite(!m_insertSql.isEmpty() ? statementFor(m_insertSql) : generatedInsert());
     } else {
-        runWrite(!m_updateSql.isEmpty() ? statementFor(m_updateSql) : generatedUpdate());
+        const bool generated = m_updateSql.isEmpty();
+        try {
+            checkUpdated(runWrite(generated ? generatedUpdate() : statementFor(m_updateSql)), generated);
+        } catch (const DbError &error) {
+            if (error.sqlCode() != UpdateConflict || dynamic_cast<const RowConflictError *>(&error))
+                throw;
+            throw RowConflictError(RowConflictError::Kind::Changed, generated ? this : nullptr, error.error());
+        }
     }
     m_original.clear();
     m_modified = false;
@@ -427,6 +486,11 @@ void TDataSet::remove()
     m_original = m_cells.mid(m_current * width, width);
     try {
         runWrite(!m_deleteSql.isEmpty() ? statementFor(m_deleteSql) : generatedDelete());
+    } catch (const DbError &error) {
+        m_original.clear();
+        if (error.sqlCode() == UpdateConflict && !dynamic_cast<const LockTimeoutError *>(&error))
+            throw RowConflictError(RowConflictError::Kind::Changed, m_table.isEmpty() ? nullptr : this, error.error());
+        throw;
     } catch (...) {
         m_original.clear();
         throw;
@@ -511,15 +575,19 @@ bool TDataSet::masterAllowsRows() const
         && m_master->state() != DataSetState::Insert;
 }
 
-QString TDataSet::executedSql(QList<QVariant> &positionalValues) const
+QString TDataSet::executedSql(QList<QVariant> &positionalValues, const QVariant &rowKey) const
 {
     QString text = withoutTrailingSemicolon(m_sql);
     if (m_master && !m_linkField.isEmpty())
         text = addCondition(text, m_linkField + QStringLiteral(" = :") + kMasterParam);
+    if (rowKey.isValid())
+        text = addCondition(text, quotedName(tableColumnFor(keyFieldIndex())) + QStringLiteral(" = :") + kRowKeyParam);
     const PositionalSql positional = toPositional(text);
     for (const QString &name : positional.names) {
         if (name == kMasterParam)
             positionalValues.append(masterAllowsRows() ? m_master->value(m_masterField) : QVariant());
+        else if (name == kRowKeyParam)
+            positionalValues.append(rowKey);
         else
             positionalValues.append(m_params.value(name.toUpper()));
     }
@@ -531,22 +599,30 @@ void TDataSet::fillGeneratorKey()
     const int key = fieldIndex(m_generatorField);
     if (m_generator.isEmpty() || key < 0 || valueAt(m_current, key).isValid())
         return;
-    const qint64 id = NextId(m_generator, QSqlDatabase::database(m_connectionName));
+    const qint64 id = RunReconnecting(m_connectionName, [&] { return NextId(m_generator, QSqlDatabase::database(m_connectionName)); });
     setCell(m_current, key, coerce(key, id));
     emit valueChanged(m_fields.at(key).name);
 }
 
-void TDataSet::runWrite(const WriteStatement &statement)
+int TDataSet::runWrite(const WriteStatement &statement)
 {
     const int width = int(m_fields.size());
-    QSqlQuery query(QSqlDatabase::database(m_connectionName));
-    if (!query.prepare(statement.text))
-        throw DbError(query.lastError());
-    for (const Binding &binding : statement.bindings)
-        query.addBindValue(binding.old ? m_original.value(binding.field) : valueAt(m_current, binding.field));
-    if (!query.exec())
-        throw DbError(query.lastError());
-    if (statement.returnsRow && query.next()) {
+    QSqlQuery query = RunReconnecting(m_connectionName, [&] {
+        const QSqlDatabase connection = QSqlDatabase::database(m_connectionName);
+        QSqlQuery query(connection);
+        if (!query.prepare(statement.text))
+            throw DbError(query.lastError());
+        for (const Binding &binding : statement.bindings)
+            query.addBindValue(binding.old ? m_original.value(binding.field) : valueAt(m_current, binding.field));
+        // The interface waits on this statement: a row held by another user must not freeze it.
+        const LockWaitLimit limit(connection);
+        if (!query.exec())
+            limit.fail(query.lastError());
+        return query;
+    });
+    const int written = query.numRowsAffected();
+    // A singleton RETURNING that matched no row still hands over one row, of NULLs.
+    if (statement.returnsRow && written != 0 && query.next()) {
         const QSqlRecord record = query.record();
         for (int i = 0; i < record.count(); ++i) {
             const int field = fieldIndex(record.fieldName(i));
@@ -554,6 +630,91 @@ void TDataSet::runWrite(const WriteStatement &statement)
                 setCell(m_current, field, normalized(query.value(i)));
         }
     }
+    return written;
+}
+
+// An update that wrote no row found the row neither under its key nor (for generated
+// statements) with the values as read: someone else changed or deleted it.
+void TDataSet::checkUpdated(int rowsWritten, bool generated)
+{
+    if (rowsWritten != 0)
+        return;
+    if (!generated)
+        throw RowConflictError(RowConflictError::Kind::Deleted, nullptr);
+    const bool exists = rowExists(m_original.value(keyFieldIndex()));
+    throw RowConflictError(exists ? RowConflictError::Kind::Changed : RowConflictError::Kind::Deleted, this);
+}
+
+bool TDataSet::rowExists(const QVariant &key)
+{
+    const QString text = QStringLiteral("SELECT 1 FROM ") + m_table + QStringLiteral(" WHERE ")
+                       + quotedName(tableColumnFor(keyFieldIndex())) + QStringLiteral(" = ?");
+    return RunReconnecting(m_connectionName, [&] {
+        QSqlQuery query(QSqlDatabase::database(m_connectionName));
+        query.setForwardOnly(true);
+        if (!query.prepare(text))
+            throw DbError(query.lastError());
+        query.addBindValue(key);
+        if (!query.exec())
+            throw DbError(query.lastError());
+        return query.next();
+    });
+}
+
+void TDataSet::refreshRow()
+{
+    if (!isActive() || m_current < 0)
+        return;
+    if (m_state == DataSetState::Insert) {
+        cancel();
+        return;
+    }
+    const int key = keyFieldIndex();
+    const QVariant keyValue = m_state == DataSetState::Edit ? m_original.value(key) : valueAt(m_current, key);
+    QList<QVariant> values;
+    const QString text = executedSql(values, keyValue.isValid() ? keyValue : QVariant(QString()));
+    QList<QVariant> row = RunReconnecting(m_connectionName, [&] {
+        QSqlQuery query(QSqlDatabase::database(m_connectionName));
+        query.setForwardOnly(true);
+        if (!query.prepare(text))
+            throw DbError(query.lastError());
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        if (!query.exec())
+            throw DbError(query.lastError());
+        QList<QVariant> found;
+        if (query.next()) {
+            for (int i = 0; i < m_fields.size(); ++i)
+                found.append(normalized(query.value(i)));
+        }
+        return found;
+    });
+    m_original.clear();
+    m_modified = false;
+    setState(DataSetState::Browse);
+    if (row.isEmpty()) {
+        dropCurrentRow();
+        return;
+    }
+    for (int i = 0; i < row.size(); ++i)
+        setCell(m_current, i, row.at(i));
+    emit rowChanged(m_current);
+    emit afterScroll();
+    refreshDetails();
+}
+
+void TDataSet::dropCurrentRow()
+{
+    const int width = int(m_fields.size());
+    const int removed = m_current;
+    m_cells.remove(removed * width, width);
+    --m_rowCount;
+    if (m_current >= m_rowCount)
+        m_current = m_rowCount - 1;
+    m_eof = m_rowCount == 0;
+    emit rowRemoved(removed);
+    emit afterScroll();
+    refreshDetails();
 }
 
 TDataSet::WriteStatement TDataSet::statementFor(const QString &namedSql) const
@@ -580,15 +741,17 @@ void TDataSet::loadTableColumns() const
 {
     if (m_tableColumnsLoaded)
         return;
-    QSqlQuery query(QSqlDatabase::database(m_connectionName));
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral(
-        "SELECT rf.RDB$FIELD_NAME FROM RDB$RELATION_FIELDS rf "
-        "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
-        "WHERE rf.RDB$RELATION_NAME = ? AND f.RDB$COMPUTED_BLR IS NULL"));
-    query.addBindValue(storedName(m_table));
-    if (!query.exec())
-        throw DbError(query.lastError());
+    QSqlQuery query = RunReconnecting(m_connectionName, [&] {
+        QSqlQuery query(QSqlDatabase::database(m_connectionName));
+        query.setForwardOnly(true);
+        query.prepare(QStringLiteral("SELECT rf.RDB$FIELD_NAME FROM RDB$RELATION_FIELDS rf "
+                                     "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                                     "WHERE rf.RDB$RELATION_NAME = ? AND f.RDB$COMPUTED_BLR IS NULL"));
+        query.addBindValue(storedName(m_table));
+        if (!query.exec())
+            throw DbError(query.lastError());
+        return query;
+    });
     m_tableColumns.clear();
     while (query.next()) {
         const QString column = query.value(0).toString().trimmed(); // system names are blank-padded
@@ -655,10 +818,25 @@ TDataSet::WriteStatement TDataSet::generatedUpdate() const
         assignments.append(quotedName(column) + QStringLiteral(" = ?"));
         statement.bindings.append({field, false});
     }
+    // The row is written only while every column still holds the value read: a change made by
+    // someone else since then leaves the row alone, and the count of rows written tells.
+    // The stored values come back, so that the next comparison sees what the database holds.
+    QStringList conditions = {quotedName(tableColumnFor(key)) + QStringLiteral(" = ?")};
+    QStringList returned = {quotedName(tableColumnFor(key))};
+    statement.bindings.append({key, true});
+    for (int field = 0; field < m_fields.size(); ++field) {
+        const QString column = tableColumnFor(field);
+        if (column.isEmpty() || field == key)
+            continue;
+        conditions.append(quotedName(column) + QStringLiteral(" IS NOT DISTINCT FROM ?"));
+        returned.append(quotedName(column));
+        statement.bindings.append({field, true});
+    }
     statement.text = QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ")
                    + assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ")
-                   + quotedName(tableColumnFor(key)) + QStringLiteral(" = ?");
-    statement.bindings.append({key, true});
+                   + conditions.join(QStringLiteral(" AND ")) + QStringLiteral(" RETURNING ")
+                   + returned.join(QStringLiteral(", "));
+    statement.returnsRow = true;
     return statement;
 }
 

@@ -5,11 +5,32 @@
 #include <QMetaType>
 #include <QObject>
 #include <QPointer>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include "Database.h"
+
 enum class DataSetState { Inactive, Browse, Edit, Insert };
+
+class TDataSet;
+
+// A store found that another user changed or deleted the row since this list read it; nothing
+// was written and the row stays pending with the user's values. The list can read the row
+// again (TDataSet::refreshRow) when the user wants to see the other user's version.
+class RowConflictError : public DbError {
+public:
+    enum class Kind { Changed, Deleted };
+    RowConflictError(Kind kind, TDataSet *dataSet, const QSqlError &cause = QSqlError());
+    Kind kind() const { return m_kind; }
+    // The list that can read the row again; null when it cannot (a list with its own statements).
+    TDataSet *dataSet() const { return m_dataSet; }
+
+private:
+    Kind m_kind;
+    QPointer<TDataSet> m_dataSet;
+};
 
 // A query on one named Qt SQL connection (QSqlDatabase::database(name)) whose rows are held in
 // memory after open, with a current row, a pending row (new or edited) and the statements that
@@ -29,6 +50,11 @@ enum class DataSetState { Inactive, Browse, Edit, Insert };
 //   statement by itself; no transaction is ever opened here). A new row is always written;
 //   an edited row only when a value was set. On failure it throws DbError and the row stays
 //   pending with the user's values. The stored row keeps its place in the list.
+//   An edited row is written only if it is still as it was read: a row that another user
+//   changed or deleted meanwhile (or whose update changed no row) throws RowConflictError.
+//   A row that another transaction holds is waited for LockWaitSeconds at most
+//   (LockTimeoutError). A connection that broke (server restarted) is opened again and the
+//   statement run once more (ConnectionLostError when the server still does not answer).
 // - cancel() drops a new row or restores the edited row's values ("Discard").
 // - remove() deletes the current row from the database and from the list ("Delete").
 // - Moving to another row, closing, or any change of the master's current row first stores
@@ -48,6 +74,9 @@ enum class DataSetState { Inactive, Browse, Edit, Insert };
 // Exceptions: open(), post(), remove() and every operation that may store a pending row first
 // (moves, append, edit, close, and the master's operations) throw DbError. Handlers connected
 // to afterInsert/beforePost may throw DbError too; it reaches the caller of the operation.
+// Shows the conflict and asks whether to read the row again (the user's values stay otherwise).
+void OfferRowReload(const RowConflictError &conflict);
+
 class TDataSet : public QObject {
     Q_OBJECT
 public:
@@ -99,6 +128,9 @@ public:
     void cancel();
     void remove(); // on an empty list does nothing; on a pending new row it is cancel()
     bool isModified() const { return m_modified; }
+    // Reads the current row again from the database, dropping its pending changes; a row that
+    // is no longer there leaves the list. Only for lists written through setTable.
+    void refreshRow();
 
     void setUpdateSql(const QString &insertSql, const QString &updateSql, const QString &deleteSql);
     // Statements generated from the columns of the table that the dataset's fields name; rows are
@@ -157,11 +189,14 @@ private:
     bool masterAllowsRows() const;
     void dropNewRow();
     void moveTo(int row);
-    QString executedSql(QList<QVariant> &positionalValues) const;
+    QString executedSql(QList<QVariant> &positionalValues, const QVariant &rowKey = QVariant()) const;
     QVariant coerce(int field, const QVariant &value) const;
     void setCell(int row, int field, const QVariant &value);
     void fillGeneratorKey();
-    void runWrite(const WriteStatement &statement);
+    int runWrite(const WriteStatement &statement); // the count of rows written
+    void checkUpdated(int rowsWritten, bool generated);
+    bool rowExists(const QVariant &key);
+    void dropCurrentRow();
     WriteStatement statementFor(const QString &namedSql) const;
     WriteStatement generatedInsert() const;
     WriteStatement generatedUpdate() const;

@@ -1,5 +1,6 @@
 #include "KompendoApplication.h"
 
+#include "DataSet.h"
 #include "Database.h"
 #include "Messages.h"
 
@@ -108,6 +109,8 @@ void ReportException(std::exception_ptr failure)
 {
     try {
         std::rethrow_exception(failure);
+    } catch (const RowConflictError &conflict) {
+        OfferRowReload(conflict);
     } catch (const DbError &error) {
         ShowError(error.message());
     } catch (const ConfigurationError &error) {

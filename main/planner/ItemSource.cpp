@@ -3,6 +3,7 @@
 #include "DataSet.h"
 #include "Database.h"
 #include "Platform.h"
+#include "ServerFaults.h"
 #include "WallClock.h"
 
 #include <QRegularExpression>
@@ -138,13 +139,17 @@ void TDBDaySource::locateRow(const TPlannerItem &item) const
 // take an update without complaint, and the change would be lost as if it had been stored.
 void TDBDaySource::checkRowStored(const TPlannerItem &item) const
 {
-    QSqlQuery query(QSqlDatabase::database(dataSet()->connectionName()));
-    if (!query.prepare(QStringLiteral("SELECT COUNT(*) FROM \"PLAN\" WHERE KEY = ?")))
-        throw DbError(query.lastError());
-    query.addBindValue(item.Key);
-    if (!query.exec())
-        throw DbError(query.lastError());
-    if (!query.next() || query.value(0).toInt() == 0)
+    const QString connectionName = dataSet()->connectionName();
+    const bool stored = RunReconnecting(connectionName, [&] {
+        QSqlQuery query(QSqlDatabase::database(connectionName));
+        if (!query.prepare(QStringLiteral("SELECT COUNT(*) FROM \"PLAN\" WHERE KEY = ?")))
+            throw DbError(query.lastError());
+        query.addBindValue(item.Key);
+        if (!query.exec())
+            throw DbError(query.lastError());
+        return query.next() && query.value(0).toInt() != 0;
+    });
+    if (!stored)
         throw std::runtime_error(QStringLiteral("Wydarzenia „%1” nie ma już w terminarzu: zostało usunięte "
                                                 "w innym miejscu. Zmiany nie zostały zapisane.")
                                      .arg(item.Subject)
