@@ -3,6 +3,7 @@
 #include "DataSet.h"
 #include "Database.h"
 #include "Messages.h"
+#include "ServerFaults.h"
 
 #include <QLibraryInfo>
 #include <QSocketNotifier>
@@ -111,8 +112,13 @@ void ReportException(std::exception_ptr failure)
         std::rethrow_exception(failure);
     } catch (const RowConflictError &conflict) {
         OfferRowReload(conflict);
-    } catch (const DbError &error) {
+    } catch (const ConnectionLostError &error) {
         ShowError(error.message());
+    } catch (const DbError &error) {
+        if (IsConnectionLost(error.error()))
+            ShowError(ConnectionBrokenText(error.error(), ReconnectBrokenConnections()));
+        else
+            ShowError(error.message());
     } catch (const ConfigurationError &error) {
         ShowError(error.message());
     } catch (const std::exception &error) {

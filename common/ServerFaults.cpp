@@ -1,6 +1,7 @@
 #include "ServerFaults.h"
 
 #include <QSqlDriver>
+#include <QSqlQuery>
 #include <QVariant>
 
 #include <chrono>
@@ -72,6 +73,32 @@ void Reconnect(QSqlDatabase &connection, const QSqlError &cause)
     connection.close();
     if (!connection.open())
         throw ConnectionLostError(connection.lastError().isValid() ? connection.lastError() : cause);
+}
+
+bool ReconnectBrokenConnections()
+{
+    bool allAnswer = true;
+    for (const QString &name : QSqlDatabase::connectionNames()) {
+        QSqlDatabase connection = QSqlDatabase::database(name, false);
+        if (!connection.isOpen())
+            continue;
+        QSqlQuery probe(connection);
+        if (probe.exec(QStringLiteral("SELECT 1 FROM RDB$DATABASE")) || !IsConnectionLost(probe.lastError()))
+            continue;
+        probe = QSqlQuery();
+        connection.close();
+        allAnswer = connection.open() && allAnswer;
+    }
+    return allAnswer;
+}
+
+QString ConnectionBrokenText(const QSqlError &error, bool reconnected)
+{
+    if (!reconnected)
+        return ConnectionLostError(error).message();
+    return QStringLiteral("Połączenie z serwerem bazy danych zostało przerwane (na przykład serwer uruchomiono "
+                          "ponownie). Nic nie zostało zapisane. Połączenie jest już odnowione: spróbuj ponownie.")
+         + detailsLine(error);
 }
 
 LockWaitLimit::LockWaitLimit(const QSqlDatabase &connection, int seconds)

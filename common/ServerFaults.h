@@ -37,6 +37,14 @@ bool IsConnectionLost(const QSqlError &error);
 // server does not answer.
 void Reconnect(QSqlDatabase &connection, const QSqlError &cause);
 
+// Opens again every open connection of the program whose server no longer answers (for code
+// that runs its own queries and reaches the general error display with a broken connection).
+// True when every connection answers afterwards.
+bool ReconnectBrokenConnections();
+
+// The text for a broken connection that reached the general error display.
+QString ConnectionBrokenText(const QSqlError &error, bool reconnected);
+
 // Runs `action` on the named connection. A connection left closed by an earlier failed attempt
 // is opened first; when the action fails because the connection broke, the connection is opened
 // again and the action runs once more. A second failure of the connection, or a server that

@@ -164,11 +164,22 @@ void TDBDaySource::updateItem(TPlannerItem *item)
     item->End = WallClock::valid(item->End);
     TDataSet *data = dataSet();
     data->edit();
-    storeOrDiscard(*data, [&] {
-        writeStandardFields(*item, *data);
-        emit itemToFields(this, data, item);
-        data->post();
-    });
+    try {
+        storeOrDiscard(*data, [&] {
+            writeStandardFields(*item, *data);
+            emit itemToFields(this, data, item);
+            data->post();
+        });
+    } catch (const RowConflictError &) {
+        // The row is read again, so that storing once more puts the typed values knowingly in
+        // place of the other user's change.
+        data->refreshRow();
+        throw std::runtime_error(QStringLiteral("Nie zapisano zmian: wydarzenie „%1” zmienił w międzyczasie inny "
+                                                "użytkownik. Wpisane dane pozostają w oknie: „Ok” zapisze je teraz "
+                                                "w miejsce tamtych zmian, „Anuluj” je porzuci.")
+                                     .arg(item->Subject)
+                                     .toStdString());
+    }
     emit itemChanged(item);
 }
 

@@ -138,6 +138,27 @@ private slots:
                  1);
     }
 
+    // Code with queries of its own that meets a restarted server reaches the general error
+    // display, which says so and opens the connections again.
+    void restartUnderPlainQuery()
+    {
+        ServerFixture fixture;
+        QSqlDatabase db = fixture.openRegister(QStringLiteral("pilot"));
+        RecordingPresenter presenter;
+        fixture.server.stop();
+        fixture.server.start();
+        ++m_faults;
+        QSqlQuery query(db);
+        QVERIFY(!query.exec(QStringLiteral("select count(*) from klienci")));
+        ReportException(std::make_exception_ptr(DbError(query.lastError())));
+        QCOMPARE(presenter.messages.size(), 1);
+        QVERIFY2(presenter.messages.first().text.contains(QStringLiteral("Połączenie jest już odnowione")),
+                 qPrintable(presenter.messages.first().text));
+        QSqlQuery again(QSqlDatabase::database(QStringLiteral("pilot"), false));
+        QVERIFY2(again.exec(QStringLiteral("select count(*) from klienci")), qPrintable(again.lastError().text()));
+        ++m_operations;
+    }
+
     // Two users store the same contractor: the second one is told, keeps what was typed, and
     // after reading the row again stores on top of the first user's change.
     void twoUsersEditOneContractor()
@@ -265,7 +286,13 @@ private slots:
         ++m_operations;
         theirs->Subject = QStringLiteral("Spotkanie w biurze");
         ++m_faults;
-        QVERIFY_THROWS_EXCEPTION(RowConflictError, theirs->Update());
+        try {
+            theirs->Update();
+            QFAIL("a store over another user's change succeeded");
+        } catch (const std::runtime_error &error) {
+            QVERIFY2(QString::fromUtf8(error.what()).contains(QStringLiteral("zmienił w międzyczasie inny użytkownik")),
+                     error.what());
+        }
         const auto subject = [&] {
             return fixture.scalar(fixture.plannerPath, QStringLiteral("select subject from \"PLAN\" where key = ?"), {event->Key})
                 .toString();
@@ -273,9 +300,7 @@ private slots:
         QCOMPARE(subject(), QStringLiteral("Spotkanie u klienta"));
         QCOMPARE(theirs->Subject, QStringLiteral("Spotkanie w biurze"));
 
-        // After reading the row again the second user's change stores.
-        QVERIFY(secondList.locate(QStringLiteral("KEY"), theirs->Key));
-        secondList.refreshRow();
+        // Told so, the second user stores again, in place of the first user's change.
         theirs->Update();
         ++m_operations;
         QCOMPARE(subject(), QStringLiteral("Spotkanie w biurze"));
@@ -288,7 +313,7 @@ private slots:
             theirs->Update();
             QFAIL("a store of a deleted event succeeded");
         } catch (const std::exception &error) {
-            QVERIFY2(QString::fromLocal8Bit(error.what()).contains(QStringLiteral("usunięte")), error.what());
+            QVERIFY2(QString::fromUtf8(error.what()).contains(QStringLiteral("usunięte")), error.what());
         }
         QCOMPARE(fixture.scalar(fixture.plannerPath, QStringLiteral("select count(*) from \"PLAN\"")).toInt(), 0);
     }
