@@ -70,6 +70,17 @@ XDesktop::~XDesktop()
 {
     stop(m_windowManager);
     stop(m_server);
+    removeLeftovers();
+}
+
+// A server that was killed leaves its lock file and socket behind.
+void XDesktop::removeLeftovers()
+{
+    if (m_display.isEmpty())
+        return;
+    const QString number = m_display.mid(1);
+    QFile::remove(QStringLiteral("/tmp/.X%1-lock").arg(number));
+    QFile::remove(QStringLiteral("/tmp/.X11-unix/X%1").arg(number));
 }
 
 bool XDesktop::start()
@@ -86,7 +97,7 @@ bool XDesktop::start()
                      QStringLiteral("%1x%2x24").arg(m_screen.width()).arg(m_screen.height()),
                      QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-    if (!m_server->waitForStarted(5000) || !waitUntil([&] { return QFile::exists(socket); }, 10000)) {
+    if (!m_server->waitForStarted(5000) || !waitUntil([&] { return QFile::exists(socket); }, 30000)) {
         qWarning("Xvfb did not start on %s", qPrintable(m_display));
         return false;
     }
@@ -99,7 +110,7 @@ bool XDesktop::start()
     if (!m_windowManager->waitForStarted(5000)
         || !waitUntil([&] { return xprop({QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
                                        .contains(QLatin1String("window id")); },
-                      10000)) {
+                      30000)) {
         qWarning("openbox did not start on %s", qPrintable(m_display));
         return false;
     }
@@ -183,6 +194,9 @@ bool XDesktop::pressKeys(const QString &window, const QString &keys) const
 
 void XDesktop::killServer()
 {
-    if (m_server)
+    if (m_server) {
         m_server->kill();
+        m_server->waitForFinished(3000);
+    }
+    removeLeftovers();
 }

@@ -48,6 +48,7 @@ public:
 
 private:
     QString xprop(const QStringList &arguments) const;
+    void removeLeftovers();
 
     QSize m_screen;
     QString m_display;
