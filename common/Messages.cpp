@@ -1,5 +1,7 @@
 #include "Messages.h"
 
+#include <QCoreApplication>
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QPrintDialog>
@@ -94,4 +96,27 @@ void ShowInfoCaption(const QString &text, const QString &title)
 void ShowWarning(const QString &text)
 {
     show(QMessageBox::Warning, QStringLiteral("Ostrzeżenie"), text, false);
+}
+
+namespace {
+QString &applicationTitle()
+{
+    static QString title;
+    return title;
+}
+} // namespace
+
+void SetApplicationTitle(const QString &title)
+{
+    applicationTitle() = title;
+}
+
+QString ApplicationTitle()
+{
+    return applicationTitle().isEmpty() ? QCoreApplication::applicationName() : applicationTitle();
+}
+
+void ShowMessage(const QString &text)
+{
+    show(QMessageBox::NoIcon, ApplicationTitle(), text, false);
 }

@@ -53,3 +53,9 @@ void ShowErrorCaption(const QString &text, const QString &title);
 void ShowInfo(const QString &text);
 void ShowInfoCaption(const QString &text, const QString &title);
 void ShowWarning(const QString &text);
+// A plain message box: no icon, the application title as its title.
+void ShowMessage(const QString &text);
+// The title of plain message boxes ("Kompendo" in Pilotex). Not the application display name,
+// which X11 would add to every window title.
+void SetApplicationTitle(const QString &title);
+QString ApplicationTitle();

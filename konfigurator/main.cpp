@@ -2,6 +2,7 @@
 #include "FirebirdLockFolder.h"
 #include "AccessKeys.h"
 #include "KompendoApplication.h"
+#include "Messages.h"
 #include "CommandLine.h"
 #include "ConfiguratorSettings.h"
 
@@ -32,6 +33,7 @@ int runWindow(int argc, char *argv[])
     // No application display name: the X11 platform would add it to every window title.
     QApplication::setOrganizationName(QStringLiteral("Kompendo"));
     AccessKeys::Install(&app);
+    SetApplicationTitle(QStringLiteral("Konfigurator aplikacji Ordeno"));
     auto *window = new TMain(KonfigIniFileName(QCoreApplication::arguments()));
     window->show();
     return app.exec();

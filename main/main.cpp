@@ -5,6 +5,7 @@
 #include "FirebirdLockFolder.h"
 #include "AccessKeys.h"
 #include "KompendoApplication.h"
+#include "Messages.h"
 #include "WindowSizes.h"
 
 #include <QAccessible>
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Kompendo"));
     WindowSizes::Install(&app);
     AccessKeys::Install(&app);
+    SetApplicationTitle(QStringLiteral("Kompendo"));
     QAccessible::installFactory(DayViewAccessibleFactory);
 
     PilotexStartup startup;

@@ -4,18 +4,11 @@
 #include "Messages.h"
 
 #include <QDate>
-#include <QGuiApplication>
 #include <cstdlib>
 
 namespace {
 const QString kBalance = QStringLiteral("URLOPUZAOST");
 } // namespace
-
-void ShowPlainMessage(const QString &text)
-{
-    Presenter().showMessage(
-        MessageRequest{QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, false});
-}
 
 TVacationAccounting::TVacationAccounting(TDataSet *vacations, TDataSet *employees)
     : m_vacations(vacations), m_employees(employees)
@@ -48,13 +41,13 @@ void TVacationAccounting::Run()
     if (days == 0)
         return;
     if (balance - days <= 0) {
-        ShowPlainMessage(NotEnoughDays);
+        ShowMessage(NotEnoughDays);
         return;
     }
     m_employees->edit();
     m_employees->setValue(kBalance, balance - (days + 1));
     m_employees->post();
     m_vacations->post();
-    ShowPlainMessage(QStringLiteral("Pozostało ") + QString::number(m_employees->value(kBalance).toInt())
+    ShowMessage(QStringLiteral("Pozostało ") + QString::number(m_employees->value(kBalance).toInt())
                      + QStringLiteral(" dni urlopu"));
 }

@@ -23,5 +23,3 @@ private:
     TDataSet *m_employees;
 };
 
-// A message box with no icon, titled with the program's name.
-void ShowPlainMessage(const QString &text);

@@ -171,6 +171,8 @@ private slots:
         ShowInfoCaption(QStringLiteral("i2"), QStringLiteral("T2"));
         ShowWarning(QStringLiteral("w"));
         ShowDuplicateKeyError(QStringLiteral("Dokument"));
+        SetApplicationTitle(QStringLiteral("Kompendo"));
+        ShowMessage(QStringLiteral("m"));
 
         const QList<std::tuple<QMessageBox::Icon, QString, QString, bool>> expected = {
             {QMessageBox::Warning, QStringLiteral("Decyzja"), QStringLiteral("q?"), true},
@@ -182,6 +184,7 @@ private slots:
             {QMessageBox::Warning, QStringLiteral("Ostrzeżenie"), QStringLiteral("w"), false},
             {QMessageBox::Critical, QStringLiteral("Błąd zapisu do bazy danych"),
              QStringLiteral("Dokument o takim kluczu już istnieje."), false},
+            {QMessageBox::NoIcon, QStringLiteral("Kompendo"), QStringLiteral("m"), false},
         };
         QCOMPARE(presenter.messages.size(), expected.size());
         for (int i = 0; i < expected.size(); ++i) {
