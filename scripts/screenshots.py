@@ -1,0 +1,84 @@
+#!/usr/bin/python3
+"""Takes the screenshots of the help document and the README from a running demo installation.
+
+    scripts/screenshots.py DEMO_DIR OUT_DIR
+
+Needs a desktop with the accessibility bus (for example ../shared/tools/desktop.sh or any X session
+with at-spi2-core), ImageMagick's import and convert, and python3-pyatspi. Starts DEMO_DIR/Pilotex,
+brings each page to the front through the accessibility bus as a user's click would, and writes
+OUT_DIR/<page>.png, 1200 pixels wide with a reduced palette so the help document stays small.
+"""
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+PAGES = [
+    ('planner', 'Terminarz'),
+    ('employees', 'Biurownik Szefa'),
+    ('contractors', 'Biurownik Sekretarki'),
+    ('my-documents', 'Moje dokumenty'),
+    ('documents', 'BHP'),
+]
+
+
+def application(name, timeout=30):
+    end = time.time() + timeout
+    while time.time() < end:
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == name:
+                return app
+        time.sleep(0.25)
+    sys.exit(f'no accessible application {name!r}')
+
+
+def button(node, name, depth=0):
+    if depth > 25:
+        return None
+    try:
+        if node.getRoleName() == 'push button' and node.name == name and \
+                node.getState().contains(pyatspi.STATE_SHOWING):
+            return node
+        for i in range(node.childCount):
+            hit = button(node.getChildAtIndex(i), name, depth + 1)
+            if hit is not None:
+                return hit
+    except Exception:
+        return None
+    return None
+
+
+def shoot(path):
+    subprocess.run(['import', '-window', 'root', '-resize', '1200x', path], check=True)
+    subprocess.run(['convert', path, '-dither', 'None', '-colors', '96', 'PNG8:' + path], check=True)
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    demo, out = (os.path.abspath(a) for a in sys.argv[1:])
+    os.makedirs(out, exist_ok=True)
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1', QTWEBENGINE_DISABLE_SANDBOX='1')
+    pilotex = subprocess.Popen([os.path.join(demo, 'Pilotex')], cwd=demo, env=env)
+    try:
+        app = application('Pilotex')
+        time.sleep(3)
+        for page, caption in PAGES:
+            target = button(app, caption)
+            if target is None:
+                sys.exit(f'no button {caption!r}')
+            action = target.queryAction()
+            action.doAction(0)
+            time.sleep(2)
+            shoot(os.path.join(out, page + '.png'))
+            print(f'{page}.png')
+    finally:
+        pilotex.kill()
+        pilotex.wait()
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
