@@ -13,13 +13,17 @@ PAGE_SIZE=16384
 
 usage() {
     cat <<EOF
-Usage: $(basename "$0") [--server] [--demo] [--force] DIR
+Usage: $(basename "$0") [--server] [--demo] [--force] [--grant USER] DIR
 
   --server  create the databases through the Firebird server on localhost
             (user SYSDBA, password from KOMPENDO_SYSDBA_PASSWORD, default plonwiatr);
             the folders are given to the user firebird so the server can use them
   --demo    also load the demo data and write the demo documents below DIR/dane
   --force   replace database files that already exist
+  --grant USER
+            give the server user USER the rights the programs need in every database:
+            reading, adding, changing and deleting rows of every table and using every
+            generator (nothing else: no changes to the schema)
 EOF
 }
 
@@ -31,12 +35,15 @@ fail() {
 server=0
 demo=0
 force=0
+grantee=
 dir=
 while [ $# -gt 0 ]; do
     case "$1" in
         --server) server=1 ;;
         --demo) demo=1 ;;
         --force) force=1 ;;
+        --grant) [ $# -ge 2 ] || { usage >&2; fail "--grant needs a user name"; }
+                 grantee=$2; shift ;;
         -h|--help) usage; exit 0 ;;
         -*) usage >&2; fail "unknown option $1" ;;
         *) [ -z "$dir" ] || { usage >&2; fail "only one folder may be given"; }
@@ -45,6 +52,7 @@ while [ $# -gt 0 ]; do
     shift
 done
 [ -n "$dir" ] || { usage >&2; fail "no installation folder given"; }
+[[ -z $grantee || $grantee =~ ^[A-Za-z][A-Za-z0-9_]{0,30}$ ]] || fail "--grant: $grantee is not a plain user name"
 command -v isql-fb >/dev/null || fail "isql-fb not found (package firebird3.0-utils)"
 
 mkdir -p "$dir/db" || fail "cannot create $dir/db"
@@ -104,6 +112,26 @@ for day in 1 2 3 4 5 6 7; do
     week_days[$day]=$(date -d "today - $monday_offset days + $((day - 1)) days" +%F)
 done
 
+# The rights of the programs' own server user: rows of every table and every generator.
+grant_sql() {
+    local user=${1^^}
+    cat <<SQL
+SET TERM ^ ;
+EXECUTE BLOCK AS
+    DECLARE name VARCHAR(63);
+BEGIN
+    FOR SELECT TRIM(RDB\$RELATION_NAME) FROM RDB\$RELATIONS
+        WHERE COALESCE(RDB\$SYSTEM_FLAG, 0) = 0 AND RDB\$VIEW_BLR IS NULL INTO :name DO
+        EXECUTE STATEMENT 'GRANT SELECT, INSERT, UPDATE, DELETE ON TABLE "' || name || '" TO USER $user';
+    FOR SELECT TRIM(RDB\$GENERATOR_NAME) FROM RDB\$GENERATORS
+        WHERE COALESCE(RDB\$SYSTEM_FLAG, 0) = 0 INTO :name DO
+        EXECUTE STATEMENT 'GRANT USAGE ON SEQUENCE "' || name || '" TO USER $user';
+END^
+SET TERM ; ^
+COMMIT;
+SQL
+}
+
 # The isql-fb session reads everything, the password included, from its input:
 # nothing secret appears on a command line.
 create_database() {
@@ -130,6 +158,9 @@ create_database() {
             demo_sql "$SQL_DIR/demo/$kind.sql"
         fi
         echo "COMMIT;"
+        if [ -n "$grantee" ]; then
+            grant_sql "$grantee"
+        fi
     } | isql-fb -q -b -ch UTF8 || fail "creating $file failed"
     [ -f "$file" ] || fail "creating $file failed: isql-fb made no file"
 }
