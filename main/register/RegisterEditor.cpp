@@ -48,6 +48,8 @@ QWidget *Labelled(const QString &label, QWidget *field)
     caption->setBuddy(field);
     layout->addWidget(caption);
     layout->addWidget(field);
+    // A caption stays with its field when the window grows: only fields that can grow do.
+    box->setSizePolicy(QSizePolicy::Preferred, field->sizePolicy().verticalPolicy());
     return box;
 }
 
@@ -63,6 +65,7 @@ TRegisterEditor::TRegisterEditor(TDataSource *source, const QString &caption, Cl
 
     auto *layout = new QVBoxLayout(this);
     m_body = new QVBoxLayout;
+    m_body->addStretch(1); // the rows go above it; the room a taller window gives goes here
     layout->addLayout(m_body, 1);
 
     auto *buttons = new QDialogButtonBox(this);
@@ -106,9 +109,12 @@ void TRegisterEditor::reject()
 void TRegisterEditor::addRow(const QList<LabelledField> &fields)
 {
     auto *row = new QHBoxLayout;
-    for (const LabelledField &field : fields)
+    bool grows = false;
+    for (const LabelledField &field : fields) {
         row->addWidget(Labelled(field.first, field.second), 1);
-    m_body->addLayout(row);
+        grows = grows || (field.second->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag);
+    }
+    m_body->insertLayout(m_body->count() - 1, row, grows ? 1 : 0);
 }
 
 QLineEdit *TRegisterEditor::textField(const QString &field, int maxLength)
