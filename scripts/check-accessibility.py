@@ -12,27 +12,7 @@ import time
 
 import pyatspi
 
-
-def application(name, timeout=20):
-    end = time.time() + timeout
-    while time.time() < end:
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == name:
-                return app
-        time.sleep(0.25)
-    sys.exit(f'no accessible application {name!r}')
-
-
-def find_all(node, role, depth=0):
-    if depth > 25:
-        return
-    try:
-        if node.getRoleName() == role:
-            yield node
-        for i in range(node.childCount):
-            yield from find_all(node.getChildAtIndex(i), role, depth + 1)
-    except Exception:
-        return
+from kompendo_atspi import application, find_all
 
 
 def main():

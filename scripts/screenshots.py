@@ -13,7 +13,7 @@ import subprocess
 import sys
 import time
 
-import pyatspi
+from kompendo_atspi import application, shown_button
 
 PAGES = [
     ('planner', 'Terminarz'),
@@ -22,32 +22,6 @@ PAGES = [
     ('my-documents', 'Moje dokumenty'),
     ('documents', 'BHP'),
 ]
-
-
-def application(name, timeout=30):
-    end = time.time() + timeout
-    while time.time() < end:
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == name:
-                return app
-        time.sleep(0.25)
-    sys.exit(f'no accessible application {name!r}')
-
-
-def button(node, name, depth=0):
-    if depth > 25:
-        return None
-    try:
-        if node.getRoleName() == 'push button' and node.name == name and \
-                node.getState().contains(pyatspi.STATE_SHOWING):
-            return node
-        for i in range(node.childCount):
-            hit = button(node.getChildAtIndex(i), name, depth + 1)
-            if hit is not None:
-                return hit
-    except Exception:
-        return None
-    return None
 
 
 def shoot(path):
@@ -66,7 +40,7 @@ def main():
         app = application('Pilotex')
         time.sleep(3)
         for page, caption in PAGES:
-            target = button(app, caption)
+            target = shown_button(app, caption)
             if target is None:
                 sys.exit(f'no button {caption!r}')
             action = target.queryAction()
