@@ -49,6 +49,19 @@ QVariant normalized(const QVariant &value)
     return value;
 }
 
+// A stored local time that the clock skips (02:30 on the night the clocks go forward) reads as an
+// invalid QDateTime, which the driver binds as NULL: the row would never match its own values
+// again. Bound with its own date and clock time, it stays the value stored.
+QVariant bindable(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDateTime) {
+        const QDateTime time = value.toDateTime();
+        if (!time.isValid() && time.date().isValid() && time.time().isValid())
+            return QDateTime(time.date(), time.time(), Qt::UTC);
+    }
+    return value;
+}
+
 bool sameValue(const QVariant &cell, const QVariant &wanted)
 {
     if (!cell.isValid() || !wanted.isValid())
@@ -613,7 +626,7 @@ int TDataSet::runWrite(const WriteStatement &statement)
         if (!query.prepare(statement.text))
             throw DbError(query.lastError());
         for (const Binding &binding : statement.bindings)
-            query.addBindValue(binding.old ? m_original.value(binding.field) : valueAt(m_current, binding.field));
+            query.addBindValue(bindable(binding.old ? m_original.value(binding.field) : valueAt(m_current, binding.field)));
         // The interface waits on this statement: a row held by another user must not freeze it.
         const LockWaitLimit limit(connection);
         if (!query.exec())
