@@ -169,6 +169,35 @@ void TDataSet::reopen(const QString &sql)
     refreshDetails();
 }
 
+void TDataSet::openRows(const QStringList &fields, QList<QVariant> cells)
+{
+    const qsizetype width = fields.size();
+    Q_ASSERT(width > 0 && cells.size() % width == 0);
+    if (isActive())
+        settle();
+    QList<Field> columns;
+    QHash<QString, int> index;
+    for (int i = 0; i < width; ++i) {
+        const QMetaType type = cells.isEmpty() ? QMetaType(QMetaType::QString) : cells.at(i).metaType();
+        columns.append({fields.at(i), type});
+        index.insert(fields.at(i).toUpper(), i);
+    }
+    m_sql.clear();
+    m_fields = std::move(columns);
+    m_fieldIndex = std::move(index);
+    m_rowCount = int(cells.size() / width);
+    m_cells = std::move(cells);
+    m_current = m_rowCount > 0 ? 0 : -1;
+    m_eof = m_rowCount == 0;
+    m_modified = false;
+    m_original.clear();
+    setState(DataSetState::Browse);
+    emit rowsChanged();
+    emit afterOpen();
+    emit afterScroll();
+    refreshDetails();
+}
+
 void TDataSet::close()
 {
     if (!isActive())

@@ -96,6 +96,10 @@ public:
     // statement fails the list keeps the rows and the statement it had (open or closed) and the
     // DbError reaches the caller.
     void reopen(const QString &sql);
+    // Opens (or reopens) the list on rows made in memory instead of a statement's rows, for
+    // browsing: fields name the columns, cells hold the rows one after another, each column's
+    // type is its value's in the first row (text when there is none).
+    void openRows(const QStringList &fields, QList<QVariant> cells);
     bool isActive() const { return m_state != DataSetState::Inactive; }
     DataSetState state() const { return m_state; }
 

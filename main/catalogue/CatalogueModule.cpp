@@ -1,5 +1,6 @@
 #include "CatalogueModule.h"
 
+#include "CatalogueNames.h"
 #include "DatabaseModule.h"
 #include "Database.h"
 
@@ -101,6 +102,11 @@ TdmfKatDok::TdmfKatDok(QObject *parent)
         QStringLiteral("DELETE FROM kompo WHERE kompo.KMP_ID = :OLD_KMP_ID"));
     qryKompo->setMaster(qryTree2, QStringLiteral("TR_ID"), QStringLiteral("KMP_TR_ID"));
     connect(qryKompo, &TDataSet::afterInsert, this, &TdmfKatDok::qryKompoAfterInsert);
+    // The search window holds the documents' names in memory.
+    for (TDataSet *list : {qryTree2, qryKompo}) {
+        connect(list, &TDataSet::afterPost, this, [] { MarkCatalogueNamesStale(); });
+        connect(list, &TDataSet::afterDelete, this, [] { MarkCatalogueNamesStale(); });
+    }
 }
 
 void TdmfKatDok::OpenCatalogue()
@@ -128,6 +134,7 @@ void TdmfKatDok::AddFiles(const QStringList &paths, const RowAdded &rowAdded)
 {
     if (paths.isEmpty())
         return;
+    MarkCatalogueNamesStale();
     // What qryKompoAfterInsert gives a new row, read once for all of them.
     const QVariant subcategoryKey = qryTree2->value(QStringLiteral("TR_ID"));
     const QVariant category = qryKat->value(QStringLiteral("KAT_NAZWA"));
@@ -198,6 +205,7 @@ void TdmfKatDok::ClearCatalogue()
 {
     // Documents go first: a failure of the second statement then leaves no document
     // pointing at a subcategory that is gone.
+    MarkCatalogueNamesStale();
     QSqlQuery qryCmn(docs());
     ExecOrThrow(qryCmn, QStringLiteral("DELETE FROM kompo"));
     ExecOrThrow(qryCmn, QStringLiteral("DELETE FROM tree2"));

@@ -1,6 +1,9 @@
 #include "SearchModule.h"
 
+#include "CatalogueNames.h"
 #include "DatabaseModule.h"
+
+#include <QSqlDatabase>
 
 #include <stdexcept>
 
@@ -13,16 +16,20 @@ void TdmfZnajdzDok::RunSearch(const QString &phrase, bool insideName, int limit)
 {
     if (limit < 0)
         throw std::invalid_argument("negative search limit");
-    // The limit is a checked number and goes into the text; the phrase is only ever a parameter.
-    const QString sql = QStringLiteral("SELECT FIRST %1 SKIP 0 DISTINCT\n"
-                                       "  nazwa\n"
-                                       ", sciezka\n"
-                                       "FROM kompo\n"
-                                       "WHERE upper(nazwa) LIKE upper(:nazwa)\n"
-                                       "ORDER BY 1")
-                            .arg(limit);
+    // The names are searched in memory the way
+    //   SELECT FIRST :limit DISTINCT nazwa, sciezka FROM kompo
+    //   WHERE upper(nazwa) LIKE upper(:pattern) ORDER BY 1
+    // finds them; the database would scan and sort every match on each search.
+    CatalogueNames &names = SearchableNames();
+    const QSqlDatabase docs = QSqlDatabase::database(QLatin1String(TdmfDB::DocsConnection));
+    if (names.needsLoad(docs))
+        names.load(docs);
     const QString pattern = insideName ? QStringLiteral("%") + phrase + QStringLiteral("%")
                                        : phrase + QStringLiteral("%");
-    qrySzuk->setParam(QStringLiteral("nazwa"), pattern);
-    qrySzuk->reopen(sql);
+    QList<QVariant> cells;
+    for (CatalogueNames::Document &document : names.find(FoldForSearch(pattern), limit)) {
+        cells.append(std::move(document.name));
+        cells.append(std::move(document.path));
+    }
+    qrySzuk->openRows({QStringLiteral("NAZWA"), QStringLiteral("SCIEZKA")}, std::move(cells));
 }

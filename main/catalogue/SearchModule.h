@@ -15,5 +15,7 @@ public:
 
     // Names containing the phrase (insideName) or beginning with it, in any letter case, each
     // name and path once, sorted by name, at most limit rows. The limit must not be negative.
+    // '%' and '_' in the phrase match any run of characters and any one character. The first
+    // search after start-up or a change of the catalogue reads the names (throws DbError).
     void RunSearch(const QString &phrase, bool insideName, int limit);
 };

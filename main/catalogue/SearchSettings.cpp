@@ -1,5 +1,7 @@
 #include "SearchSettings.h"
 
+#include "CatalogueNames.h"
+
 SearchSettings &RememberedSearch()
 {
     static SearchSettings settings;
@@ -9,6 +11,7 @@ SearchSettings &RememberedSearch()
 void InitSearchSettings()
 {
     RememberedSearch() = SearchSettings();
+    MarkCatalogueNamesStale();
 }
 
 bool AddToSearchHistory(QStringList &history, const QString &phrase)

@@ -1,6 +1,8 @@
 #include "CatalogueFixture.h"
 #include "Recorders.h"
 #include "TestMain.h"
+#include "catalogue/CatalogueModule.h"
+#include "catalogue/CatalogueNames.h"
 #include "catalogue/SearchModule.h"
 #include "catalogue/SearchWindow.h"
 #include "catalogue/SearchSettings.h"
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableView>
 
 class TestSearch : public QObject {
@@ -30,6 +33,31 @@ class TestSearch : public QObject {
         window.cbSzukanaFraza->setCurrentText(phrase);
         window.edtMaksLiczPoz->setText(limit);
         QTest::mouseClick(window.btnSzukaj, Qt::LeftButton);
+    }
+
+    // Names, then "name|path" rows, of the statement the search stands for.
+    QList<QStringList> statementRows(const QString &phrase, bool inside, int limit) const
+    {
+        QSqlQuery query(fx->db);
+        query.prepare(QStringLiteral("SELECT FIRST %1 SKIP 0 DISTINCT nazwa, sciezka FROM kompo "
+                                     "WHERE upper(nazwa) LIKE upper(?) ORDER BY 1").arg(limit));
+        query.addBindValue(inside ? QStringLiteral("%") + phrase + QStringLiteral("%") : phrase + QStringLiteral("%"));
+        ExecOrThrow(query);
+        QList<QStringList> rows{{}, {}};
+        while (query.next()) {
+            rows[0].append(query.value(0).toString());
+            rows[1].append(query.value(0).toString() + QLatin1Char('|') + query.value(1).toString());
+        }
+        return rows;
+    }
+
+    static QStringList rowPairs(const TDataSet *rows)
+    {
+        QStringList pairs;
+        for (int row = 0; row < rows->recordCount(); ++row)
+            pairs.append(rows->valueAt(row, QStringLiteral("NAZWA")).toString() + QLatin1Char('|')
+                         + rows->valueAt(row, QStringLiteral("SCIEZKA")).toString());
+        return pairs;
     }
 
 private slots:
@@ -78,6 +106,96 @@ private slots:
         dm.RunSearch(phrase, inside, limit);
         QStringList found = columnValues(dm.qrySzuk, QStringLiteral("NAZWA"));
         QCOMPARE(found, expected);
+    }
+
+    // The names searched in memory against the statement the database would run for the search,
+    // on a catalogue of generated names with Polish letters, '%' and '_' in names and phrases.
+    void sameAsTheStatementOnAGeneratedCatalogue()
+    {
+        const QStringList words = {"Umowa", "umowa", "ŁÓDŹ", "łódź", "Żółw", "źródło", "Ćma", "ćwiczenie", "Ślad",
+                                   "śnieg", "Ąkwa", "ęga", "Ńa", "100%", "10_0", "a_b", "A%B", "zażółć", "Zażółć",
+                                   "ZAŻÓŁĆ", "gęślą", "jaźń", "Ostatni", "o'Brien", "𝄞nuta"};
+        QSqlDatabase db = fx->db;
+        db.transaction();
+        int id = 1000;
+        for (int i = 0; i < 1500; ++i) {
+            const QString name = words.at(i % words.size()) + QLatin1Char(' ') + words.at((i / 7) % words.size())
+                               + QLatin1Char(' ') + QString::number(i % 97);
+            // Every third name comes twice with the same path, every fifth with another path too.
+            const QString path = QStringLiteral("dane/%1/%2.doc").arg(i % 5 == 0 ? i % 3 : 0).arg(name);
+            fx->addDocument(id++, QStringLiteral("Kat"), QStringLiteral("Pod"), name, path);
+            if (i % 3 == 0)
+                fx->addDocument(id++, QStringLiteral("Kat"), QStringLiteral("Pod"), name, path);
+        }
+        db.commit();
+
+        const QStringList phrases = {"umowa", "UMOWA", "łódź", "ŁóDź", "ż", "Ż", "ó", "ćw", "ś", "ą", "ń", "0%",
+                                     "100%", "1%0", "_", "%", "a_b", "a%b", "_b", "10_", "%ł%ć", "z_ż",
+                                     "𝄞", "_nuta", "o'b", "9 ", " 9", "nic takiego", "zażółć gęślą", "Ostatni ostatni 9"};
+        int compared = 0;
+        for (const QString &phrase : phrases) {
+            for (const bool inside : {true, false}) {
+                for (const int limit : {0, 1, 25, 5000}) {
+                    TdmfZnajdzDok dm;
+                    dm.RunSearch(phrase, inside, limit);
+                    const QList<QStringList> expected = statementRows(phrase, inside, limit);
+                    const QString label = QStringLiteral("\"%1\" inside=%2 limit=%3").arg(phrase).arg(inside).arg(limit);
+                    // The statement sorts by name only: the order of one name's paths is its own.
+                    QCOMPARE(columnValues(dm.qrySzuk, QStringLiteral("NAZWA")), expected.at(0));
+                    if (expected.at(0).size() < limit) {
+                        QStringList pairs = rowPairs(dm.qrySzuk);
+                        QStringList expectedPairs = expected.at(1);
+                        pairs.sort();
+                        expectedPairs.sort();
+                        QVERIFY2(pairs == expectedPairs, qPrintable(label));
+                    }
+                    compared += int(expected.at(0).size());
+                }
+            }
+        }
+        QVERIFY(compared > 10000);
+    }
+
+    void likePatterns_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("exact") << "ABC" << "ABC" << true;
+        QTest::newRow("longer text") << "ABCD" << "ABC" << false;
+        QTest::newRow("any run, empty included") << "ABC" << "A%%B%C%" << true;
+        QTest::newRow("one character") << "ABC" << "A_C" << true;
+        QTest::newRow("one, not none") << "AC" << "A_C" << false;
+        QTest::newRow("one, not two") << "ABBC" << "A_C" << false;
+        QTest::newRow("backtracking") << "AXBXBC" << "%XB_" << true;
+        QTest::newRow("backtracking fails") << "AXBXBC" << "%XB_D" << false;
+        QTest::newRow("a character outside the basic plane is one") << "A𝄞C" << "A_C" << true;
+        QTest::newRow("empty text, any run") << "" << "%" << true;
+        QTest::newRow("empty text, one character") << "" << "_" << false;
+    }
+    void likePatterns()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, pattern);
+        QFETCH(bool, matches);
+        QCOMPARE(MatchesLikePattern(text, pattern), matches);
+    }
+
+    void changesOfTheCatalogueReachTheSearch()
+    {
+        TdmfZnajdzDok dm;
+        dm.RunSearch(QStringLiteral("faktura"), false, 25);
+        QCOMPARE(dm.qrySzuk->recordCount(), 2);
+
+        fx->addDocument(50, QStringLiteral("Kat"), QStringLiteral("Pod"), QStringLiteral("Faktura nowa"));
+        MarkCatalogueNamesStale();
+        dm.RunSearch(QStringLiteral("faktura"), false, 25);
+        QCOMPARE(dm.qrySzuk->recordCount(), 3);
+
+        TdmfKatDok catalogue;
+        catalogue.ClearCatalogue();
+        dm.RunSearch(QStringLiteral("faktura"), false, 25);
+        QCOMPARE(dm.qrySzuk->recordCount(), 0);
     }
 
     void searchFillsGridAndHistory()
@@ -134,16 +252,24 @@ private slots:
         QCOMPARE(window.lblKomunikat->text(), QString());
     }
 
+    void phraseLongerThanAnyNameFindsNothing()
+    {
+        RecordingPresenter presenter;
+        TZnajdzDokument window;
+        search(window, QString(400, QLatin1Char('x')));
+        QCOMPARE(presenter.texts(), QStringList{QStringLiteral("Nie znaleziono danych ...")});
+    }
+
     void databaseErrorIsShownAndClearsTheStatus()
     {
         RecordingPresenter presenter;
         TZnajdzDokument window;
         window.show();
-        // Longer than any name can be: the database refuses the pattern.
-        search(window, QString(400, QLatin1Char('x')));
+        fx->exec(QStringLiteral("DROP TABLE kompo"));
+        search(window, QStringLiteral("umowa"));
         QCOMPARE(presenter.messages.size(), 1);
         QCOMPARE(presenter.messages.first().title, QStringLiteral("Błąd"));
-        QVERIFY2(presenter.messages.first().text.contains(QStringLiteral("truncation")),
+        QVERIFY2(presenter.messages.first().text.contains(QStringLiteral("KOMPO")),
                  qPrintable(presenter.messages.first().text));
         QCOMPARE(window.lblKomunikat->text(), QString());
         QVERIFY(!window.btnOtworzDok->isEnabled());

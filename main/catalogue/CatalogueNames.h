@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QSqlDatabase;
+
+// The catalogue's document names and paths held in memory for the search window, each name
+// upper-cased once, in the order the database sorts the names. Searching the names here takes
+// a few milliseconds where the database needs a full scan and a sort of every match.
+//
+// The names are read by the first search after the program starts or after the catalogue was
+// marked changed (MarkCatalogueNamesStale), never before.
+class CatalogueNames {
+public:
+    struct Document {
+        QString name;
+        QString path;
+    };
+
+    // True when the names must be read (again) from that database before a search.
+    bool needsLoad(const QSqlDatabase &docs) const;
+    void markStale() { m_stale = true; }
+    // Reads every distinct name and path of the catalogue (throws DbError); the names are no
+    // longer stale afterwards. A failed read leaves them stale.
+    void load(const QSqlDatabase &docs);
+
+    // Documents whose upper-cased name matches the upper-cased pattern the way the database's
+    // LIKE does ('%' any run of characters, '_' one character), in name order, at most limit.
+    QList<Document> find(const QString &pattern, int limit) const;
+
+    int size() const { return int(m_documents.size()); }
+
+private:
+    QList<Document> m_documents;
+    QList<QString> m_folded; // the names upper-cased, index for index
+    QString m_source; // the database file the names were read from
+    bool m_stale = true;
+};
+
+// The names of the catalogue open as cnDocs, one set for the program run.
+CatalogueNames &SearchableNames();
+// Called by whatever changes the catalogue's documents: the next search reads them again.
+void MarkCatalogueNamesStale();
+
+// The upper case the database's UPPER gives: each character mapped on its own.
+QString FoldForSearch(const QString &text);
+// Whether text matches a LIKE pattern without an escape character; both already folded.
+bool MatchesLikePattern(QStringView text, QStringView pattern);
