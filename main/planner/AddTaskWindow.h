@@ -12,7 +12,7 @@ class TForm4 : public QDialog {
 public:
     explicit TForm4(QWidget *owner = nullptr);
 
-    QLineEdit *taskTextEdit; // Edit1
+    QLineEdit *taskTextEdit;
     QPushButton *btnOK;
     QPushButton *btnAnuluj;
 

@@ -4,15 +4,11 @@
 #include "PlannerItem.h"
 #include "WallClock.h"
 #include "WeekLayout.h"
-#include "AlarmHandler.h"
-#include "AlarmRule.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDropEvent>
-#include <QMetaMethod>
 #include <QMimeData>
-#include <QScopedValueRollback>
 #include <QMenu>
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -43,58 +39,6 @@ TPlannerView::TPlannerView(QWidget *parent)
     connect(&m_alarmTimer, &QTimer::timeout, this, [this] { checkAlarms(QDateTime::currentDateTime()); });
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
-}
-
-void TPlannerView::setAlarmsEnabled(bool enabled)
-{
-    if (enabled)
-        m_alarmTimer.start();
-    else
-        m_alarmTimer.stop();
-}
-
-QString TPlannerView::alarmText(const TPlannerItem &item) const
-{
-    switch (item.Alarm.NotifyType) {
-    case TNotifyType::Subject:
-        return item.Subject;
-    case TNotifyType::Notes:
-        return item.Notes.join(QLatin1Char('\n'));
-    case TNotifyType::Message:
-        break;
-    }
-    return item.Alarm.Message;
-}
-
-void TPlannerView::checkAlarms(const QDateTime &now)
-{
-    if (!m_source || m_deliveringAlarm || m_drag != DragKind::None)
-        return;
-    const bool sounds = isSignalConnected(QMetaMethod::fromSignal(&TPlannerView::itemAlarm));
-    QStringList due;
-    for (const auto &item : m_source->items()) {
-        if ((item->Alarm.Handler || sounds) && AlarmDue(*item, now))
-            due.append(item->Key);
-    }
-    if (due.isEmpty())
-        return;
-    // A message is modal and the timer goes on meanwhile: the next alarm waits for it.
-    const QScopedValueRollback delivering(m_deliveringAlarm, true);
-    for (const QString &key : due) {
-        // Found again by its key: a message left open a while may have outlived the event.
-        const auto &items = m_source->items();
-        const auto found = std::find_if(items.begin(), items.end(), [&](const auto &own) { return own->Key == key; });
-        if (found == items.end() || !(*found)->Alarm.Active)
-            continue;
-        TPlannerItem *item = found->get();
-        item->Alarm.Active = false;
-        viewport()->update();
-        emit itemAlarm(item);
-        if (!m_source || !m_source->contains(item) || !item->Alarm.Handler)
-            continue;
-        if (!item->Alarm.Handler->HandleAlarm(QString(), alarmText(*item), 0, 0, item))
-            item->Alarm.Active = true;
-    }
 }
 
 const WeekLayout &TPlannerView::weekLayout() const
