@@ -1,6 +1,9 @@
 // Search and category browsing over a catalogue of 100,000 documents (embedded database).
-// Prints the median time of each operation; asserts nothing.
+// Prints the median time of each operation and, against its floor, the table lines of
+// scripts/bench.sh; asserts nothing.
+#include "../PairedRuns.h"
 #include "TestDatabases.h"
+#include "catalogue/CatalogueNames.h"
 #include "catalogue/CategoryCommands.h"
 #include "catalogue/DocumentsModule.h"
 #include "catalogue/SearchModule.h"
@@ -10,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTextStream>
 
 #include <algorithm>
@@ -93,6 +97,93 @@ double measure(int runs, const std::function<void()> &operation)
     return times.at(times.size() / 2);
 }
 
+// The floor of a list: the bare statement, read into memory value by value.
+int readBare(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(sql);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    ExecOrThrow(query);
+    QList<QVariant> cells;
+    const int width = query.record().count();
+    while (query.next())
+        for (int i = 0; i < width; ++i)
+            cells.append(query.value(i));
+    return int(cells.size() / qMax(1, width));
+}
+
+// The floor of the search: the names alone, upper-cased once, scanned for the phrase.
+struct BareNames {
+    QStringList folded;
+    QStringList found;
+
+    explicit BareNames(const QSqlDatabase &db)
+    {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        ExecOrThrow(query, QStringLiteral("SELECT nazwa FROM kompo ORDER BY 1"));
+        while (query.next())
+            folded.append(query.value(0).toString().toUpper());
+    }
+    void search(const QString &phrase, bool inside, int limit)
+    {
+        found.clear();
+        const QString upper = phrase.toUpper();
+        for (const QString &name : folded) {
+            if (inside ? name.contains(upper) : name.startsWith(upper)) {
+                found.append(name);
+                if (found.size() >= limit)
+                    break;
+            }
+        }
+    }
+};
+
+void compareSearches(const QSqlDatabase &db)
+{
+    TdmfZnajdzDok search;
+    BareNames bare(db);
+    const auto row = [&](const QString &label, const QString &phrase, bool inside, int limit) {
+        comparePaired(label, 21, [&] { search.RunSearch(phrase, inside, limit); },
+                      [&] { bare.search(phrase, inside, limit); });
+    };
+    row(QStringLiteral("search inside names, limit 25, 100,000 documents"), QStringLiteral("umowa"), true, 25);
+    row(QStringLiteral("search at the start of names, limit 25"), QStringLiteral("łódź"), false, 25);
+    row(QStringLiteral("search inside names, no match, limit 25"), QStringLiteral("nic takiego"), true, 25);
+    const QString statement = QStringLiteral("SELECT FIRST 25 SKIP 0 DISTINCT nazwa, sciezka FROM kompo "
+                                             "WHERE upper(nazwa) LIKE upper(?) ORDER BY 1");
+    comparePaired(QStringLiteral("first search, reading the names (floor: one search by the database)"), 5,
+                  [&] {
+                      MarkCatalogueNamesStale();
+                      search.RunSearch(QStringLiteral("umowa"), true, 25);
+                  },
+                  [&] { readBare(db, statement, {QStringLiteral("%umowa%")}); });
+}
+
+void compareBrowsing(const QSqlDatabase &db)
+{
+    TdmfDocs docs;
+    const QString treeSql = QStringLiteral("select * from tree2 where id=%1 order by kat ").arg(kBigGroup);
+    const QString filesSql = QStringLiteral("select nazwa, sciezka from kompo where kategoria=? order by nazwa ");
+    comparePaired(QStringLiteral("category browsing, 25,000 of 100,000 documents"), 11,
+                  [&] { docs.ShowCategory(kBigGroup, kBigCategory); },
+                  [&] {
+                      readBare(db, treeSql, {});
+                      readBare(db, filesSql, {kBigCategory});
+                  });
+    docs.qryPodKat->setCurrentRow(3);
+    const QVariant subcategory = docs.qryPodKat->value(QStringLiteral("KAT"));
+    comparePaired(QStringLiteral("subcategory filter in that category"), 11, [&] { docs.FilterBySubcategory(); },
+                  [&] {
+                      readBare(db,
+                               QStringLiteral("select nazwa, sciezka from kompo where kategoria2=? and kategoria=? "
+                                              "order by nazwa "),
+                               {subcategory, kBigCategory});
+                  });
+}
+
 void report(const QString &what, double ms, int rows)
 {
     out << qSetFieldWidth(58) << Qt::left << what << qSetFieldWidth(0) << QStringLiteral("%1 ms").arg(ms, 8, 'f', 1)
@@ -113,6 +204,11 @@ int main(int argc, char *argv[])
         out << QStringLiteral("Filled %1 documents in %2 s (one transaction)").arg(kDocuments).arg(filling.elapsed() / 1000.0, 0, 'f', 1)
             << Qt::endl;
 
+        if (app.arguments().contains(QStringLiteral("--table"))) {
+            compareSearches(db);
+            compareBrowsing(db);
+            return 0;
+        }
         {
             TdmfZnajdzDok search;
             struct Case {

@@ -3,6 +3,7 @@
 // inserts into kompo, each with its g_kompo call, in one transaction. Forced writes are on, as
 // on a delivered database. Prints files per second for both (median of the rounds); asserts
 // nothing.
+#include "../PairedRuns.h"
 #include "Recorders.h"
 #include "TestDatabases.h"
 #include "catalogue/AdminPanel.h"
@@ -152,7 +153,7 @@ int main(int argc, char *argv[])
         importSeconds(root, presenter);
         emptyDocuments(db);
 
-        QList<double> floors, imports;
+        QList<double> floors, imports, ratios;
         for (int round = 0; round < kRounds; ++round) {
             // Alternating which goes first evens out what the machine does meanwhile.
             const auto measureFloor = [&] {
@@ -170,6 +171,7 @@ int main(int argc, char *argv[])
                 measureImport();
                 measureFloor();
             }
+            ratios << imports.last() / floors.last();
             out << QStringLiteral("round %1: floor %2 s, import %3 s").arg(round + 1).arg(floors.last(), 0, 'f', 3)
                        .arg(imports.last(), 0, 'f', 3)
                 << Qt::endl;
@@ -186,6 +188,8 @@ int main(int argc, char *argv[])
                    .arg(kFiles / import, 0, 'f', 0)
             << Qt::endl;
         out << QStringLiteral("import time / floor time: %1").arg(import / floor, 0, 'f', 2) << Qt::endl;
+        printTableRow(QStringLiteral("folder-tree import of 10,000 files"),
+                      {import * 1000, floor * 1000, medianOf({ratios.begin(), ratios.end()})});
         SetProgramPathForTesting(QString());
     } catch (const DbError &error) {
         out << "Database error: " << error.message() << Qt::endl;

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Builds bench/ in Release mode (folder build-bench, or BENCH_BUILD_DIR), runs every benchmark
+# against its floor with data generated in a temporary folder, prints one table and saves it as
+# bench/RESULTS.md. Ours and the floor run in turn, A B A B; the ratio is the median of the
+# ratios of each pair. Set CMAKE_CXX_COMPILER_LAUNCHER=ccache to build through ccache.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source_dir=$PWD
+build=${BENCH_BUILD_DIR:-$source_dir/build-bench}
+pairs=${BENCH_STARTUP_PAIRS:-7}
+
+configure=(-S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release)
+if [ -n "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ]; then
+    configure+=(-DCMAKE_CXX_COMPILER_LAUNCHER="$CMAKE_CXX_COMPILER_LAUNCHER")
+fi
+cmake "${configure[@]}" >/dev/null
+targets=(shell_bench_installation shell_bench_firstpaint shell_bench_startup_floor planner_bench_weekswitch catalogue_bench_catalogue catalogue_bench_import
+         register_bench_reportpdf)
+cmake --build "$build" -j2 --target "${targets[@]}"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export TMPDIR=$work QT_QPA_PLATFORM=offscreen
+rows=$work/rows
+: >"$rows"
+
+# Start-up: whole processes, each from exec until it ends right after its first paint.
+installation=$work/installation
+"$build/bench/shell_bench_installation" "$installation"
+echo "start-up: $pairs pairs of whole processes" >&2
+python3 - "$pairs" "$build/bench/shell_bench_firstpaint" "$build/bench/shell_bench_startup_floor" "$installation" \
+    >>"$rows" <<'PY'
+import os, statistics, subprocess, sys, time
+pairs, ours, floor, folder = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
+def run(program):  # wall seconds and peak resident KiB of one whole process
+    start = time.monotonic()
+    child = subprocess.Popen([program, folder], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(child.pid, 0)
+    if status != 0:
+        sys.exit(f"{program} ended with status {status}")
+    return time.monotonic() - start, usage.ru_maxrss
+run(ours), run(floor)
+runs = [(run(ours), run(floor)) for _ in range(pairs)]
+def row(name, index, unit, scale):
+    a = [r[0][index] for r in runs]
+    b = [r[1][index] for r in runs]
+    ratio = statistics.median(x / y for x, y in zip(a, b))
+    print(f"TABLE|{name}|{statistics.median(a) * scale:.0f} {unit}|{statistics.median(b) * scale:.0f} {unit}|{ratio:.2f}")
+row("start-up, exec to the main window first painted (whole process)", 0, "ms", 1000)
+row("peak memory of that process", 1, "MB", 1 / 1024)
+PY
+
+# In-process benchmarks: each prints its own paired rows.
+echo "week switch at 100,000 events" >&2
+"$build/bench/planner_bench_weekswitch" 100000 --table | grep '^TABLE' >>"$rows"
+echo "search and browsing at 100,000 documents" >&2
+"$build/bench/catalogue_bench_catalogue" --table | grep '^TABLE' >>"$rows"
+echo "register list printed to PDF" >&2
+"$build/bench/register_bench_reportpdf" | grep '^TABLE' >>"$rows"
+echo "folder-tree import of 10,000 files" >&2
+"$build/bench/catalogue_bench_import" | grep '^TABLE' >>"$rows"
+
+table=$work/table.md
+{
+    echo "| Benchmark | Ours (median) | Floor (median) | Ratio (median of pairs) |"
+    echo "|---|---|---|---|"
+    awk -F'|' '{ printf "| %s | %s | %s | %s |\n", $2, $3, $4, $5 }' "$rows"
+} >"$table"
+cat "$table"
+{
+    echo "# Benchmark results"
+    echo
+    echo "Made by \`bash scripts/bench.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) processors, Release build."
+    echo "Ours and the floor ran in turn, A B A B; the ratio is the median of the pairs' ratios."
+    echo
+    cat "$table"
+} >"$source_dir/bench/RESULTS.md"
