@@ -5,6 +5,9 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,12 +28,24 @@ bool hasWildcard(QStringView text)
 
 } // namespace
 
+void appendFolded(QString &target, QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            target.append(QChar::fromUcs4(QChar::toUpper(QChar::surrogateToUcs4(c, text.at(i + 1)))));
+            ++i;
+        } else {
+            target.append(QChar(QChar::toUpper(c.unicode())));
+        }
+    }
+}
+
 QString FoldForSearch(const QString &text)
 {
     QString folded;
     folded.reserve(text.size());
-    for (const char32_t c : text.toUcs4())
-        folded.append(QChar::fromUcs4(QChar::toUpper(c)));
+    appendFolded(folded, text);
     return folded;
 }
 
@@ -73,22 +88,43 @@ void CatalogueNames::load(const QSqlDatabase &docs)
     m_stale = true;
     QSqlQuery query(docs);
     query.setForwardOnly(true);
-    // The database sorts the names, so the order is its collation's, ties included.
-    ExecOrThrow(query, QStringLiteral("SELECT DISTINCT nazwa, sciezka FROM kompo WHERE nazwa IS NOT NULL "
-                                      "ORDER BY 1, 2"));
+    // In name order as the database's collation sorts, read along the index of names with no sort
+    // of its own; a name's copies with the same path are kept once.
+    ExecOrThrow(query, QStringLiteral("SELECT nazwa, sciezka FROM kompo WHERE nazwa IS NOT NULL ORDER BY nazwa"));
     QList<Document> documents;
-    QList<QString> folded;
+    QString folded;
+    QList<qsizetype> starts;
+    QSet<QString> pathsOfName;
     while (query.next()) {
         Document document{query.value(0).toString(), query.value(1).toString()};
-        folded.append(FoldForSearch(document.name));
+        if (documents.isEmpty() || documents.constLast().name != document.name)
+            pathsOfName.clear();
+        if (pathsOfName.contains(document.path))
+            continue;
+        pathsOfName.insert(document.path);
+        starts.append(folded.size());
+        appendFolded(folded, document.name);
+        folded.append(QChar(0));
         documents.append(std::move(document));
     }
     if (query.lastError().isValid())
         throw DbError(query.lastError());
+    starts.append(folded.size());
     m_documents = std::move(documents);
     m_folded = std::move(folded);
+    m_starts = std::move(starts);
     m_source = docs.databaseName();
     m_stale = false;
+}
+
+QStringView CatalogueNames::folded(qsizetype index) const
+{
+    return QStringView(m_folded).mid(m_starts.at(index), m_starts.at(index + 1) - m_starts.at(index) - 1);
+}
+
+qsizetype CatalogueNames::documentAt(qsizetype position) const
+{
+    return std::upper_bound(m_starts.begin(), m_starts.end(), position) - m_starts.begin() - 1;
 }
 
 QList<CatalogueNames::Document> CatalogueNames::find(const QString &pattern, int limit) const
@@ -102,15 +138,25 @@ QList<CatalogueNames::Document> CatalogueNames::find(const QString &pattern, int
     const bool trailingAny = body.endsWith(QLatin1Char('%'));
     if (trailingAny)
         body.chop(1);
-    const bool plain = trailingAny && !hasWildcard(body);
+    const bool plain = trailingAny && !hasWildcard(body) && !body.contains(QChar(0));
 
     QList<Document> found;
-    for (qsizetype i = 0; i < m_folded.size() && found.size() < limit; ++i) {
-        const QString &name = m_folded.at(i);
-        const bool matches = !plain ? MatchesLikePattern(name, pattern)
-                             : leadingAny ? name.contains(body)
-                                          : name.startsWith(body);
-        if (matches)
+    if (plain && leadingAny && !body.isEmpty()) {
+        // The fragment holds no NUL, so a place where it is found lies inside one name.
+        qsizetype from = 0;
+        while (found.size() < limit) {
+            const qsizetype at = QStringView(m_folded).indexOf(body, from);
+            if (at < 0)
+                break;
+            const qsizetype index = documentAt(at);
+            found.append(m_documents.at(index));
+            from = m_starts.at(index + 1);
+        }
+        return found;
+    }
+    for (qsizetype i = 0; i < m_documents.size() && found.size() < limit; ++i) {
+        const QStringView name = folded(i);
+        if (plain ? (leadingAny || name.startsWith(body)) : MatchesLikePattern(name, pattern))
             found.append(m_documents.at(i));
     }
     return found;

@@ -32,8 +32,14 @@ public:
     int size() const { return int(m_documents.size()); }
 
 private:
+    QStringView folded(qsizetype index) const;
+    qsizetype documentAt(qsizetype position) const;
+
     QList<Document> m_documents;
-    QList<QString> m_folded; // the names upper-cased, index for index
+    // The names upper-cased, one after another in one block, each followed by a NUL: a search
+    // runs through memory in order, and a fragment is looked for in all names at once.
+    QString m_folded;
+    QList<qsizetype> m_starts; // where each name begins in m_folded, and its end
     QString m_source; // the database file the names were read from
     bool m_stale = true;
 };
