@@ -19,6 +19,7 @@ PAGES = [
     ('planner', 'Terminarz'),
     ('employees', 'Biurownik Szefa'),
     ('contractors', 'Biurownik Sekretarki'),
+    ('personnel-files', 'Biurownik Księgowej'),
     ('my-documents', 'Moje dokumenty'),
     ('documents', 'BHP'),
 ]
