@@ -1,9 +1,9 @@
 #include "DataSet.h"
 
 #include "Database.h"
-#include "Messages.h"
 #include "ServerFaults.h"
 #include "SqlText.h"
+#include "DataSetValues.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -13,6 +13,7 @@
 #include <QSqlRecord>
 
 using namespace SqlText;
+using namespace DataSetValues;
 
 namespace {
 
@@ -21,46 +22,9 @@ namespace {
 const QString kMasterParam = QStringLiteral("__MASTER_LINK");
 const QString kRowKeyParam = QStringLiteral("__ROW_KEY");
 
-QString conflictText(RowConflictError::Kind kind, const QSqlError &cause)
-{
-    QString text = kind == RowConflictError::Kind::Changed
-                     ? QStringLiteral("Nie zapisano zmian: ten wiersz zmienił w międzyczasie inny użytkownik "
-                                      "(od chwili, gdy został tu odczytany).")
-                     : QStringLiteral("Nie zapisano zmian: tego wiersza nie ma już w bazie danych, usunął go "
-                                      "w międzyczasie inny użytkownik.");
-    text += QStringLiteral(" Wpisane dane pozostają w oknie.");
-    const QString details = cause.databaseText().trimmed();
-    if (!details.isEmpty())
-        text += QStringLiteral("\nSzczegóły błędu: ") + details;
-    return text;
-}
-
 // SQLCODE of "update conflicts with concurrent update": the row was changed by a transaction
 // that committed while this one waited for it.
 constexpr int UpdateConflict = -913;
-
-// NULLs become invalid variants and blob bytes become text, so callers see one form for each.
-QVariant normalized(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return QVariant();
-    if (value.typeId() == QMetaType::QByteArray)
-        return QString::fromUtf8(value.toByteArray());
-    return value;
-}
-
-// A stored local time that the clock skips (02:30 on the night the clocks go forward) reads as an
-// invalid QDateTime, which the driver binds as NULL: the row would never match its own values
-// again. Bound with its own date and clock time, it stays the value stored.
-QVariant bindable(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QDateTime) {
-        const QDateTime time = value.toDateTime();
-        if (!time.isValid() && time.date().isValid() && time.time().isValid())
-            return QDateTime(time.date(), time.time(), Qt::UTC);
-    }
-    return value;
-}
 
 bool sameValue(const QVariant &cell, const QVariant &wanted)
 {
@@ -73,33 +37,6 @@ bool sameValue(const QVariant &cell, const QVariant &wanted)
 }
 
 } // namespace
-
-RowConflictError::RowConflictError(Kind kind, TDataSet *dataSet, const QSqlError &cause)
-    : DbError(QSqlError(cause.driverText(), conflictText(kind, cause), QSqlError::TransactionError,
-                        cause.nativeErrorCode())),
-      m_kind(kind), m_dataSet(dataSet)
-{
-}
-
-void OfferRowReload(const RowConflictError &conflict)
-{
-    TDataSet *list = conflict.dataSet();
-    if (!list || !list->isActive()) {
-        ShowError(conflict.message());
-        return;
-    }
-    const QString question = conflict.kind() == RowConflictError::Kind::Changed
-                               ? QStringLiteral("Czy wczytać wersję zapisaną w bazie danych? Wpisane zmiany zostaną "
-                                                "wtedy odrzucone.")
-                               : QStringLiteral("Czy usunąć go także z listy? Wpisane zmiany zostaną wtedy odrzucone.");
-    if (!AskYesNo(conflict.message() + QStringLiteral("\n\n") + question))
-        return;
-    try {
-        list->refreshRow();
-    } catch (const DbError &error) {
-        ShowError(error.message());
-    }
-}
 
 TDataSet::TDataSet(QString connectionName, QObject *parent)
     : QObject(parent), m_connectionName(std::move(connectionName))
@@ -634,264 +571,6 @@ QString TDataSet::executedSql(QList<QVariant> &positionalValues, const QVariant 
             positionalValues.append(m_params.value(name.toUpper()));
     }
     return positional.text;
-}
-
-void TDataSet::fillGeneratorKey()
-{
-    const int key = fieldIndex(m_generatorField);
-    if (m_generator.isEmpty() || key < 0 || valueAt(m_current, key).isValid())
-        return;
-    const qint64 id = RunReconnecting(m_connectionName, [&] { return NextId(m_generator, QSqlDatabase::database(m_connectionName)); });
-    setCell(m_current, key, coerce(key, id));
-    emit valueChanged(m_fields.at(key).name);
-}
-
-int TDataSet::runWrite(const WriteStatement &statement)
-{
-    const int width = int(m_fields.size());
-    QSqlQuery query = RunReconnecting(m_connectionName, [&] {
-        const QSqlDatabase connection = QSqlDatabase::database(m_connectionName);
-        QSqlQuery query(connection);
-        if (!query.prepare(statement.text))
-            throw DbError(query.lastError());
-        for (const Binding &binding : statement.bindings)
-            query.addBindValue(bindable(binding.old ? m_original.value(binding.field) : valueAt(m_current, binding.field)));
-        // The interface waits on this statement: a row held by another user must not freeze it.
-        const LockWaitLimit limit(connection);
-        if (!query.exec())
-            limit.fail(query.lastError());
-        return query;
-    });
-    const int written = query.numRowsAffected();
-    // A singleton RETURNING that matched no row still hands over one row, of NULLs.
-    if (statement.returnsRow && written != 0 && query.next()) {
-        const QSqlRecord record = query.record();
-        for (int i = 0; i < record.count(); ++i) {
-            const int field = fieldIndex(record.fieldName(i));
-            if (field >= 0 && field < width)
-                setCell(m_current, field, normalized(query.value(i)));
-        }
-    }
-    return written;
-}
-
-// An update that wrote no row found the row neither under its key nor (for generated
-// statements) with the values as read: someone else changed or deleted it.
-void TDataSet::checkUpdated(int rowsWritten, bool generated)
-{
-    if (rowsWritten != 0)
-        return;
-    if (!generated)
-        throw RowConflictError(RowConflictError::Kind::Deleted, nullptr);
-    const bool exists = rowExists(m_original.value(keyFieldIndex()));
-    throw RowConflictError(exists ? RowConflictError::Kind::Changed : RowConflictError::Kind::Deleted, this);
-}
-
-bool TDataSet::rowExists(const QVariant &key)
-{
-    const QString text = QStringLiteral("SELECT 1 FROM ") + m_table + QStringLiteral(" WHERE ")
-                       + quotedName(tableColumnFor(keyFieldIndex())) + QStringLiteral(" = ?");
-    return RunReconnecting(m_connectionName, [&] {
-        QSqlQuery query(QSqlDatabase::database(m_connectionName));
-        query.setForwardOnly(true);
-        if (!query.prepare(text))
-            throw DbError(query.lastError());
-        query.addBindValue(key);
-        if (!query.exec())
-            throw DbError(query.lastError());
-        return query.next();
-    });
-}
-
-void TDataSet::refreshRow()
-{
-    if (!isActive() || m_current < 0)
-        return;
-    if (m_state == DataSetState::Insert) {
-        cancel();
-        return;
-    }
-    const int key = keyFieldIndex();
-    const QVariant keyValue = m_state == DataSetState::Edit ? m_original.value(key) : valueAt(m_current, key);
-    QList<QVariant> values;
-    const QString text = executedSql(values, keyValue.isValid() ? keyValue : QVariant(QString()));
-    QList<QVariant> row = RunReconnecting(m_connectionName, [&] {
-        QSqlQuery query(QSqlDatabase::database(m_connectionName));
-        query.setForwardOnly(true);
-        if (!query.prepare(text))
-            throw DbError(query.lastError());
-        for (const QVariant &value : values)
-            query.addBindValue(value);
-        if (!query.exec())
-            throw DbError(query.lastError());
-        QList<QVariant> found;
-        if (query.next()) {
-            for (int i = 0; i < m_fields.size(); ++i)
-                found.append(normalized(query.value(i)));
-        }
-        return found;
-    });
-    m_original.clear();
-    m_modified = false;
-    setState(DataSetState::Browse);
-    if (row.isEmpty()) {
-        dropCurrentRow();
-        return;
-    }
-    for (int i = 0; i < row.size(); ++i)
-        setCell(m_current, i, row.at(i));
-    emit rowChanged(m_current);
-    emit afterScroll();
-    refreshDetails();
-}
-
-void TDataSet::dropCurrentRow()
-{
-    const int width = int(m_fields.size());
-    const int removed = m_current;
-    m_cells.remove(removed * width, width);
-    --m_rowCount;
-    if (m_current >= m_rowCount)
-        m_current = m_rowCount - 1;
-    m_eof = m_rowCount == 0;
-    emit rowRemoved(removed);
-    emit afterScroll();
-    refreshDetails();
-}
-
-TDataSet::WriteStatement TDataSet::statementFor(const QString &namedSql) const
-{
-    const PositionalSql positional = toPositional(withoutTrailingSemicolon(namedSql));
-    WriteStatement statement;
-    statement.text = positional.text;
-    statement.returnsRow = hasTopLevelWord(positional.text, QStringLiteral("RETURNING"));
-    for (const QString &name : positional.names) {
-        int field = fieldIndex(name);
-        bool old = false;
-        if (field < 0 && name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive)) {
-            field = fieldIndex(name.mid(4));
-            old = true;
-        }
-        if (field < 0)
-            fail(QStringLiteral("Nieznany parametr :%1 w poleceniu zapisu.").arg(name));
-        statement.bindings.append({field, old});
-    }
-    return statement;
-}
-
-void TDataSet::loadTableColumns() const
-{
-    if (m_tableColumnsLoaded)
-        return;
-    QSqlQuery query = RunReconnecting(m_connectionName, [&] {
-        QSqlQuery query(QSqlDatabase::database(m_connectionName));
-        query.setForwardOnly(true);
-        query.prepare(QStringLiteral("SELECT rf.RDB$FIELD_NAME FROM RDB$RELATION_FIELDS rf "
-                                     "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
-                                     "WHERE rf.RDB$RELATION_NAME = ? AND f.RDB$COMPUTED_BLR IS NULL"));
-        query.addBindValue(storedName(m_table));
-        if (!query.exec())
-            throw DbError(query.lastError());
-        return query;
-    });
-    m_tableColumns.clear();
-    while (query.next()) {
-        const QString column = query.value(0).toString().trimmed(); // system names are blank-padded
-        m_tableColumns.insert(column.toUpper(), column);
-    }
-    if (m_tableColumns.isEmpty())
-        fail(QStringLiteral("Tabela %1 nie istnieje.").arg(m_table));
-    m_tableColumnsLoaded = true;
-}
-
-QString TDataSet::tableColumnFor(int field) const
-{
-    loadTableColumns();
-    return m_tableColumns.value(m_fields.at(field).name.toUpper());
-}
-
-int TDataSet::keyFieldIndex() const
-{
-    const int key = fieldIndex(m_keyField);
-    if (key < 0 || tableColumnFor(key).isEmpty())
-        fail(QStringLiteral("Tabela %1 nie ma klucza %2.").arg(m_table, m_keyField));
-    return key;
-}
-
-TDataSet::WriteStatement TDataSet::generatedInsert() const
-{
-    if (m_table.isEmpty())
-        fail(QStringLiteral("Tej listy nie można zapisywać."));
-    WriteStatement statement;
-    QStringList columns, marks, returned;
-    for (int field = 0; field < m_fields.size(); ++field) {
-        const QString column = tableColumnFor(field);
-        if (column.isEmpty())
-            continue;
-        returned.append(quotedName(column));
-        // NULLs are left out so that the database's defaults and triggers fill those columns.
-        if (!valueAt(m_current, field).isValid())
-            continue;
-        columns.append(quotedName(column));
-        marks.append(QStringLiteral("?"));
-        statement.bindings.append({field, false});
-    }
-    statement.text = QStringLiteral("INSERT INTO ") + m_table
-                   + (columns.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
-                                        : QStringLiteral(" (") + columns.join(QStringLiteral(", "))
-                                              + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", "))
-                                              + QLatin1Char(')'))
-                   + QStringLiteral(" RETURNING ") + returned.join(QStringLiteral(", "));
-    statement.returnsRow = true;
-    return statement;
-}
-
-TDataSet::WriteStatement TDataSet::generatedUpdate() const
-{
-    if (m_table.isEmpty())
-        fail(QStringLiteral("Tej listy nie można zapisywać."));
-    const int key = keyFieldIndex();
-    WriteStatement statement;
-    QStringList assignments;
-    for (int field = 0; field < m_fields.size(); ++field) {
-        const QString column = tableColumnFor(field);
-        if (column.isEmpty() || field == key)
-            continue;
-        assignments.append(quotedName(column) + QStringLiteral(" = ?"));
-        statement.bindings.append({field, false});
-    }
-    // The row is written only while every column still holds the value read: a change made by
-    // someone else since then leaves the row alone, and the count of rows written tells.
-    // The stored values come back, so that the next comparison sees what the database holds.
-    QStringList conditions = {quotedName(tableColumnFor(key)) + QStringLiteral(" = ?")};
-    QStringList returned = {quotedName(tableColumnFor(key))};
-    statement.bindings.append({key, true});
-    for (int field = 0; field < m_fields.size(); ++field) {
-        const QString column = tableColumnFor(field);
-        if (column.isEmpty() || field == key)
-            continue;
-        conditions.append(quotedName(column) + QStringLiteral(" IS NOT DISTINCT FROM ?"));
-        returned.append(quotedName(column));
-        statement.bindings.append({field, true});
-    }
-    statement.text = QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ")
-                   + assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ")
-                   + conditions.join(QStringLiteral(" AND ")) + QStringLiteral(" RETURNING ")
-                   + returned.join(QStringLiteral(", "));
-    statement.returnsRow = true;
-    return statement;
-}
-
-TDataSet::WriteStatement TDataSet::generatedDelete() const
-{
-    if (m_table.isEmpty())
-        fail(QStringLiteral("Z tej listy nie można usuwać."));
-    const int key = keyFieldIndex();
-    WriteStatement statement;
-    statement.text = QStringLiteral("DELETE FROM ") + m_table + QStringLiteral(" WHERE ")
-                   + quotedName(tableColumnFor(key)) + QStringLiteral(" = ?");
-    statement.bindings.append({key, true});
-    return statement;
 }
 
 QString TDataSet::closedListText()

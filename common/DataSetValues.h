@@ -1,0 +1,34 @@
+#pragma once
+
+// Value conversions shared by the list layer's reading and its storing (DataSet.cpp and
+// DataSetWrites.cpp); not for use outside the list layer.
+
+#include <QDateTime>
+#include <QVariant>
+
+namespace DataSetValues {
+
+// NULLs become invalid variants and blob bytes become text, so callers see one form for each.
+inline QVariant normalized(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    if (value.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(value.toByteArray());
+    return value;
+}
+
+// A stored local time that the clock skips (02:30 on the night the clocks go forward) reads as an
+// invalid QDateTime, which the driver binds as NULL: the row would never match its own values
+// again. Bound with its own date and clock time, it stays the value stored.
+inline QVariant bindable(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDateTime) {
+        const QDateTime time = value.toDateTime();
+        if (!time.isValid() && time.date().isValid() && time.time().isValid())
+            return QDateTime(time.date(), time.time(), Qt::UTC);
+    }
+    return value;
+}
+
+} // namespace DataSetValues
