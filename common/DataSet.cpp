@@ -475,6 +475,12 @@ void TDataSet::remove()
         throw;
     }
     m_original.clear();
+    dropCurrentRow(true);
+}
+
+void TDataSet::dropCurrentRow(bool deleted)
+{
+    const int width = int(m_fields.size());
     const int removed = m_current;
     m_cells.remove(removed * width, width);
     --m_rowCount;
@@ -482,7 +488,8 @@ void TDataSet::remove()
         m_current = m_rowCount - 1;
     m_eof = m_rowCount == 0;
     emit rowRemoved(removed);
-    emit afterDelete();
+    if (deleted)
+        emit afterDelete();
     emit afterScroll();
     refreshDetails();
 }

@@ -200,7 +200,8 @@ private:
     int runWrite(const WriteStatement &statement); // the count of rows written
     void checkUpdated(int rowsWritten, bool generated);
     bool rowExists(const QVariant &key);
-    void dropCurrentRow();
+    // Takes the current row off the list; deleted: by the list's own delete (afterDelete follows).
+    void dropCurrentRow(bool deleted);
     WriteStatement statementFor(const QString &namedSql) const;
     WriteStatement generatedInsert() const;
     WriteStatement generatedUpdate() const;

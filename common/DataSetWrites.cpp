@@ -162,26 +162,12 @@ void TDataSet::refreshRow()
     m_modified = false;
     setState(DataSetState::Browse);
     if (row.isEmpty()) {
-        dropCurrentRow();
+        dropCurrentRow(false);
         return;
     }
     for (int i = 0; i < row.size(); ++i)
         setCell(m_current, i, row.at(i));
     emit rowChanged(m_current);
-    emit afterScroll();
-    refreshDetails();
-}
-
-void TDataSet::dropCurrentRow()
-{
-    const int width = int(m_fields.size());
-    const int removed = m_current;
-    m_cells.remove(removed * width, width);
-    --m_rowCount;
-    if (m_current >= m_rowCount)
-        m_current = m_rowCount - 1;
-    m_eof = m_rowCount == 0;
-    emit rowRemoved(removed);
     emit afterScroll();
     refreshDetails();
 }
