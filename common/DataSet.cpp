@@ -155,15 +155,7 @@ void TDataSet::readRows()
     QList<QVariant> values;
     const QString text = executedSql(values);
     QSqlQuery query = RunReconnecting(m_connectionName, [&] {
-        QSqlQuery query(QSqlDatabase::database(m_connectionName));
-        query.setForwardOnly(true);
-        if (!query.prepare(text))
-            throw DbError(query.lastError());
-        for (const QVariant &value : values)
-            query.addBindValue(value);
-        if (!query.exec())
-            throw DbError(query.lastError());
-        return query;
+        return RunSelect(m_connectionName, text, values);
     });
 
     const QSqlRecord record = query.record();

@@ -3,7 +3,12 @@
 // Value conversions shared by the list layer's reading and its storing (DataSet.cpp and
 // DataSetWrites.cpp); not for use outside the list layer.
 
+#include "Database.h"
+
 #include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QVariant>
 
 namespace DataSetValues {
@@ -29,6 +34,20 @@ inline QVariant bindable(const QVariant &value)
             return QDateTime(time.date(), time.time(), Qt::UTC);
     }
     return value;
+}
+
+// Prepares a forward-only statement on the connection, binds the values in order and runs it.
+inline QSqlQuery RunSelect(const QString &connectionName, const QString &text, const QList<QVariant> &values)
+{
+    QSqlQuery query(QSqlDatabase::database(connectionName));
+    query.setForwardOnly(true);
+    if (!query.prepare(text))
+        throw DbError(query.lastError());
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw DbError(query.lastError());
+    return query;
 }
 
 } // namespace DataSetValues

@@ -143,14 +143,7 @@ void TDataSet::refreshRow()
     QList<QVariant> values;
     const QString text = executedSql(values, keyValue.isValid() ? keyValue : QVariant(QString()));
     QList<QVariant> row = RunReconnecting(m_connectionName, [&] {
-        QSqlQuery query(QSqlDatabase::database(m_connectionName));
-        query.setForwardOnly(true);
-        if (!query.prepare(text))
-            throw DbError(query.lastError());
-        for (const QVariant &value : values)
-            query.addBindValue(value);
-        if (!query.exec())
-            throw DbError(query.lastError());
+        QSqlQuery query = RunSelect(m_connectionName, text, values);
         QList<QVariant> found;
         if (query.next()) {
             for (int i = 0; i < m_fields.size(); ++i)
