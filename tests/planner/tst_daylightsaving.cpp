@@ -1,6 +1,7 @@
 // The planner on the two nights the clocks change in Poland (TZ=Europe/Warsaw): on Sunday
 // 28 March 2027 the clock jumps from 02:00 to 03:00, on Sunday 31 October 2027 from 03:00 back
 // to 02:00. Every row, move and stored time must follow the clock printed beside the rows.
+#include "MouseInput.h"
 #include "PlannerFixture.h"
 #include "Recorders.h"
 #include "planner/EventDialog.h"
@@ -26,20 +27,6 @@ constexpr int Sunday = 6;
 QDateTime clock(const QDate &date, int hour, int minute = 0)
 {
     return QDateTime(date, QTime(hour, minute));
-}
-
-void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &pos, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, pos, widget->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-void drag(QWidget *widget, const QPoint &from, const QPoint &to)
-{
-    sendMouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(widget, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
-    sendMouse(widget, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    sendMouse(widget, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
 }
 
 void doubleClick(QWidget *widget, const QPoint &pos)

@@ -1,3 +1,4 @@
+#include "MouseInput.h"
 #include "PlannerFixture.h"
 #include "Recorders.h"
 #include "TestMain.h"
@@ -8,21 +9,6 @@
 #include <QSignalSpy>
 
 namespace {
-
-void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &pos, Qt::MouseButton button, Qt::MouseButtons buttons,
-               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QMouseEvent event(type, pos, widget->mapToGlobal(pos), button, buttons, modifiers);
-    QApplication::sendEvent(widget, &event);
-}
-
-void drag(QWidget *widget, const QPoint &from, const QPoint &to)
-{
-    sendMouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(widget, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
-    sendMouse(widget, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    sendMouse(widget, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-}
 
 void click(QWidget *widget, const QPoint &pos)
 {
