@@ -15,7 +15,7 @@ if [ -n "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ]; then
 fi
 cmake "${configure[@]}" >/dev/null
 targets=(shell_bench_installation shell_bench_firstpaint shell_bench_startup_floor planner_bench_weekswitch catalogue_bench_catalogue catalogue_bench_import
-         register_bench_reportpdf)
+         register_bench_registerlists register_bench_reportpdf)
 cmake --build "$build" -j2 --target "${targets[@]}"
 
 work=$(mktemp -d)
@@ -55,6 +55,8 @@ echo "week switch at 100,000 events" >&2
 "$build/bench/planner_bench_weekswitch" 100000 --table | grep '^TABLE' >>"$rows"
 echo "search and browsing at 100,000 documents" >&2
 "$build/bench/catalogue_bench_catalogue" --table | grep '^TABLE' >>"$rows"
+echo "register lists: opening, moving through 1,000 employees" >&2
+"$build/bench/register_bench_registerlists" | grep '^TABLE' >>"$rows"
 echo "register list printed to PDF" >&2
 "$build/bench/register_bench_reportpdf" | grep '^TABLE' >>"$rows"
 echo "folder-tree import of 10,000 files" >&2
