@@ -51,6 +51,7 @@ private slots:
     void openReadsRowsInOrder();
     void detailFollowsMaster_data();
     void detailFollowsMaster();
+    void detailShowsRowsStoredMeanwhile();
     void newMasterRowHidesDetailUntilStored();
     void generatorKeysAreConsecutive();
     void moveDropsUntouchedNewRowAndStoresChangedRow();
@@ -204,6 +205,20 @@ void TestDataSet::detailFollowsMaster()
     master.setCurrentRow(0);
     QCOMPARE(column(detail, QStringLiteral("ITEM")), itemsOfAlfa);
     QCOMPARE(detail.currentRow(), 0);
+}
+
+// Each move of the master reads the detail rows in a transaction of its own: a statement kept
+// prepared from move to move would keep reading the snapshot of its first run.
+void TestDataSet::detailShowsRowsStoredMeanwhile()
+{
+    MasterDetail lists(m_db->connectionName());
+    lists.master.setCurrentRow(1); // Beta
+    m_db->exec(QStringLiteral("INSERT INTO DETAIL (MASTER_ID, ITEM) VALUES (2, 'y2')"));
+    m_db->exec(QStringLiteral("INSERT INTO DETAIL (MASTER_ID, ITEM) VALUES (1, 'd1')"));
+    lists.master.setCurrentRow(0); // Alfa
+    QCOMPARE(column(lists.detail, QStringLiteral("ITEM")), QStringList({"x2", "y2"}));
+    lists.master.setCurrentRow(1);
+    QCOMPARE(column(lists.detail, QStringLiteral("ITEM")), QStringList({"a1", "b1", "c1", "d1"}));
 }
 
 void TestDataSet::newMasterRowHidesDetailUntilStored()
