@@ -152,6 +152,12 @@ void AccessKeys::Assign(QWidget *root)
     assignScope(root, {});
 }
 
+void AccessKeys::Refresh(QWidget *window)
+{
+    if (window->property(AssignedProperty).toBool())
+        Assign(window);
+}
+
 bool AccessKeys::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::Show || !watched->isWidgetType())

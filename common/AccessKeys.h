@@ -18,6 +18,9 @@ public:
 
     // Assigns the keys below root now.
     static void Assign(QWidget *root);
+    // Gives keys to what was added to a window after it got its keys (a page built later); keys
+    // given before stay as they are.
+    static void Refresh(QWidget *window);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -84,12 +84,12 @@ void ContractorsPage::Bind(TRegisterLists *lists, TRegisterWindows *windows)
 void ContractorsPage::addContractorClicked()
 {
     m_lists->qklienci->append();
-    m_windows->Listakontakt->exec();
+    m_windows->Listakontakt()->exec();
 }
 
 void ContractorsPage::editContractorClicked()
 {
-    m_windows->Listakontakt->exec();
+    m_windows->Listakontakt()->exec();
 }
 
 void ContractorsPage::deleteContractorClicked()

@@ -178,12 +178,12 @@ void EmployeesPage::addEmployeeClicked()
     employees->append();
     employees->setValue(QStringLiteral("DATAZAT"), QDateTime::currentDateTime());
     employees->setValue(QStringLiteral("DATAKONCAUMOWY"), QDateTime::currentDateTime());
-    m_windows->Pracownicy->exec();
+    m_windows->Pracownicy()->exec();
 }
 
 void EmployeesPage::editEmployeeClicked()
 {
-    m_windows->Pracownicy->exec();
+    m_windows->Pracownicy()->exec();
 }
 
 void EmployeesPage::deleteEmployeeClicked()
@@ -199,13 +199,13 @@ void EmployeesPage::addLatenessClicked()
     latenesses->append();
     latenesses->setValue(QStringLiteral("DATA"), QDateTime::currentDateTime());
     latenesses->setValue(QStringLiteral("IDPRAC"), employee);
-    m_windows->spoznienia->exec();
+    m_windows->spoznienia()->exec();
 }
 
 void EmployeesPage::editLatenessClicked()
 {
     if (m_lists->qspoznien->recordCount() > 0)
-        m_windows->spoznienia->exec();
+        m_windows->spoznienia()->exec();
 }
 
 void EmployeesPage::deleteLatenessClicked()
@@ -222,12 +222,12 @@ void EmployeesPage::addSickLeaveClicked()
     sickLeaves->setValue(QStringLiteral("DATAROZ"), QDateTime::currentDateTime());
     sickLeaves->setValue(QStringLiteral("DATAZAK"), QDateTime::currentDateTime());
     sickLeaves->setValue(QStringLiteral("ID"), employee);
-    m_windows->l4->exec();
+    m_windows->l4()->exec();
 }
 
 void EmployeesPage::editSickLeaveClicked()
 {
-    m_windows->l4->exec();
+    m_windows->l4()->exec();
 }
 
 void EmployeesPage::deleteSickLeaveClicked()
@@ -244,13 +244,13 @@ void EmployeesPage::addVacationClicked()
     vacations->setValue(QStringLiteral("OD"), QDateTime::currentDateTime());
     vacations->setValue(QStringLiteral("DOK"), QDateTime::currentDateTime());
     vacations->setValue(QStringLiteral("ID"), employee);
-    m_windows->urlopy->exec();
+    m_windows->urlopy()->exec();
 }
 
 void EmployeesPage::editVacationClicked()
 {
     m_lists->qurlopy->edit();
-    m_windows->urlopy->exec();
+    m_windows->urlopy()->exec();
 }
 
 void EmployeesPage::deleteVacationClicked()

@@ -57,12 +57,12 @@ void PersonnelFilesPage::addPersonnelFileClicked()
 {
     m_lists->qakta->append();
     m_lists->qakta->setValue(QStringLiteral("DATAURODZ"), QDate::currentDate());
-    m_windows->akta->exec();
+    m_windows->akta()->exec();
 }
 
 void PersonnelFilesPage::editPersonnelFileClicked()
 {
-    m_windows->akta->exec();
+    m_windows->akta()->exec();
 }
 
 void PersonnelFilesPage::deletePersonnelFileClicked()

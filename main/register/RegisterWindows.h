@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 class QWidget;
 class TDzieci;
@@ -13,19 +14,35 @@ class Tspoznienia;
 class Turlopy;
 class TZatrudnienie;
 
-// The register editor windows, created hidden once at start over the main window and shown
-// by the commands of the register pages.
+// The register editor windows over the main window, shown by the commands of the register pages.
+// Each is made, hidden, the first time it is asked for and then kept, so it is only shown and
+// hidden from then on; none holds data of its own.
 class TRegisterWindows : public QObject {
     Q_OBJECT
 public:
     TRegisterWindows(TRegisterLists *lists, QWidget *mainWindow);
 
-    TListakontakt *const Listakontakt;
-    TPracownicy *const Pracownicy;
-    Tspoznienia *const spoznienia;
-    Tl4 *const l4;
-    TDzieci *const Dzieci;
-    TZatrudnienie *const Zatrudnienie;
-    Takta *const akta;
-    Turlopy *const urlopy;
+    TListakontakt *Listakontakt();
+    TPracownicy *Pracownicy();
+    Tspoznienia *spoznienia();
+    Tl4 *l4();
+    TDzieci *Dzieci();
+    TZatrudnienie *Zatrudnienie();
+    Takta *akta();
+    Turlopy *urlopy();
+
+private:
+    template <typename Window>
+    Window *made(QPointer<Window> &window);
+
+    TRegisterLists *m_lists;
+    QWidget *m_mainWindow;
+    QPointer<TListakontakt> m_listakontakt;
+    QPointer<TPracownicy> m_pracownicy;
+    QPointer<Tspoznienia> m_spoznienia;
+    QPointer<Tl4> m_l4;
+    QPointer<TDzieci> m_dzieci;
+    QPointer<TZatrudnienie> m_zatrudnienie;
+    QPointer<Takta> m_akta;
+    QPointer<Turlopy> m_urlopy;
 };

@@ -23,6 +23,7 @@
 #include "register/RegisterWindows.h"
 #include "tools/WebPage.h"
 #include "KompendoApplication.h"
+#include "AccessKeys.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -139,16 +140,16 @@ void TForm1::BuildPages()
 {
     pages = new QStackedWidget(this);
     pages->setObjectName(QStringLiteral("PageControl1"));
-    tsDok = new DocumentsPage(pages);
     tsTerminarz = new PlannerPage(pages);
-    tsMojeDok = new MyDocumentsPage(pages);
-    contractorsPage = new ContractorsPage(pages);
-    employeesPage = new EmployeesPage(pages);
-    personnelFilesPage = new PersonnelFilesPage(pages);
     webPage = new WebPage(pages);
-    for (QWidget *page : std::initializer_list<QWidget *>{tsDok, tsTerminarz, tsMojeDok, contractorsPage, employeesPage,
-                                                         personnelFilesPage, webPage})
-        pages->addWidget(page);
+    for (int index = PageDocuments; index <= PageWeb; ++index) {
+        if (index == PagePlanner)
+            pages->addWidget(tsTerminarz);
+        else if (index == PageWeb)
+            pages->addWidget(webPage);
+        else
+            pages->addWidget(new QWidget(pages)); // stands in until the page is first needed
+    }
     // Shown by the creation step that selects the planner, once the pages are set up.
     pages->hide();
 }
@@ -306,8 +307,6 @@ void TForm1::CreateAlarmHandler()
 void TForm1::CreateDocumentsModule()
 {
     dmDocs = new TdmfDocs(this);
-    tsDok->BindDocuments(dmDocs);
-    tsMojeDok->BindMyDocuments(dmDocs);
 }
 
 void TForm1::CreatePlannerModule()
@@ -331,36 +330,113 @@ void TForm1::ShowPlannerPage()
     ShowPage(PagePlanner);
 }
 
+// The register lists are made here and opened by the first page or window that shows them: the
+// user can reach none of them before that.
 void TForm1::OpenRegisterLists()
 {
-    RegisterLists = new TRegisterLists(QString::fromLatin1(TdmfDB::RegisterConnection), this);
-    RegisterLists->OpenLists();
+    m_registerLists = new TRegisterLists(QString::fromLatin1(TdmfDB::RegisterConnection), this);
 }
 
+TRegisterLists *TForm1::RegisterLists()
+{
+    if (!m_registerLists)
+        OpenRegisterLists();
+    if (!m_registerListsOpen) {
+        m_registerLists->OpenLists();
+        m_registerListsOpen = true;
+    }
+    return m_registerLists;
+}
+
+// "Moje dokumenty" is opened with its page, the only place that shows the list.
 void TForm1::OpenMyDocuments()
 {
-    OpenIfClosed(tsMojeDok->dsMojeDok);
 }
 
 void TForm1::CreateHiddenWindows()
 {
     tsTerminarz->CreateAddTaskWindow();
-    RegisterWindows = new TRegisterWindows(RegisterLists, this);
-    contractorsPage->Bind(RegisterLists, RegisterWindows);
-    employeesPage->Bind(RegisterLists, RegisterWindows);
-    personnelFilesPage->Bind(RegisterLists, RegisterWindows);
-    new TEmployeeDocuments(employeesPage->addEmployeeDocumentButton, employeesPage->deleteEmployeeDocumentButton,
-                           employeesPage->employeeDocumentGrid, RegisterLists);
-    Dokumenty = new TDokumenty(RegisterLists, this);
-    connect(contractorsPage->contractorDocumentsButton, &QPushButton::clicked, Dokumenty,
-            &TDokumenty::ShowSecretaryDocuments);
-    connect(personnelFilesPage->personnelFileDocumentsButton, &QPushButton::clicked, Dokumenty,
-            &TDokumenty::ShowAccountantDocuments);
+    m_registerWindows = new TRegisterWindows(m_registerLists, this);
+}
+
+TDokumenty *TForm1::Dokumenty()
+{
+    if (!m_dokumenty)
+        m_dokumenty = new TDokumenty(RegisterLists(), this);
+    return m_dokumenty;
+}
+
+QWidget *TForm1::page(int index)
+{
+    switch (index) {
+    case PageDocuments: return tsDok();
+    case PageMyDocuments: return tsMojeDok();
+    case PageContractors: return contractorsPage();
+    case PageEmployees: return employeesPage();
+    case PagePersonnelFiles: return personnelFilesPage();
+    default: return pages->widget(index);
+    }
+}
+
+// Builds the page in its stand-in's place and binds it; a page whose lists cannot be opened is not
+// kept, so the next time it is asked for is a new try.
+template <typename Page>
+Page *TForm1::built(Page *&page, int index)
+{
+    if (page)
+        return page;
+    auto made = std::make_unique<Page>(pages);
+    bindPage(made.get());
+    page = made.release();
+    QWidget *standIn = pages->widget(index);
+    pages->insertWidget(index, page);
+    pages->removeWidget(standIn);
+    delete standIn;
+    AccessKeys::Refresh(this);
+    return page;
+}
+
+DocumentsPage *TForm1::tsDok() { return built(m_tsDok, PageDocuments); }
+MyDocumentsPage *TForm1::tsMojeDok() { return built(m_tsMojeDok, PageMyDocuments); }
+ContractorsPage *TForm1::contractorsPage() { return built(m_contractorsPage, PageContractors); }
+EmployeesPage *TForm1::employeesPage() { return built(m_employeesPage, PageEmployees); }
+PersonnelFilesPage *TForm1::personnelFilesPage() { return built(m_personnelFilesPage, PagePersonnelFiles); }
+
+void TForm1::bindPage(DocumentsPage *page)
+{
+    page->BindDocuments(dmDocs);
+}
+
+void TForm1::bindPage(MyDocumentsPage *page)
+{
+    page->BindMyDocuments(dmDocs);
+    OpenIfClosed(page->dsMojeDok);
+}
+
+void TForm1::bindPage(ContractorsPage *page)
+{
+    page->Bind(RegisterLists(), m_registerWindows);
+    connect(page->contractorDocumentsButton, &QPushButton::clicked, this,
+            [this] { Dokumenty()->ShowSecretaryDocuments(); });
+}
+
+void TForm1::bindPage(EmployeesPage *page)
+{
+    page->Bind(RegisterLists(), m_registerWindows);
+    new TEmployeeDocuments(page->addEmployeeDocumentButton, page->deleteEmployeeDocumentButton,
+                           page->employeeDocumentGrid, RegisterLists());
+}
+
+void TForm1::bindPage(PersonnelFilesPage *page)
+{
+    page->Bind(RegisterLists(), m_registerWindows);
+    connect(page->personnelFileDocumentsButton, &QPushButton::clicked, this,
+            [this] { Dokumenty()->ShowAccountantDocuments(); });
 }
 
 void TForm1::ShowPage(int index)
 {
-    pages->setCurrentIndex(index);
+    pages->setCurrentWidget(page(index));
 }
 
 int TForm1::CurrentPage() const
@@ -370,7 +446,7 @@ int TForm1::CurrentPage() const
 
 void TForm1::ShowMyDocuments()
 {
-    OpenIfClosed(tsMojeDok->dsMojeDok);
+    OpenIfClosed(tsMojeDok()->dsMojeDok);
     ShowPage(PageMyDocuments);
 }
 

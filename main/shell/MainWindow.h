@@ -52,14 +52,17 @@ public:
     void ShowPage(int index);
     int CurrentPage() const;
 
+    // The page area. The planner and the web page are built with the window; every other page is
+    // built, and bound to its lists, the first time it is shown or asked for, in the place of an
+    // empty stand-in, so the page indices never change.
     QStackedWidget *pages;
-    DocumentsPage *tsDok;
     PlannerPage *tsTerminarz;
-    MyDocumentsPage *tsMojeDok;
-    ContractorsPage *contractorsPage;
-    EmployeesPage *employeesPage;
-    PersonnelFilesPage *personnelFilesPage;
     WebPage *webPage;
+    DocumentsPage *tsDok();
+    MyDocumentsPage *tsMojeDok();
+    ContractorsPage *contractorsPage();
+    EmployeesPage *employeesPage();
+    PersonnelFilesPage *personnelFilesPage();
     TdmfDocs *dmDocs = nullptr;
 
     TNavigationBar *navigationBar;
@@ -79,11 +82,11 @@ public:
     QAction *networkSettingsAction;
     QAction *helpAction;
 
-    // The register lists kept open for the whole run, and the register editor windows.
-    TRegisterLists *RegisterLists = nullptr;
-    TRegisterWindows *RegisterWindows = nullptr;
-    // The secretary's and the accountant's documents, created hidden with the register windows.
-    TDokumenty *Dokumenty = nullptr;
+    // The register lists, opened the first time a register page or window needs them and kept open
+    // for the rest of the run. Throws DbError when they cannot be opened; the next call tries again.
+    TRegisterLists *RegisterLists();
+    // The secretary's and the accountant's documents, made hidden when first asked for.
+    TDokumenty *Dokumenty();
 
 public slots:
     // The category operation behind the dock items 0-9 and the category commands.
@@ -130,4 +133,23 @@ private:
     void OpenMyDocuments();
     // The windows created hidden after the main window, each shown later by its command.
     void CreateHiddenWindows();
+
+    QWidget *page(int index);
+    template <typename Page>
+    Page *built(Page *&page, int index);
+    void bindPage(DocumentsPage *page);
+    void bindPage(MyDocumentsPage *page);
+    void bindPage(ContractorsPage *page);
+    void bindPage(EmployeesPage *page);
+    void bindPage(PersonnelFilesPage *page);
+
+    DocumentsPage *m_tsDok = nullptr;
+    MyDocumentsPage *m_tsMojeDok = nullptr;
+    ContractorsPage *m_contractorsPage = nullptr;
+    EmployeesPage *m_employeesPage = nullptr;
+    PersonnelFilesPage *m_personnelFilesPage = nullptr;
+    TRegisterLists *m_registerLists = nullptr;
+    bool m_registerListsOpen = false;
+    TRegisterWindows *m_registerWindows = nullptr;
+    TDokumenty *m_dokumenty = nullptr;
 };

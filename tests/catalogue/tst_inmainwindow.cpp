@@ -58,7 +58,7 @@ class TestInMainWindow : public QObject {
 
     TForm1 *form() const { return m_installation->form.get(); }
     QString folder() const { return m_installation->folder(); }
-    TRegisterLists *lists() const { return form()->RegisterLists; }
+    TRegisterLists *lists() const { return form()->RegisterLists(); }
     QStringList stored() const { return storedRoleDocuments(QSqlDatabase::database(QStringLiteral("pilot"))); }
 
     static void click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
@@ -135,7 +135,7 @@ private slots:
 
     void myDocumentsAreOpenFromTheStartAndReopenedByTheirItem()
     {
-        MyDocumentsPage *page = form()->tsMojeDok;
+        MyDocumentsPage *page = form()->tsMojeDok();
         QCOMPARE(shown(page->grdMojeDok, 0), (QStringList{"Regulamin", "Cennik"}));
         page->dsMojeDok->dataSet()->close();
         QCOMPARE(page->grdMojeDok->model()->rowCount(), 0);
@@ -146,7 +146,7 @@ private slots:
 
     void employeeDocumentsFollowTheCurrentEmployee()
     {
-        EmployeesPage *page = form()->employeesPage;
+        EmployeesPage *page = form()->employeesPage();
         form()->ShowPage(TForm1::PageEmployees);
         page->employeeSidePages->setCurrentWidget(page->tsDokumenty);
         QTableView *documents = page->employeeDocumentGrid;
@@ -200,7 +200,7 @@ private slots:
         form()->ShowPage(TForm1::PageContractors);
         const QString chosen = folder() + QStringLiteral("Sekretariat/poczta.odt");
         m_presenter->filesToChoose.enqueue(chosen);
-        const WindowSeen seen = openDocumentsWindow(form()->contractorsPage->contractorDocumentsButton, {"btnDodaj"});
+        const WindowSeen seen = openDocumentsWindow(form()->contractorsPage()->contractorDocumentsButton, {"btnDodaj"});
         QVERIFY(seen.shown);
         QCOMPARE(seen.title, QStringLiteral("Dokumenty sekretarki"));
         QCOMPARE(seen.rowsBefore, QStringList{"/dok/telefony.html"});
@@ -210,7 +210,7 @@ private slots:
 
         QVERIFY(lists()->qpracownik->locate(QStringLiteral("ID"), 2));
         QVERIFY(lists()->qakta->locate(QStringLiteral("ID"), 2));
-        const WindowSeen again = openDocumentsWindow(form()->contractorsPage->contractorDocumentsButton, {});
+        const WindowSeen again = openDocumentsWindow(form()->contractorsPage()->contractorDocumentsButton, {});
         QCOMPARE(again.rowsBefore, (QStringList{"/dok/telefony.html", chosen}));
         QCOMPARE(m_presenter->texts(), QStringList{});
     }
@@ -218,19 +218,19 @@ private slots:
     void accountantDocumentsBelongToTheCurrentPersonnelFile()
     {
         form()->ShowPage(TForm1::PagePersonnelFiles);
-        QTableView *files = form()->personnelFilesPage->personnelFileGrid;
+        QTableView *files = form()->personnelFilesPage()->personnelFileGrid;
         clickRow(files, 0); // Dąbrowski, without documents
         QCOMPARE(lists()->qakta->value(QStringLiteral("ID")).toInt(), 2);
         const QString chosen = folder() + QStringLiteral("Księgowość/PIT-11.pdf");
         m_presenter->filesToChoose.enqueue(chosen);
-        const WindowSeen seen = openDocumentsWindow(form()->personnelFilesPage->personnelFileDocumentsButton, {"btnUsun", "btnDodaj"});
+        const WindowSeen seen = openDocumentsWindow(form()->personnelFilesPage()->personnelFileDocumentsButton, {"btnUsun", "btnDodaj"});
         QCOMPARE(seen.title, QStringLiteral("Dokumenty księgowej"));
         QCOMPARE(seen.rowsBefore, QStringList{});
         QCOMPARE(seen.rowsAfter, QStringList{chosen});
         QVERIFY(stored().contains(chosen + QStringLiteral("|ks|2")));
 
         clickRow(files, 1); // Wiśniewska
-        const WindowSeen other = openDocumentsWindow(form()->personnelFilesPage->personnelFileDocumentsButton, {"btnUsun"});
+        const WindowSeen other = openDocumentsWindow(form()->personnelFilesPage()->personnelFileDocumentsButton, {"btnUsun"});
         QCOMPARE(other.rowsBefore, QStringList{"/dok/zarobki.txt"});
         QCOMPARE(other.rowsAfter, QStringList{});
         QVERIFY(!stored().join(QLatin1Char(',')).contains(QLatin1String("zarobki")));
@@ -240,7 +240,7 @@ private slots:
 
     void windowShowsEveryColumnAndNoTitleBarButtons()
     {
-        TDokumenty *window = form()->Dokumenty;
+        TDokumenty *window = form()->Dokumenty();
         QVERIFY(window && window->isHidden());
         QCOMPARE(window->parentWidget(), form());
         QVERIFY(!(window->windowFlags() & Qt::WindowCloseButtonHint));
@@ -274,7 +274,7 @@ private slots:
             lists()->qakta->remove();
         const QStringList before = stored();
         m_presenter->filesToChoose.enqueue(folder() + QStringLiteral("x.pdf"));
-        const WindowSeen seen = openDocumentsWindow(form()->personnelFilesPage->personnelFileDocumentsButton, {"btnDodaj"});
+        const WindowSeen seen = openDocumentsWindow(form()->personnelFilesPage()->personnelFileDocumentsButton, {"btnDodaj"});
         QVERIFY(seen.shown);
         QCOMPARE(m_presenter->fileDialogStartFolders, QStringList{});
         QCOMPARE(m_presenter->texts(), QStringList{QStringLiteral(

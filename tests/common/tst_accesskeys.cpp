@@ -10,6 +10,13 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+// A window of the program's own, which gets its keys when first shown.
+class TLaterPages : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+};
+
 class TestAccessKeys : public QObject {
     Q_OBJECT
 
@@ -70,6 +77,36 @@ private slots:
         QCOMPARE(always->text(), QStringLiteral("&Szukaj"));
         QCOMPARE(first->text(), QStringLiteral("&Dodaj"));
         QCOMPARE(second->text(), QStringLiteral("&Drukuj"));
+    }
+
+    // A page built after the window got its keys gets keys of its own, clear of what stays visible
+    // around it, and the keys given before stay as they are.
+    void aPageBuiltLaterGetsKeysWhenRefreshed()
+    {
+        AccessKeys::Install(qApp);
+        TLaterPages window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *always = new QPushButton(QStringLiteral("Szukaj"));
+        auto *stack = new QStackedWidget;
+        auto *first = new QPushButton(QStringLiteral("Dodaj"));
+        auto *firstPage = new QWidget;
+        (new QVBoxLayout(firstPage))->addWidget(first);
+        stack->addWidget(firstPage);
+        layout->addWidget(always);
+        layout->addWidget(stack);
+        auto *later = new QPushButton(QStringLiteral("Szukaj dokumentu"));
+        AccessKeys::Refresh(&window); // not shown yet: nothing to refresh
+        window.show();
+        QCOMPARE(always->text(), QStringLiteral("&Szukaj"));
+        QCOMPARE(first->text(), QStringLiteral("&Dodaj"));
+
+        auto *page = new QWidget;
+        (new QVBoxLayout(page))->addWidget(later);
+        stack->addWidget(page);
+        AccessKeys::Refresh(&window);
+        QCOMPARE(later->text(), QStringLiteral("Szukaj &dokumentu"));
+        QCOMPARE(always->text(), QStringLiteral("&Szukaj"));
+        QCOMPARE(first->text(), QStringLiteral("&Dodaj"));
     }
 
     void labelKeyMovesTheFocusToItsField()

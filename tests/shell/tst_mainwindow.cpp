@@ -7,6 +7,7 @@
 #include "catalogue/MyDocumentsPage.h"
 #include "planner/PlannerPage.h"
 #include "register/ContractorsPage.h"
+#include "register/RegisterLists.h"
 #include "shell/CommandRibbon.h"
 #include "shell/NavigationBar.h"
 #include "shell/SmoothDock.h"
@@ -21,6 +22,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 
@@ -130,6 +132,29 @@ private slots:
         // No tab strip: the page fills the page area.
         QCOMPARE(form()->tsTerminarz->geometry(), form()->pages->rect());
         QVERIFY(QTest::qWaitForWindowActive(form()));
+    }
+
+    // Only the planner and the web page are built with the window. Another page is built, bound and
+    // its lists opened the first time it is shown, in the place it keeps.
+    void pagesAndRegisterListsComeWithTheirFirstShowing()
+    {
+        auto *lists = form()->findChild<TRegisterLists *>();
+        QVERIFY(lists);
+        for (TDataSet *list : {lists->qklienci, lists->qpracownik, lists->qakta, lists->qmydoc2})
+            QVERIFY(!list->isActive());
+        QVERIFY(!qobject_cast<ContractorsPage *>(form()->pages->widget(TForm1::PageContractors)));
+
+        QTest::mouseClick(form()->navigationBar->item(1), Qt::LeftButton);
+        auto *page = qobject_cast<ContractorsPage *>(form()->pages->widget(TForm1::PageContractors));
+        QVERIFY(page);
+        QCOMPARE(form()->pages->currentWidget(), page);
+        QCOMPARE(form()->pages->count(), 7);
+        QCOMPARE(form()->contractorsPage(), page);
+        for (TDataSet *list : {lists->qklienci, lists->qpracownik, lists->qakta, lists->qmydoc2})
+            QVERIFY(list->isActive());
+        QVERIFY(page->contractorGrid->model()->columnCount() > 0); // bound to its list
+        QCOMPARE(m_presenter->texts(), QStringList{});
+        form()->ShowPage(TForm1::PagePlanner);
     }
 
     void navigationItems_data()
@@ -446,9 +471,27 @@ private slots:
         // "Biurownik Sekretarki" then "Terminarz": the same page objects come back.
         QWidget *planner = form()->tsTerminarz;
         QTest::mouseClick(form()->navigationBar->item(1), Qt::LeftButton);
-        QCOMPARE(form()->pages->currentWidget(), form()->contractorsPage);
+        QCOMPARE(form()->pages->currentWidget(), form()->contractorsPage());
         QTest::mouseClick(form()->navigationBar->item(7), Qt::LeftButton);
         QCOMPARE(form()->pages->currentWidget(), planner);
+    }
+
+    // A register table that cannot be read is reported when its page is first asked for; the page
+    // stays as it was, and the next try reads again.
+    void missingRegisterTableIsReportedByItsPage()
+    {
+        m_installation.reset();
+        ShellInstallation broken;
+        broken.databases().runIsql(DbKind::Register, QStringLiteral("DROP TABLE klienci;"));
+        m_presenter->messages.clear();
+        QVERIFY(broken.start());
+        TForm1 *window = broken.form.get();
+        QTest::mouseClick(window->navigationBar->item(1), Qt::LeftButton);
+        QCOMPARE(m_presenter->messages.size(), 1);
+        QVERIFY2(m_presenter->messages.first().text.contains(QStringLiteral("KLIENCI")),
+                 qPrintable(m_presenter->messages.first().text));
+        QCOMPARE(window->CurrentPage(), int(TForm1::PagePlanner));
+        QVERIFY(!qobject_cast<ContractorsPage *>(window->pages->widget(TForm1::PageContractors)));
     }
 
     void registerDatabaseFailureEndsTheProgramWithOneMessage()
