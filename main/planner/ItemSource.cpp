@@ -76,27 +76,57 @@ void TDBDaySource::setDay(const QDate &day)
     reload();
 }
 
+void TDBDaySource::giveWindow()
+{
+    if (TDataSet *data = dataSet()) {
+        data->setParam(QStringLiteral("FIRSTDAY"), windowStart());
+        data->setParam(QStringLiteral("DAYAFTER"), windowEnd());
+        m_windowGiven = windowStart();
+    }
+}
+
+void TDBDaySource::showOpenedDay(const QDate &day)
+{
+    TDataSet *data = dataSet();
+    if (day != m_day || !data || !data->isActive() || m_windowGiven != windowStart()) {
+        setDay(day);
+        return;
+    }
+    m_items.clear();
+    try {
+        takeRows(*data);
+    } catch (...) {
+        emit itemsReset();
+        throw;
+    }
+    emit itemsReset();
+}
+
 void TDBDaySource::reload()
 {
     m_items.clear();
     TDataSet *data = dataSet();
     if (data) try {
         data->close();
-        data->setParam(QStringLiteral("FIRSTDAY"), windowStart());
-        data->setParam(QStringLiteral("DAYAFTER"), windowEnd());
+        giveWindow();
         data->open();
-        for (data->first(); !data->eof(); data->next()) {
-            auto item = std::make_unique<TPlannerItem>(this);
-            readStandardFields(*data, *item);
-            emit fieldsToItem(this, data, item.get());
-            m_items.push_back(std::move(item));
-        }
+        takeRows(*data);
     } catch (...) {
         // The view must let go of the old events even when the new ones could not be read.
         emit itemsReset();
         throw;
     }
     emit itemsReset();
+}
+
+void TDBDaySource::takeRows(TDataSet &data)
+{
+    for (data.first(); !data.eof(); data.next()) {
+        auto item = std::make_unique<TPlannerItem>(this);
+        readStandardFields(data, *item);
+        emit fieldsToItem(this, &data, item.get());
+        m_items.push_back(std::move(item));
+    }
 }
 
 bool TDBDaySource::contains(const TPlannerItem *item) const

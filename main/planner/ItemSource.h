@@ -29,6 +29,12 @@ public:
     void setDay(const QDate &day);
     // Rereads the events of the days shown from the table.
     void reload();
+    // Gives the closed list the window of the days shown, so that whoever opens it reads those
+    // days; showOpenedDay() then takes the rows it read instead of reading them again.
+    void giveWindow();
+    // As setDay(), without a second read when the list is open on the rows of giveWindow() for
+    // that day.
+    void showOpenedDay(const QDate &day);
 
     QDateTime windowStart() const;
     QDateTime windowEnd() const; // the start of the day after the last one shown
@@ -68,6 +74,9 @@ private:
     void checkRowStored(const TPlannerItem &item) const;
 
     QPointer<TDataSource> m_source;
+    void takeRows(TDataSet &data);
+
     QDate m_day;
+    QDateTime m_windowGiven; // the start of the window the list was last given
     std::vector<std::unique_ptr<TPlannerItem>> m_items;
 };

@@ -168,6 +168,7 @@ void PlannerPage::CreatePlannerModule()
 {
     m_dmfPlanner = new TdmfPlanner(this);
     dsPlan->setDataSet(m_dmfPlanner->tblPlan);
+    DBDaySource->giveWindow();
     OpenIfClosed(dsPlan);
     dsZadania->setDataSet(m_dmfPlanner->Zlista);
     OpenIfClosed(dsZadania);
@@ -176,7 +177,7 @@ void PlannerPage::CreatePlannerModule()
 void PlannerPage::ShowToday()
 {
     calendar->setSelectedDate(QDate::currentDate());
-    DBDaySource->setDay(calendar->selectedDate());
+    DBDaySource->showOpenedDay(calendar->selectedDate());
 }
 
 void PlannerPage::calendarClicked()

@@ -5,6 +5,7 @@
 #include "planner/EventDialog.h"
 #include "planner/ItemSource.h"
 #include "planner/DayView.h"
+#include "DataSet.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -14,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTimer>
 
@@ -107,6 +109,7 @@ private slots:
     void init();
     void cleanup();
     void startsOnTodayAndTheCalendarPicksTheWeek();
+    void startReadsTheWeekOnce();
     void doubleClickOnTheGridCreatesThroughTheDialog();
     void newEventNotSavedLeavesNoRow();
     void menusAddAndEdit();
@@ -196,6 +199,28 @@ void TestPlannerPage::startsOnTodayAndTheCalendarPicksTheWeek()
     QVERIFY(item(QStringLiteral("late-february")));
     QVERIFY(!m_page->Planner->itemRect(item(QStringLiteral("late-february")), 0).isEmpty());
     QVERIFY(!item(QStringLiteral("eighth")));
+}
+
+// At start the list is opened on today's week and the view takes those rows; only a later choice of
+// a day reads again.
+void TestPlannerPage::startReadsTheWeekOnce()
+{
+    const QDateTime tenToday(QDate::currentDate(), QTime(10, 0));
+    addRow(QStringLiteral("today"), tenToday, tenToday.addSecs(3600), QStringLiteral("Dzisiaj"));
+    PlannerPage page;
+    page.CreateAlarmHandler();
+    page.CreatePlannerModule();
+    TDataSet *list = page.dsPlan->dataSet();
+    QVERIFY(list->isActive());
+    QSignalSpy reads(list, &TDataSet::afterOpen);
+    page.ShowToday();
+    QCOMPARE(reads.size(), 0);
+    QCOMPARE(page.DBDaySource->items().size(), size_t(1));
+    QCOMPARE(page.DBDaySource->items().front()->Subject, QStringLiteral("Dzisiaj"));
+
+    page.calendarClicked();
+    QCOMPARE(reads.size(), 1);
+    QCOMPARE(page.DBDaySource->items().size(), size_t(1));
 }
 
 void TestPlannerPage::doubleClickOnTheGridCreatesThroughTheDialog()
