@@ -2,7 +2,8 @@
 -- Loaded by create-databases.sh into a freshly created UTF8 database.
 -- PLAN is a reserved word: the table is always named "PLAN", with the quotes.
 
-CREATE COLLATION PL_PL FOR UTF8 FROM UNICODE 'LOCALE=pl_PL';
+-- No Polish collation here: nothing in this database is sorted or searched by its text, and the
+-- engine would build the collation at the first statement of every program start.
 
 -- KEY is the event's GUID in its 38-character text form, made by the program.
 -- alarm_time_before holds the alarm's lead time as a time of day on the zero
@@ -12,7 +13,7 @@ CREATE TABLE "PLAN" (
     KEY                VARCHAR(38) NOT NULL,
     STARTTIME          TIMESTAMP,
     ENDTIME            TIMESTAMP,
-    SUBJECT            VARCHAR(1024) COLLATE PL_PL,
+    SUBJECT            VARCHAR(1024),
     NOTES              BLOB SUB_TYPE TEXT,
     ALARM_F_AKTYWNY    INTEGER,
     ALARM_MESSAGE      VARCHAR(1024),

@@ -62,9 +62,13 @@ PlannerPage::PlannerPage(QWidget *parent) : QWidget(parent)
     LeftColumn->setFixedWidth(LeftColumnWidth);
 
     TaskListArea = makeArea(QStringLiteral("TaskListArea"), TaskListLayout, LeftColumn);
-    taskListHeading = new QLabel(QStringLiteral("<b>Zadania do zaplanowania</b>"), TaskListArea);
+    // Plain text in a bold font: a rich-text label would build a whole text document.
+    taskListHeading = new QLabel(QStringLiteral("Zadania do zaplanowania"), TaskListArea);
     taskListHeading->setObjectName(QStringLiteral("TaskListHeading"));
-    taskListHeading->setTextFormat(Qt::RichText);
+    taskListHeading->setTextFormat(Qt::PlainText);
+    QFont headingFont = taskListHeading->font();
+    headingFont.setBold(true);
+    taskListHeading->setFont(headingFont);
     taskListHeading->setToolTip(QStringLiteral("Przeciągnij zadanie na terminarz, aby nadać mu termin"));
     taskList = new TPlannerWaitList(TaskListArea);
     taskList->setObjectName(QStringLiteral("PlannerWaitList1"));

@@ -105,8 +105,6 @@ void TestSchema::polishSortOrder_data()
     QTest::newRow("mydocs.MD_NAME") << DbKind::Docs
                                     << "INSERT INTO mydocs (MD_ID, MD_NAME, MD_PATH) VALUES (%1, ?, '/x')"
                                     << "SELECT md_name FROM mydocs ORDER BY md_name";
-    QTest::newRow("PLAN.SUBJECT") << DbKind::Planner << "INSERT INTO \"PLAN\" (KEY, SUBJECT) VALUES ('%1', ?)"
-                                  << "SELECT subject FROM \"PLAN\" ORDER BY subject";
     QTest::newRow("klienci.NAZWA") << DbKind::Register << "INSERT INTO klienci (NAZWA) VALUES (?)"
                                    << "select nazwa from klienci order by nazwa";
     QTest::newRow("pracownicy.NAZWISKOIMIE") << DbKind::Register
