@@ -5,6 +5,7 @@
 //   BENCH_SHARE_GL_AT_START=1 ...                       (the shared GL context made before the window)
 #include "FirstPaint.h"
 
+#include "AccessKeys.h"
 #include "Database.h"
 #include "FirebirdLockFolder.h"
 #include "KompendoApplication.h"
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Pilotex"));
     QApplication::setOrganizationName(QStringLiteral("Kompendo"));
     WindowSizes::Install(&app);
+    AccessKeys::Install(&app);
     QAccessible::installFactory(DayViewAccessibleFactory);
     SetProgramPathForTesting(QString::fromLocal8Bit(argv[1]) + QStringLiteral("/Pilotex"));
 
