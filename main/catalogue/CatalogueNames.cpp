@@ -83,37 +83,53 @@ bool CatalogueNames::needsLoad(const QSqlDatabase &docs) const
     return m_stale || m_source != docs.databaseName();
 }
 
+void CatalogueNames::markStale()
+{
+    m_stale = true;
+    ++m_generation;
+}
+
 void CatalogueNames::load(const QSqlDatabase &docs)
 {
     m_stale = true;
+    take(read(docs));
+}
+
+CatalogueNames CatalogueNames::read(const QSqlDatabase &docs)
+{
     QSqlQuery query(docs);
     query.setForwardOnly(true);
     // In name order as the database's collation sorts, read along the index of names with no sort
     // of its own; a name's copies with the same path are kept once.
     ExecOrThrow(query, QStringLiteral("SELECT nazwa, sciezka FROM kompo WHERE nazwa IS NOT NULL ORDER BY nazwa"));
-    QList<Document> documents;
-    QString folded;
-    QList<qsizetype> starts;
+    CatalogueNames names;
     QSet<QString> pathsOfName;
     while (query.next()) {
         Document document{query.value(0).toString(), query.value(1).toString()};
-        if (documents.isEmpty() || documents.constLast().name != document.name)
+        if (names.m_documents.isEmpty() || names.m_documents.constLast().name != document.name)
             pathsOfName.clear();
         if (pathsOfName.contains(document.path))
             continue;
         pathsOfName.insert(document.path);
-        starts.append(folded.size());
-        appendFolded(folded, document.name);
-        folded.append(QChar(0));
-        documents.append(std::move(document));
+        names.m_starts.append(names.m_folded.size());
+        appendFolded(names.m_folded, document.name);
+        names.m_folded.append(QChar(0));
+        names.m_documents.append(std::move(document));
     }
     if (query.lastError().isValid())
         throw DbError(query.lastError());
-    starts.append(folded.size());
-    m_documents = std::move(documents);
-    m_folded = std::move(folded);
-    m_starts = std::move(starts);
-    m_source = docs.databaseName();
+    names.m_starts.append(names.m_folded.size());
+    names.m_source = docs.databaseName();
+    names.m_stale = false;
+    return names;
+}
+
+void CatalogueNames::take(CatalogueNames &&read)
+{
+    m_documents = std::move(read.m_documents);
+    m_folded = std::move(read.m_folded);
+    m_starts = std::move(read.m_starts);
+    m_source = std::move(read.m_source);
     m_stale = false;
 }
 

@@ -5,11 +5,17 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
+class BackgroundNamesRead;
+
 // The result list of one search window: catalogue documents whose name matches a phrase.
 class TdmfZnajdzDok : public QObject {
     Q_OBJECT
 public:
     explicit TdmfZnajdzDok(QObject *parent = nullptr);
+    // Waits for a background read of the names still running.
+    ~TdmfZnajdzDok() override;
 
     TDataSet *qrySzuk;
 
@@ -17,5 +23,18 @@ public:
     // name and path once, sorted by name, at most limit rows. The limit must not be negative.
     // '%' and '_' in the phrase match any run of characters and any one character. The first
     // search after start-up or a change of the catalogue reads the names (throws DbError).
+    // A background read of the names, when there is one for the names as they now are, is
+    // waited for and taken; otherwise, or when it failed, the names are read here.
     void RunSearch(const QString &phrase, bool insideName, int limit);
+
+    // Starts reading the names in the background when the next search would have to read them
+    // and no read for them runs yet. Returns whether one was started.
+    bool PrepareNames();
+    // The background read started last, while it is not taken; nullptr otherwise.
+    const BackgroundNamesRead *namesRead() const { return m_namesRead.get(); }
+
+private:
+    bool takeNamesRead();
+
+    std::unique_ptr<BackgroundNamesRead> m_namesRead;
 };

@@ -188,6 +188,13 @@ void TZnajdzDokument::updateOpenButton()
     btnOtworzDok->setEnabled(hasResults());
 }
 
+void TZnajdzDokument::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // While the user types the phrase, the names the first search needs are read.
+    m_dm->PrepareNames();
+}
+
 void TZnajdzDokument::done(int result)
 {
     SearchSettings &settings = RememberedSearch();

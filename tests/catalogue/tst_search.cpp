@@ -1,6 +1,7 @@
 #include "CatalogueFixture.h"
 #include "Recorders.h"
 #include "TestMain.h"
+#include "catalogue/BackgroundNamesRead.h"
 #include "catalogue/CatalogueModule.h"
 #include "catalogue/CatalogueNames.h"
 #include "catalogue/SearchModule.h"
@@ -264,8 +265,9 @@ private slots:
     {
         RecordingPresenter presenter;
         TZnajdzDokument window;
-        window.show();
+        // Dropped before the window shows: the read it starts fails, and so does the search's own.
         fx->exec(QStringLiteral("DROP TABLE kompo"));
+        window.show();
         search(window, QStringLiteral("umowa"));
         QCOMPARE(presenter.messages.size(), 1);
         QCOMPARE(presenter.messages.first().title, QStringLiteral("Błąd"));
@@ -273,6 +275,69 @@ private slots:
                  qPrintable(presenter.messages.first().text));
         QCOMPARE(window.lblKomunikat->text(), QString());
         QVERIFY(!window.btnOtworzDok->isEnabled());
+    }
+
+    void firstSearchTakesTheNamesReadWhileTheWindowOpened()
+    {
+        RecordingPresenter presenter;
+        TdmfZnajdzDok synchronous;
+        synchronous.RunSearch(QStringLiteral("umow"), true, 25);
+        const QStringList expected = rowPairs(synchronous.qrySzuk);
+        QCOMPARE(expected.size(), 4);
+
+        // Searched at once: the search waits for the read the window started.
+        MarkCatalogueNamesStale();
+        {
+            TZnajdzDokument window;
+            QVERIFY(!window.dataModule()->namesRead());
+            window.show();
+            QVERIFY(window.dataModule()->namesRead());
+            search(window, QStringLiteral("umow"));
+            QCOMPARE(rowPairs(window.dataModule()->qrySzuk), expected);
+            QVERIFY(!window.dataModule()->namesRead());
+        }
+
+        // Searched after the read ended: its names are taken, the database is not asked again.
+        MarkCatalogueNamesStale();
+        TZnajdzDokument window;
+        window.show();
+        window.dataModule()->namesRead()->wait();
+        fx->exec(QStringLiteral("DROP TABLE kompo"));
+        search(window, QStringLiteral("umow"));
+        QCOMPARE(rowPairs(window.dataModule()->qrySzuk), expected);
+        QVERIFY(presenter.messages.isEmpty());
+    }
+
+    void changeMarkedDuringTheReadIsSearched()
+    {
+        MarkCatalogueNamesStale();
+        TZnajdzDokument window;
+        window.show();
+        window.dataModule()->namesRead()->wait();
+        fx->addDocument(60, QStringLiteral("Kat"), QStringLiteral("Pod"), QStringLiteral("Umowa nowa"));
+        MarkCatalogueNamesStale();
+        search(window, QStringLiteral("umowa n"));
+        QCOMPARE(names(window), (QStringList{"Umowa najmu", "Umowa nowa"}));
+    }
+
+    void closingWhileTheNamesAreReadLeavesNoConnection()
+    {
+        QSqlDatabase db = fx->db;
+        db.transaction();
+        for (int id = 1000; id < 6000; ++id)
+            fx->addDocument(id, QStringLiteral("Kat"), QStringLiteral("Pod"), QStringLiteral("Dokument %1").arg(id));
+        db.commit();
+        MarkCatalogueNamesStale();
+        const QStringList connections = QSqlDatabase::connectionNames();
+        {
+            TZnajdzDokument window;
+            window.show();
+            QVERIFY(window.dataModule()->namesRead());
+        }
+        QCOMPARE(QSqlDatabase::connectionNames(), connections);
+        // What the closed window's read brought is kept for the next search.
+        QVERIFY(!SearchableNames().needsLoad(fx->db));
+        QCOMPARE(SearchableNames().size(), 5011);
     }
 
     void secondWindowRemembersTheFirst()
