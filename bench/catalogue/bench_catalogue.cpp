@@ -11,6 +11,8 @@
 #include "Database.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -160,6 +162,29 @@ void compareSearches(const QSqlDatabase &db)
                       search.RunSearch(QStringLiteral("umowa"), true, 25);
                   },
                   [&] { readBare(db, statement, {QStringLiteral("%umowa%")}); });
+
+    // The window starts reading the names as it shows; the first phrase comes a second later.
+    // Only the search is timed.
+    const auto searchAfterOpening = [&] {
+        MarkCatalogueNamesStale();
+        TdmfZnajdzDok opened;
+        opened.PrepareNames();
+        QEventLoop typing;
+        QTimer::singleShot(1000, &typing, &QEventLoop::quit);
+        typing.exec();
+        return timedMs([&] { opened.RunSearch(QStringLiteral("umowa"), true, 25); });
+    };
+    const auto databaseSearch = [&] { return timedMs([&] { readBare(db, statement, {QStringLiteral("%umowa%")}); }); };
+    searchAfterOpening();
+    databaseSearch();
+    std::vector<double> oursMs, floorMs, ratios;
+    for (int i = 0; i < 5; ++i) {
+        oursMs.push_back(searchAfterOpening());
+        floorMs.push_back(databaseSearch());
+        ratios.push_back(floorMs.back() > 0 ? oursMs.back() / floorMs.back() : 0);
+    }
+    printTableRow(QStringLiteral("first search 1 s after the search window opened (floor: one search by the database)"),
+                  {medianOf(oursMs), medianOf(floorMs), medianOf(ratios)});
 }
 
 void compareBrowsing(const QSqlDatabase &db)

@@ -87,6 +87,10 @@ void CatalogueNames::markStale()
 {
     m_stale = true;
     ++m_generation;
+    // Freed now rather than by the next search, which then only swaps in what was read meanwhile.
+    m_documents = {};
+    m_folded = {};
+    m_starts = {};
 }
 
 void CatalogueNames::load(const QSqlDatabase &docs)
