@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QIcon>
+#include <QLabel>
 #include <QStandardPaths>
 #include <QWidget>
 
@@ -24,13 +25,11 @@ void UseIconTheme()
         QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
 }
 
-void ApplyLook(QWidget *window)
-{
-    QFont font = window->font();
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
-    font.setPointSize(9);
-    window->setFont(font);
-    window->setStyleSheet(QStringLiteral(R"(
+namespace {
+
+// Each part gets its own sheet: a sheet on the whole window would put every control of every
+// page through the style-sheet style, which polishes and paints them all more slowly.
+const char NavigationBarSheet[] = R"(
 QLabel#NavigationBarCaption {
     color: white; font-weight: bold; padding: 7px 8px;
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #4a7fc1, stop:1 #2c5a99);
@@ -42,6 +41,9 @@ QLabel#NavigationBarCaption {
 #InspectorBar1 QToolButton { border-radius: 4px; padding: 2px; color: #1d3557; }
 #InspectorBar1 QToolButton:hover { background: #c8daf2; }
 #InspectorBar1 QToolButton:pressed { background: #a9c4ea; }
+)";
+
+const char DockSheet[] = R"(
 #AdvSmoothDock2 {
     border-top: 1px solid #a9bcd8;
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f7fb, stop:1 #d5e0ef);
@@ -50,10 +52,38 @@ QLabel#NavigationBarCaption {
 #AdvSmoothDock2 QToolButton { border-radius: 6px; padding: 3px; color: #1d3557; }
 #AdvSmoothDock2 QToolButton:hover { background: rgba(255, 255, 255, 170); border: 1px solid #9db5d9; }
 #AdvSmoothDock2 QToolButton:pressed { background: #c8daf2; }
+)";
+
+const char RibbonSheet[] = R"(
 #CommandRibbon QToolBar { border: none; background: transparent; spacing: 4px; }
 #CommandRibbon > QWidget { background: #f7f9fc; }
-QLabel#PageTitle {
-    font-size: 13pt; font-weight: bold; color: #2c5a99; padding: 6px 0px 6px 0px;
+)";
+
+} // namespace
+
+void ApplyLook(QWidget *window)
+{
+    QFont font = window->font();
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
+    font.setPointSize(9);
+    window->setFont(font);
 }
-)"));
+
+void ApplyPartLooks(QWidget *navigationBar, QWidget *dock, QWidget *ribbon)
+{
+    navigationBar->setStyleSheet(QString::fromLatin1(NavigationBarSheet));
+    dock->setStyleSheet(QString::fromLatin1(DockSheet));
+    ribbon->setStyleSheet(QString::fromLatin1(RibbonSheet));
+}
+
+void ApplyPageTitleLook(QLabel *title)
+{
+    QFont font = title->font();
+    font.setPointSize(13);
+    font.setBold(true);
+    title->setFont(font);
+    QPalette palette = title->palette();
+    palette.setColor(QPalette::WindowText, QColor(0x2c, 0x5a, 0x99));
+    title->setPalette(palette);
+    title->setContentsMargins(0, 6, 0, 6);
 }

@@ -29,6 +29,7 @@
 #include <QCalendarWidget>
 #include <QDate>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -116,6 +117,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     BuildCommandBars();
     BuildMenus();
     LayOut();
+    ApplyPartLooks(navigationBar, categoryDock, CommandBars);
 }
 
 TForm1::~TForm1() = default;
@@ -386,6 +388,8 @@ Page *TForm1::built(Page *&page, int index)
     if (page)
         return page;
     auto made = std::make_unique<Page>(pages);
+    for (QLabel *title : made->template findChildren<QLabel *>(QStringLiteral("PageTitle")))
+        ApplyPageTitleLook(title);
     bindPage(made.get());
     page = made.release();
     QWidget *standIn = pages->widget(index);
