@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
 build=${BENCH_BUILD_DIR:-$source_dir/build-bench}
-pairs=${BENCH_STARTUP_PAIRS:-7}
+pairs=${BENCH_STARTUP_PAIRS:-15}
 
 configure=(-S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release)
 if [ -n "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ]; then
