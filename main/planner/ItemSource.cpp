@@ -87,29 +87,26 @@ void TDBDaySource::giveWindow()
 
 void TDBDaySource::showOpenedDay(const QDate &day)
 {
+    m_day = day;
     TDataSet *data = dataSet();
-    if (day != m_day || !data || !data->isActive() || m_windowGiven != windowStart()) {
-        setDay(day);
-        return;
-    }
-    m_items.clear();
-    try {
-        takeRows(*data);
-    } catch (...) {
-        emit itemsReset();
-        throw;
-    }
-    emit itemsReset();
+    refill(!data || !data->isActive() || m_windowGiven != windowStart());
 }
 
 void TDBDaySource::reload()
 {
+    refill(true);
+}
+
+void TDBDaySource::refill(bool readAgain)
+{
     m_items.clear();
     TDataSet *data = dataSet();
     if (data) try {
-        data->close();
-        giveWindow();
-        data->open();
+        if (readAgain) {
+            data->close();
+            giveWindow();
+            data->open();
+        }
         takeRows(*data);
     } catch (...) {
         // The view must let go of the old events even when the new ones could not be read.

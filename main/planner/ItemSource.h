@@ -74,6 +74,8 @@ private:
     void checkRowStored(const TPlannerItem &item) const;
 
     QPointer<TDataSource> m_source;
+    // Takes the list's rows as the events shown, reading them first if asked to.
+    void refill(bool readAgain);
     void takeRows(TDataSet &data);
 
     QDate m_day;

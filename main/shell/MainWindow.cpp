@@ -292,7 +292,7 @@ void TForm1::FormCreate()
     FillTaskList();
     ShowPlannerPage();
     OpenRegisterLists();
-    OpenMyDocuments();
+    // "Moje dokumenty" is opened with its page, the only place that shows the list.
     CreateHiddenWindows();
 }
 
@@ -348,11 +348,6 @@ TRegisterLists *TForm1::RegisterLists()
         m_registerListsOpen = true;
     }
     return m_registerLists;
-}
-
-// "Moje dokumenty" is opened with its page, the only place that shows the list.
-void TForm1::OpenMyDocuments()
-{
 }
 
 void TForm1::CreateHiddenWindows()

@@ -130,7 +130,6 @@ private:
     void FillTaskList();
     void ShowPlannerPage();
     void OpenRegisterLists();
-    void OpenMyDocuments();
     // The windows created hidden after the main window, each shown later by its command.
     void CreateHiddenWindows();
 
