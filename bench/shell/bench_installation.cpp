@@ -26,13 +26,11 @@ int main(int argc, char *argv[])
             return 1;
         }
     }
-    QFile ini(folder + QStringLiteral("Pilotex.ini"));
-    if (!ini.open(QIODevice::WriteOnly)
-        || ini.write("[document]\ndocuments=${APP_DIR}\nmy_documents=${APP_DIR}\n"
-                     "[database_docs]\nembedded=yes\ndatabase=${APP_DIR}db/KOMPO.GDB\n"
-                     "[database_planner]\nembedded=yes\ndatabase=${APP_DIR}db/TERMIN.GDB\n"
-                     "[database_register]\nembedded=yes\ndatabase=${APP_DIR}pilot.gdb\n")
-               < 0)
+    try {
+        TestDatabases::writeEmbeddedIni(folder);
+    } catch (const TestDatabaseError &error) {
+        std::fprintf(stderr, "%s\n", error.what());
         return 1;
+    }
     return 0;
 }

@@ -50,13 +50,7 @@ private slots:
         TestDatabases databases(DbMode::Embedded);
         const QString folder = databases.folder();
         QVERIFY(QFile::copy(QStringLiteral(KOMPENDO_BINARY_DIR "/bin/konfigurator"), folder + QStringLiteral("konfigurator")));
-        QFile ini(folder + QStringLiteral("Pilotex.ini"));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[document]\ndocuments=${APP_DIR}\nmy_documents=${APP_DIR}\n"
-                  "[database_docs]\nembedded=yes\ndatabase=${APP_DIR}db/KOMPO.GDB\n"
-                  "[database_planner]\nembedded=yes\ndatabase=${APP_DIR}db/TERMIN.GDB\n"
-                  "[database_register]\nembedded=yes\ndatabase=${APP_DIR}pilot.gdb\n");
-        ini.close();
+        TestDatabases::writeEmbeddedIni(folder);
         QProcess chown;
         chown.start(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody"), folder});
         QVERIFY(chown.waitForFinished() && chown.exitCode() == 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PlanRows.h"
 #include "TestDatabases.h"
 #include "planner/PlannerModule.h"
 #include "planner/AlarmHandler.h"
@@ -69,25 +70,8 @@ struct PlannerFixture {
                                                : QStringLiteral("CK_BEFORE_MARCH_4");
     }
 
-    // The columns of one row by name (upper case); empty when there is no such row.
-    QVariantMap row(const QString &key)
-    {
-        QSqlQuery query(db);
-        query.prepare(QStringLiteral("SELECT * FROM \"PLAN\" WHERE KEY = ?"));
-        query.addBindValue(key);
-        QVariantMap values;
-        if (!query.exec() || !query.next())
-            return values;
-        for (int i = 0; i < query.record().count(); ++i)
-            values.insert(query.record().fieldName(i).toUpper(), query.value(i));
-        return values;
-    }
-
-    int rowCount()
-    {
-        QSqlQuery query(QStringLiteral("SELECT COUNT(*) FROM \"PLAN\""), db);
-        return query.next() ? query.value(0).toInt() : -1;
-    }
+    QVariantMap row(const QString &key) { return PlanRow(db, key); }
+    int rowCount() { return PlanRowCount(db); }
 
     TPlannerItem *item(const QString &key) const
     {

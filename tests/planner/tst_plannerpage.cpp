@@ -1,3 +1,4 @@
+#include "PlanRows.h"
 #include "Recorders.h"
 #include "TestDatabases.h"
 #include "TestMain.h"
@@ -157,21 +158,12 @@ void TestPlannerPage::addRow(const QString &key, const QDateTime &start, const Q
 
 QVariantMap TestPlannerPage::row(const QString &key)
 {
-    QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("SELECT * FROM \"PLAN\" WHERE KEY = ?"));
-    query.addBindValue(key);
-    QVariantMap values;
-    if (query.exec() && query.next()) {
-        for (int i = 0; i < query.record().count(); ++i)
-            values.insert(query.record().fieldName(i).toUpper(), query.value(i));
-    }
-    return values;
+    return PlanRow(m_db, key);
 }
 
 int TestPlannerPage::rowCount()
 {
-    QSqlQuery query(QStringLiteral("SELECT COUNT(*) FROM \"PLAN\""), m_db);
-    return query.next() ? query.value(0).toInt() : -1;
+    return PlanRowCount(m_db);
 }
 
 TPlannerItem *TestPlannerPage::item(const QString &key) const

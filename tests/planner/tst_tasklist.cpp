@@ -1,5 +1,6 @@
 // The planner page's left column: the task list with its window and buttons, dragging a task onto
 // the day view, printing the plan and exporting it as HTML.
+#include "PlanRows.h"
 #include "Recorders.h"
 #include "TestDatabases.h"
 #include "TestMain.h"
@@ -122,15 +123,7 @@ QStringList TestTaskList::storedTasks()
 
 QVariantMap TestTaskList::row(const QString &key)
 {
-    QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("SELECT * FROM \"PLAN\" WHERE KEY = ?"));
-    query.addBindValue(key);
-    QVariantMap values;
-    if (query.exec() && query.next()) {
-        for (int i = 0; i < query.record().count(); ++i)
-            values.insert(query.record().fieldName(i).toUpper(), query.value(i));
-    }
-    return values;
+    return PlanRow(m_db, key);
 }
 
 void TestTaskList::leftColumnHoldsTheListButtonsAndCalendar()

@@ -22,13 +22,7 @@ public:
         // The browser plugin lies beside the programs, not beside the tests.
         QCoreApplication::addLibraryPath(QStringLiteral(KOMPENDO_BINARY_DIR "/bin"));
         SetProgramPathForTesting(m_dbs->folder() + QStringLiteral("Pilotex"));
-        QFile ini(GetIniFileName());
-        if (!ini.open(QIODevice::WriteOnly))
-            throw TestDatabaseError("cannot write Pilotex.ini");
-        ini.write("[document]\ndocuments=${APP_DIR}\nmy_documents=${APP_DIR}\n"
-                  "[database_docs]\nembedded=yes\ndatabase=${APP_DIR}db/KOMPO.GDB\n"
-                  "[database_planner]\nembedded=yes\ndatabase=${APP_DIR}db/TERMIN.GDB\n"
-                  "[database_register]\nembedded=yes\ndatabase=${APP_DIR}pilot.gdb\n");
+        TestDatabases::writeEmbeddedIni(m_dbs->folder());
     }
 
     ~ShellInstallation()

@@ -25,13 +25,6 @@ QString installProgram(const QString &folder, const QString &name)
     return target;
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
 } // namespace
 
 class TestWindowTitles : public QObject {
@@ -77,11 +70,7 @@ private slots:
     {
         TestDatabases databases(DbMode::Embedded);
         const QString folder = databases.folder();
-        writeFile(folder + QStringLiteral("Pilotex.ini"),
-                  "[document]\ndocuments=${APP_DIR}\nmy_documents=${APP_DIR}\n"
-                  "[database_docs]\nembedded=yes\ndatabase=${APP_DIR}db/KOMPO.GDB\n"
-                  "[database_planner]\nembedded=yes\ndatabase=${APP_DIR}db/TERMIN.GDB\n"
-                  "[database_register]\nembedded=yes\ndatabase=${APP_DIR}pilot.gdb\n");
+        TestDatabases::writeEmbeddedIni(folder);
         const QString pilotex = installProgram(folder, QStringLiteral("Pilotex"));
         QCOMPARE(titlesShownBy(pilotex, {}, QStringLiteral("KOMPENDO")), QStringList{QStringLiteral("KOMPENDO")});
     }

@@ -20,13 +20,6 @@ constexpr int Rounds = 8;
 // The program's own limit is five seconds; a little more for a loaded machine.
 constexpr int EndingLimitMs = 8000;
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
 // isql-fb, the engine's own tool, opening the file with the embedded engine.
 bool anotherProcessOpens(const QString &database, QString &output)
 {
@@ -63,11 +56,7 @@ private slots:
     {
         TestDatabases databases(DbMode::Embedded);
         const QString folder = databases.folder();
-        writeFile(folder + QStringLiteral("Pilotex.ini"),
-                  "[document]\ndocuments=${APP_DIR}\nmy_documents=${APP_DIR}\n"
-                  "[database_docs]\nembedded=yes\ndatabase=${APP_DIR}db/KOMPO.GDB\n"
-                  "[database_planner]\nembedded=yes\ndatabase=${APP_DIR}db/TERMIN.GDB\n"
-                  "[database_register]\nembedded=yes\ndatabase=${APP_DIR}pilot.gdb\n");
+        TestDatabases::writeEmbeddedIni(folder);
         const QString pilotex = folder + QStringLiteral("Pilotex");
         QVERIFY(QFile::copy(QStringLiteral(KOMPENDO_BINARY_DIR "/bin/Pilotex"), pilotex));
 

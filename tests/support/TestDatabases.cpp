@@ -188,6 +188,17 @@ TestDatabases::~TestDatabases()
     }
 }
 
+void TestDatabases::writeEmbeddedIni(const QString &folder)
+{
+    const QByteArray text = "[document]\ndocuments=${APP_DIR}\nmy_documents=${APP_DIR}\n"
+                            "[database_docs]\nembedded=yes\ndatabase=${APP_DIR}db/KOMPO.GDB\n"
+                            "[database_planner]\nembedded=yes\ndatabase=${APP_DIR}db/TERMIN.GDB\n"
+                            "[database_register]\nembedded=yes\ndatabase=${APP_DIR}pilot.gdb\n";
+    QFile ini(folder + QStringLiteral("Pilotex.ini"));
+    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate) || ini.write(text) != text.size())
+        throw TestDatabaseError("cannot write " + ini.fileName().toStdString());
+}
+
 QString TestDatabases::folder() const
 {
     return m_dir->path() + QLatin1Char('/');

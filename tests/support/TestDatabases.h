@@ -53,6 +53,11 @@ public:
     // The folder holding the template databases (created on first use; ends with '/').
     static QString templateFolder();
 
+    // Writes Pilotex.ini in an installation folder (ending with '/'): both document folders are the
+    // installation itself and the three databases are opened embedded from their usual places.
+    // Throws TestDatabaseError when the file cannot be written.
+    static void writeEmbeddedIni(const QString &folder);
+
 private:
     struct Connection {
         QString name;
