@@ -13,8 +13,9 @@
 #include <functional>
 #include <vector>
 
-struct PairedFigures {
-    double ours = 0;  // median, ms
+struct PairedFigures
+{
+    double ours = 0; // median, ms
     double floor = 0; // median, ms
     double ratio = 0; // median of the pair ratios
 };

@@ -60,7 +60,8 @@ QString withAccessKey(const QString &text, QSet<QChar> &used)
     return keyed;
 }
 
-struct Caption {
+struct Caption
+{
     std::function<QString()> get;
     std::function<void(const QString &)> set;
 };

@@ -10,7 +10,8 @@ class QWidget;
 // carry an access key of their own) are left to them; each new key is unique in its window, on
 // the start of a word where possible, and the caption reads the same (the letter is only
 // underlined). Like Qt's own controls, a key on a label moves the focus to its field.
-class AccessKeys : public QObject {
+class AccessKeys : public QObject
+{
     Q_OBJECT
 public:
     // Assigns the keys of every window of the program (the classes named T...) when first shown.

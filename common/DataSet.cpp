@@ -1,9 +1,9 @@
 #include "DataSet.h"
 
+#include "DataSetValues.h"
 #include "Database.h"
 #include "ServerFaults.h"
 #include "SqlText.h"
-#include "DataSetValues.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -40,8 +40,7 @@ bool sameValue(const QVariant &cell, const QVariant &wanted)
 
 TDataSet::TDataSet(QString connectionName, QObject *parent)
     : QObject(parent), m_connectionName(std::move(connectionName))
-{
-}
+{}
 
 TDataSet::~TDataSet()
 {
@@ -154,9 +153,7 @@ void TDataSet::readRows()
 {
     QList<QVariant> values;
     const QString text = executedSql(values);
-    QSqlQuery query = RunReconnecting(m_connectionName, [&] {
-        return RunSelect(m_connectionName, text, values);
-    });
+    QSqlQuery query = RunReconnecting(m_connectionName, [&] { return RunSelect(m_connectionName, text, values); });
 
     const QSqlRecord record = query.record();
     QList<Field> fields;
@@ -549,8 +546,7 @@ void TDataSet::reloadForMaster()
 
 bool TDataSet::masterAllowsRows() const
 {
-    return m_master && m_master->isActive() && m_master->currentRow() >= 0
-        && m_master->state() != DataSetState::Insert;
+    return m_master && m_master->isActive() && m_master->currentRow() >= 0 && m_master->state() != DataSetState::Insert;
 }
 
 QString TDataSet::executedSql(QList<QVariant> &positionalValues, const QVariant &rowKey) const

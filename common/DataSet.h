@@ -19,7 +19,8 @@ class TDataSet;
 // A store found that another user changed or deleted the row since this list read it; nothing
 // was written and the row stays pending with the user's values. The list can read the row
 // again (TDataSet::refreshRow) when the user wants to see the other user's version.
-class RowConflictError : public DbError {
+class RowConflictError : public DbError
+{
 public:
     enum class Kind { Changed, Deleted };
     RowConflictError(Kind kind, TDataSet *dataSet, const QSqlError &cause = QSqlError());
@@ -77,7 +78,8 @@ private:
 // Shows the conflict and asks whether to read the row again (the user's values stay otherwise).
 void OfferRowReload(const RowConflictError &conflict);
 
-class TDataSet : public QObject {
+class TDataSet : public QObject
+{
     Q_OBJECT
 public:
     explicit TDataSet(QString connectionName, QObject *parent = nullptr);
@@ -167,17 +169,20 @@ signals:
     void rowChanged(int row);
 
 private:
-    struct Field {
+    struct Field
+    {
         QString name;
         QMetaType type;
     };
     // A write statement turned into positional form: each '?' takes a field's current value or
     // its value as read.
-    struct Binding {
+    struct Binding
+    {
         int field;
         bool old;
     };
-    struct WriteStatement {
+    struct WriteStatement
+    {
         QString text;
         QList<Binding> bindings;
         bool returnsRow = false;
@@ -241,7 +246,8 @@ private:
 };
 
 // The binding point of grids, entry fields and reports: a dataset that can be swapped.
-class TDataSource : public QObject {
+class TDataSource : public QObject
+{
     Q_OBJECT
 public:
     explicit TDataSource(QObject *parent = nullptr);

@@ -10,7 +10,8 @@ class QTableView;
 
 // One grid column: the field it shows, its header title and its width in pixels (0 leaves the
 // view's default).
-struct TGridColumn {
+struct TGridColumn
+{
     QString field;
     QString title;
     int width = 0;
@@ -20,11 +21,11 @@ struct TGridColumn {
 // changed or removed row updates that row; opening, closing, refiltering or swapping the
 // dataset resets the model. With no columns given it shows every visible field, titled with
 // its name.
-class TDataSetModel : public QAbstractTableModel {
+class TDataSetModel : public QAbstractTableModel
+{
     Q_OBJECT
 public:
-    explicit TDataSetModel(TDataSource *source, const QList<TGridColumn> &columns = {},
-                           QObject *parent = nullptr);
+    explicit TDataSetModel(TDataSource *source, const QList<TGridColumn> &columns = {}, QObject *parent = nullptr);
 
     TDataSource *dataSource() const { return m_source; }
     TDataSet *dataSet() const { return m_dataSet; }
@@ -63,7 +64,8 @@ QTableView *MakeListView(const QString &objectName, QWidget *parent);
 // (a pending row that fails to store is reported and the view goes back), and a dataset move
 // selects its row. Rows are selected whole, one at a time; the view is read-only. Owned by the
 // view.
-class TGridBinder : public QObject {
+class TGridBinder : public QObject
+{
     Q_OBJECT
 public:
     TGridBinder(QTableView *view, TDataSource *source, const QList<TGridColumn> &columns = {});

@@ -23,10 +23,10 @@ namespace {
 QString conflictText(RowConflictError::Kind kind, const QSqlError &cause)
 {
     QString text = kind == RowConflictError::Kind::Changed
-                     ? QStringLiteral("Nie zapisano zmian: ten wiersz zmienił w międzyczasie inny użytkownik "
-                                      "(od chwili, gdy został tu odczytany).")
-                     : QStringLiteral("Nie zapisano zmian: tego wiersza nie ma już w bazie danych, usunął go "
-                                      "w międzyczasie inny użytkownik.");
+        ? QStringLiteral("Nie zapisano zmian: ten wiersz zmienił w międzyczasie inny użytkownik "
+                         "(od chwili, gdy został tu odczytany).")
+        : QStringLiteral("Nie zapisano zmian: tego wiersza nie ma już w bazie danych, usunął go "
+                         "w międzyczasie inny użytkownik.");
     text += QStringLiteral(" Wpisane dane pozostają w oknie.");
     const QString details = cause.databaseText().trimmed();
     if (!details.isEmpty())
@@ -37,11 +37,10 @@ QString conflictText(RowConflictError::Kind kind, const QSqlError &cause)
 } // namespace
 
 RowConflictError::RowConflictError(Kind kind, TDataSet *dataSet, const QSqlError &cause)
-    : DbError(QSqlError(cause.driverText(), conflictText(kind, cause), QSqlError::TransactionError,
-                        cause.nativeErrorCode())),
+    : DbError(
+        QSqlError(cause.driverText(), conflictText(kind, cause), QSqlError::TransactionError, cause.nativeErrorCode())),
       m_kind(kind), m_dataSet(dataSet)
-{
-}
+{}
 
 void OfferRowReload(const RowConflictError &conflict)
 {
@@ -51,9 +50,9 @@ void OfferRowReload(const RowConflictError &conflict)
         return;
     }
     const QString question = conflict.kind() == RowConflictError::Kind::Changed
-                               ? QStringLiteral("Czy wczytać wersję zapisaną w bazie danych? Wpisane zmiany zostaną "
-                                                "wtedy odrzucone.")
-                               : QStringLiteral("Czy usunąć go także z listy? Wpisane zmiany zostaną wtedy odrzucone.");
+        ? QStringLiteral("Czy wczytać wersję zapisaną w bazie danych? Wpisane zmiany zostaną "
+                         "wtedy odrzucone.")
+        : QStringLiteral("Czy usunąć go także z listy? Wpisane zmiany zostaną wtedy odrzucone.");
     if (!AskYesNo(conflict.message() + QStringLiteral("\n\n") + question))
         return;
     try {
@@ -68,7 +67,8 @@ void TDataSet::fillGeneratorKey()
     const int key = fieldIndex(m_generatorField);
     if (m_generator.isEmpty() || key < 0 || valueAt(m_current, key).isValid())
         return;
-    const qint64 id = RunReconnecting(m_connectionName, [&] { return NextId(m_generator, QSqlDatabase::database(m_connectionName)); });
+    const qint64 id = RunReconnecting(m_connectionName,
+                                      [&] { return NextId(m_generator, QSqlDatabase::database(m_connectionName)); });
     setCell(m_current, key, coerce(key, id));
     emit valueChanged(m_fields.at(key).name);
 }
@@ -82,7 +82,8 @@ int TDataSet::runWrite(const WriteStatement &statement)
         if (!query.prepare(statement.text))
             throw DbError(query.lastError());
         for (const Binding &binding : statement.bindings)
-            query.addBindValue(bindable(binding.old ? m_original.value(binding.field) : valueAt(m_current, binding.field)));
+            query.addBindValue(
+                bindable(binding.old ? m_original.value(binding.field) : valueAt(m_current, binding.field)));
         // The interface waits on this statement: a row held by another user must not freeze it.
         const LockWaitLimit limit(connection);
         if (!query.exec())
@@ -117,7 +118,7 @@ void TDataSet::checkUpdated(int rowsWritten, bool generated)
 bool TDataSet::rowExists(const QVariant &key)
 {
     const QString text = QStringLiteral("SELECT 1 FROM ") + m_table + QStringLiteral(" WHERE ")
-                       + quotedName(tableColumnFor(keyFieldIndex())) + QStringLiteral(" = ?");
+        + quotedName(tableColumnFor(keyFieldIndex())) + QStringLiteral(" = ?");
     return RunReconnecting(m_connectionName, [&] {
         QSqlQuery query(QSqlDatabase::database(m_connectionName));
         query.setForwardOnly(true);
@@ -243,11 +244,10 @@ TDataSet::WriteStatement TDataSet::generatedInsert() const
         statement.bindings.append({field, false});
     }
     statement.text = QStringLiteral("INSERT INTO ") + m_table
-                   + (columns.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
-                                        : QStringLiteral(" (") + columns.join(QStringLiteral(", "))
-                                              + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", "))
-                                              + QLatin1Char(')'))
-                   + QStringLiteral(" RETURNING ") + returned.join(QStringLiteral(", "));
+        + (columns.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
+                             : QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                   + marks.join(QStringLiteral(", ")) + QLatin1Char(')'))
+        + QStringLiteral(" RETURNING ") + returned.join(QStringLiteral(", "));
     statement.returnsRow = true;
     return statement;
 }
@@ -281,9 +281,8 @@ TDataSet::WriteStatement TDataSet::generatedUpdate() const
         statement.bindings.append({field, true});
     }
     statement.text = QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ")
-                   + assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ")
-                   + conditions.join(QStringLiteral(" AND ")) + QStringLiteral(" RETURNING ")
-                   + returned.join(QStringLiteral(", "));
+        + assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "))
+        + QStringLiteral(" RETURNING ") + returned.join(QStringLiteral(", "));
     statement.returnsRow = true;
     return statement;
 }
@@ -295,7 +294,7 @@ TDataSet::WriteStatement TDataSet::generatedDelete() const
     const int key = keyFieldIndex();
     WriteStatement statement;
     statement.text = QStringLiteral("DELETE FROM ") + m_table + QStringLiteral(" WHERE ")
-                   + quotedName(tableColumnFor(key)) + QStringLiteral(" = ?");
+        + quotedName(tableColumnFor(key)) + QStringLiteral(" = ?");
     statement.bindings.append({key, true});
     return statement;
 }

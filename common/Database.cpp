@@ -1,10 +1,10 @@
 #include "Database.h"
 
 #include "BuildSettings.h"
-#include "PasswordCipher.h"
 #include "DataSet.h"
 #include "IniFile.h"
 #include "Messages.h"
+#include "PasswordCipher.h"
 #include "Platform.h"
 
 #include <QCoreApplication>
@@ -51,10 +51,7 @@ QString databasePathForThisMachine(const QString &path, bool embedded)
 
 } // namespace
 
-DbError::DbError(const QSqlError &error)
-    : std::runtime_error(error.text().toStdString()), m_error(error)
-{
-}
+DbError::DbError(const QSqlError &error) : std::runtime_error(error.text().toStdString()), m_error(error) {}
 
 int DbError::sqlCode() const
 {
@@ -108,7 +105,8 @@ TRConProp ReadConnectionProps(const QString &iniPath, const QString &section)
         props.Port = ini.readString(section, QStringLiteral("port"), QString());
     }
     props.Database = databasePathForThisMachine(
-        ExpandAppDir(ini.readString(section, QStringLiteral("database"), QStringLiteral("kartox.fdb"))), props.Embedded);
+        ExpandAppDir(ini.readString(section, QStringLiteral("database"), QStringLiteral("kartox.fdb"))),
+        props.Embedded);
     props.User = ini.readString(section, QStringLiteral("user"), QStringLiteral("sysdba"));
     if (ini.keyExists(section, QStringLiteral("password"))) {
         const QString stored = ini.readString(section, QStringLiteral("password"), QString());
@@ -125,7 +123,8 @@ TRConProp ReadRegisterConnectionProps(const QString &iniPath)
     const IniFile ini(iniPath);
     const bool configured = ini.sectionExists(section);
     TRConProp props = configured ? ReadConnectionProps(iniPath, section) : TRConProp{};
-    const auto missing = [&](const char *key) { return !configured || !ini.keyExists(section, QString::fromLatin1(key)); };
+    const auto missing
+        = [&](const char *key) { return !configured || !ini.keyExists(section, QString::fromLatin1(key)); };
     if (missing("database"))
         props.Database = GetAppDir() + QStringLiteral("pilot.gdb");
     if (missing("user"))
@@ -189,7 +188,8 @@ void OpenIfClosed(TDataSource *source)
 
 void ShowDuplicateKeyError(const QString &subject)
 {
-    ShowErrorCaption(subject + QStringLiteral(" o takim kluczu już istnieje."), QStringLiteral("Błąd zapisu do bazy danych"));
+    ShowErrorCaption(subject + QStringLiteral(" o takim kluczu już istnieje."),
+                     QStringLiteral("Błąd zapisu do bazy danych"));
 }
 
 bool IsDuplicateKey(const QString &subject, const QSqlError &error)

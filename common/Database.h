@@ -8,25 +8,28 @@
 class TDataSource;
 
 // A database failure carrying the database's own numeric code (Firebird's SQLCODE) and message.
-class DbError : public std::runtime_error {
+class DbError : public std::runtime_error
+{
 public:
     explicit DbError(const QSqlError &error);
     const QSqlError &error() const { return m_error; }
-    int sqlCode() const;     // e.g. -803 for a duplicate key; 0 when the driver gave none
+    int sqlCode() const; // e.g. -803 for a duplicate key; 0 when the driver gave none
     QString message() const; // the database's message text
 private:
     QSqlError m_error;
 };
 
 // A configuration value that cannot be used (a server port that is not a whole number).
-class ConfigurationError : public std::runtime_error {
+class ConfigurationError : public std::runtime_error
+{
 public:
     explicit ConfigurationError(const QString &message);
     QString message() const;
 };
 
 // Connection settings of one database section of the configuration file.
-struct TRConProp {
+struct TRConProp
+{
     bool Embedded = false;
     QString Host;
     QString Port;

@@ -4,9 +4,9 @@
 
 #include <QCalendarWidget>
 #include <QCheckBox>
-#include <QEvent>
 #include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -30,8 +30,8 @@ void TFieldLink::attachDataSet()
     m_dataSet = m_source ? m_source->dataSet() : nullptr;
     if (!m_dataSet)
         return;
-    for (auto signal : {&TDataSet::afterScroll, &TDataSet::afterOpen, &TDataSet::afterClose,
-                        &TDataSet::afterCancel, &TDataSet::afterPost, &TDataSet::rowsChanged})
+    for (auto signal : {&TDataSet::afterScroll, &TDataSet::afterOpen, &TDataSet::afterClose, &TDataSet::afterCancel,
+                        &TDataSet::afterPost, &TDataSet::rowsChanged})
         m_connections << connect(m_dataSet, signal, this, &TFieldLink::refresh);
     m_connections << connect(m_dataSet, &TDataSet::valueChanged, this, [this](const QString &name) {
         if (name.compare(m_field, Qt::CaseInsensitive) == 0)
@@ -77,7 +77,8 @@ void TFieldLink::write(const QVariant &value)
 
 namespace {
 
-class LineEditLink : public TFieldLink {
+class LineEditLink : public TFieldLink
+{
 public:
     LineEditLink(QLineEdit *edit, TDataSource *source, const QString &field)
         : TFieldLink(edit, source, field), m_edit(edit)
@@ -93,7 +94,8 @@ private:
     QLineEdit *m_edit;
 };
 
-class PlainTextLink : public TFieldLink {
+class PlainTextLink : public TFieldLink
+{
 public:
     PlainTextLink(QPlainTextEdit *edit, TDataSource *source, const QString &field)
         : TFieldLink(edit, source, field), m_edit(edit)
@@ -115,7 +117,8 @@ private:
     QPlainTextEdit *m_edit;
 };
 
-class DateTimeLink : public TFieldLink {
+class DateTimeLink : public TFieldLink
+{
 public:
     DateTimeLink(QDateTimeEdit *edit, TDataSource *source, const QString &field)
         : TFieldLink(edit, source, field), m_edit(edit), m_dateOnly(qobject_cast<QDateEdit *>(edit) != nullptr)
@@ -170,7 +173,8 @@ private:
     bool m_dateOnly;
 };
 
-class SpinBoxLink : public TFieldLink {
+class SpinBoxLink : public TFieldLink
+{
 public:
     SpinBoxLink(QSpinBox *spin, TDataSource *source, const QString &field)
         : TFieldLink(spin, source, field), m_spin(spin)
@@ -186,7 +190,8 @@ private:
     QSpinBox *m_spin;
 };
 
-class CheckBoxLink : public TFieldLink {
+class CheckBoxLink : public TFieldLink
+{
 public:
     CheckBoxLink(QCheckBox *check, TDataSource *source, const QString &field)
         : TFieldLink(check, source, field), m_check(check)

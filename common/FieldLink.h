@@ -16,7 +16,8 @@ class QWidget;
 // row's value (refreshed on moves, open, close, store, discard and on values set by code), and
 // a change made by the user is written into the dataset, which starts editing, or a new row on
 // an empty list, by itself. Owned by the widget.
-class TFieldLink : public QObject {
+class TFieldLink : public QObject
+{
     Q_OBJECT
 public:
     TFieldLink(QWidget *widget, TDataSource *source, const QString &field);

@@ -26,8 +26,7 @@ QString privateLockFolder()
 
 } // namespace
 
-QString FirebirdLockFolderFor(const QString &configured, const QString &sharedFolder,
-                              const QString &privateFolder)
+QString FirebirdLockFolderFor(const QString &configured, const QString &sharedFolder, const QString &privateFolder)
 {
     if (!configured.isEmpty())
         return {};
@@ -47,7 +46,8 @@ QString ChooseFirebirdLockFolder()
     ::mkdir(path.constData(), 0700);
     // In a shared temporary folder the name may have been taken by someone else: use only a
     // real folder of our own.
-    struct stat info {};
+    struct stat info
+    {};
     if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
         return {};
     qputenv("FIREBIRD_LOCK", path);

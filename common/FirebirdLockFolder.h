@@ -17,5 +17,4 @@ QString ChooseFirebirdLockFolder();
 
 // The decision itself, for tests: the lock folder to use, given the environment's FIREBIRD_LOCK,
 // the shared folder and the private folder offered. Empty keeps the engine's default.
-QString FirebirdLockFolderFor(const QString &configured, const QString &sharedFolder,
-                              const QString &privateFolder);
+QString FirebirdLockFolderFor(const QString &configured, const QString &sharedFolder, const QString &privateFolder);

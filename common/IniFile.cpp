@@ -15,7 +15,8 @@ enum class Encoding { EightBit, Utf8Bom, Utf16LE, Utf16BE };
 // The whole file as lines, with what is needed to write it back in its own form. In an 8-bit
 // file every line read keeps its bytes, so that a line nobody changed is written back exactly as
 // it was, whatever its encoding.
-struct IniText {
+struct IniText
+{
     QStringList lines;
     QList<std::optional<QByteArray>> original; // per line; empty for a line changed or added
     Encoding encoding = Encoding::EightBit;
@@ -177,7 +178,8 @@ std::optional<QString> sectionName(const QString &line)
     return trimBlanks(QStringView(trimmed).mid(1, close - 1));
 }
 
-struct KeyLine {
+struct KeyLine
+{
     QString name;
     QString rawValue;
 };
@@ -207,7 +209,8 @@ QString cleanValue(const QString &raw)
 }
 
 // Lines [header, end) of the first section with this name; header is -1 when there is none.
-struct SectionRange {
+struct SectionRange
+{
     qsizetype header = -1;
     qsizetype end = -1;
 };
@@ -289,10 +292,7 @@ void save(const QString &path, const IniText &ini)
 
 } // namespace
 
-IniFile::IniFile(QString path)
-    : m_path(std::move(path))
-{
-}
+IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
 {
@@ -342,10 +342,8 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
 }
 
 IniWriteError::IniWriteError(const QString &path)
-    : std::runtime_error(QStringLiteral("Unable to write to %1").arg(path).toStdString())
-    , m_path(path)
-{
-}
+    : std::runtime_error(QStringLiteral("Unable to write to %1").arg(path).toStdString()), m_path(path)
+{}
 
 QString IniWriteError::message() const
 {

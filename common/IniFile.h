@@ -14,7 +14,8 @@
 // own, as UTF-8 when it is valid UTF-8 and as Windows-1250 otherwise, and a line that
 // no write changed is written back byte for byte; a UTF-16 byte-order mark is
 // honoured. Writing never makes a missing folder.
-class IniFile {
+class IniFile
+{
 public:
     explicit IniFile(QString path);
 
@@ -34,7 +35,8 @@ private:
     QString m_path;
 };
 
-class IniWriteError : public std::runtime_error {
+class IniWriteError : public std::runtime_error
+{
 public:
     explicit IniWriteError(const QString &path);
     const QString &path() const { return m_path; }

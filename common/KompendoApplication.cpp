@@ -6,8 +6,8 @@
 #include "ServerFaults.h"
 
 #include <QLibraryInfo>
-#include <QSocketNotifier>
 #include <QLocale>
+#include <QSocketNotifier>
 #include <QTranslator>
 
 #include <csignal>
@@ -143,8 +143,7 @@ void InstallTerminationHandler(std::function<void()> onTerminate)
         auto *notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
         QObject::connect(notifier, &QSocketNotifier::activated, [] {
             char buffer[16];
-            while (::read(terminationPipe[0], buffer, sizeof buffer) > 0) {
-            }
+            while (::read(terminationPipe[0], buffer, sizeof buffer) > 0) {}
             terminationAction()();
         });
     }

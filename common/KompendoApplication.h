@@ -6,7 +6,8 @@
 
 // The application object of both programs: Polish texts for Qt's own dialogs, and the general
 // error display that reports a failure nobody closer to it had anything to say about.
-class KompendoApplication : public QApplication {
+class KompendoApplication : public QApplication
+{
 public:
     KompendoApplication(int &argc, char **argv);
     ~KompendoApplication() override;

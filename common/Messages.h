@@ -8,7 +8,8 @@ class QPrinter;
 class QWidget;
 
 // One message box as the program asks for it: what tests record and answer.
-struct MessageRequest {
+struct MessageRequest
+{
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString title;
     QString text;
@@ -17,7 +18,8 @@ struct MessageRequest {
 
 // Everything modal that talks to the user in a standard way goes through one
 // presenter, so that tests can record each request and answer it.
-class MessagePresenter {
+class MessagePresenter
+{
 public:
     virtual ~MessagePresenter() = default;
     // Returns QMessageBox::Yes, QMessageBox::No or QMessageBox::Ok.
@@ -25,7 +27,8 @@ public:
     // Standard file-open dialog showing the names of the filters ("Name (patterns)") without
     // their patterns; an empty result means the user cancelled.
     virtual QString chooseOpenFile(QWidget *parent, const QString &caption, const QString &startFolder,
-                                   const QString &filter) = 0;
+                                   const QString &filter)
+        = 0;
     // Standard folder dialog; an empty result means the user cancelled.
     virtual QString chooseFolder(QWidget *parent, const QString &caption, const QString &startFolder) = 0;
     // Standard print dialog; false means the user cancelled.
@@ -33,7 +36,8 @@ public:
 };
 
 // The presenter that shows real Qt dialogs.
-class WidgetMessagePresenter : public MessagePresenter {
+class WidgetMessagePresenter : public MessagePresenter
+{
 public:
     QMessageBox::StandardButton showMessage(const MessageRequest &request) override;
     QString chooseOpenFile(QWidget *parent, const QString &caption, const QString &startFolder,

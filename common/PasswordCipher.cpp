@@ -18,7 +18,8 @@ namespace {
 using CryptoPP::byte;
 
 // Key and initial vector of one call. Both blocks wipe themselves when released.
-struct CipherKey {
+struct CipherKey
+{
     CryptoPP::SecByteBlock key{CryptoPP::SHA1::DIGESTSIZE};
     CryptoPP::SecByteBlock iv{CryptoPP::CAST256::BLOCKSIZE};
 
@@ -26,7 +27,7 @@ struct CipherKey {
     {
         CryptoPP::SecByteBlock digest(CryptoPP::SHA1::DIGESTSIZE);
         CryptoPP::SHA1().CalculateDigest(digest, reinterpret_cast<const byte *>(passphrase.constData()),
-                                          passphrase.size());
+                                         passphrase.size());
         std::memcpy(key, digest, digest.size());
         std::fill(digest.begin(), digest.end(), byte(0xFF));
 
@@ -83,8 +84,8 @@ QByteArray decodeBase64Groups(const QByteArray &text)
         std::array<int, 4> sextets{};
         for (int i = 0; i < 4; ++i)
             sextets[i] = std::max(base64Value(text[at + i]), 0);
-        const quint32 bits = (quint32(sextets[0]) << 18) | (quint32(sextets[1]) << 12)
-                             | (quint32(sextets[2]) << 6) | quint32(sextets[3]);
+        const quint32 bits = (quint32(sextets[0]) << 18) | (quint32(sextets[1]) << 12) | (quint32(sextets[2]) << 6)
+            | quint32(sextets[3]);
         const int count = text[at + 2] == '=' ? 1 : text[at + 3] == '=' ? 2 : 3;
         for (int i = 0; i < count; ++i)
             bytes.append(char((bits >> (16 - 8 * i)) & 0xFF));

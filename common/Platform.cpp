@@ -37,7 +37,8 @@ QString firstInPath(const QStringList &candidates)
 }
 
 // libcanberra reports the end of a sound through a callback on its own thread.
-struct SoundWait {
+struct SoundWait
+{
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;

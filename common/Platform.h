@@ -7,7 +7,8 @@ class QWidget;
 
 // Everything that touches the operating system goes through this one object, so
 // that tests can record what the program asks for instead of starting programs.
-class Platform {
+class Platform
+{
 public:
     virtual ~Platform() = default;
 

@@ -4,24 +4,22 @@
 
 #include <QAbstractScrollArea>
 #include <QAction>
-#include <QScreen>
-#include <QScrollBar>
-#include <QTimer>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QToolBar>
 
 TReportPreview::TReportPreview(QPrinter *printer, TReportRenderer report, QWidget *parent)
-    : QPrintPreviewDialog(printer, parent),
-      m_report(std::move(report)),
-      m_preview(findChild<QPrintPreviewWidget *>()),
-      m_exportPdf(new QAction(QIcon::fromTheme(QStringLiteral("document-export")),
-                              QStringLiteral("Eksportuj do PDF"), this))
+    : QPrintPreviewDialog(printer, parent), m_report(std::move(report)), m_preview(findChild<QPrintPreviewWidget *>()),
+      m_exportPdf(
+          new QAction(QIcon::fromTheme(QStringLiteral("document-export")), QStringLiteral("Eksportuj do PDF"), this))
 {
     setWindowTitle(QStringLiteral("Podgląd wydruku"));
     if (const QScreen *place = screen())
@@ -34,8 +32,7 @@ TReportPreview::TReportPreview(QPrinter *printer, TReportRenderer report, QWidge
         addAction(m_exportPdf);
     }
     connect(m_exportPdf, &QAction::triggered, this, &TReportPreview::askAndExportPdf);
-    connect(this, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter *target) { m_report.render(target); });
+    connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *target) { m_report.render(target); });
 }
 
 // The dialog's own zoom box is set, so that it shows the zoom and leaves its fit modes; the
@@ -73,9 +70,11 @@ bool TReportPreview::exportPdf(const QString &path)
 void TReportPreview::askAndExportPdf()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Eksport do PDF"),
-                                                QDir(folder).filePath((m_report.table().title.isEmpty() ? QStringLiteral("Wydruk") : m_report.table().title) + QStringLiteral(".pdf")),
-                                                QStringLiteral("Dokument PDF (*.pdf)"));
+    QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Eksport do PDF"),
+        QDir(folder).filePath((m_report.table().title.isEmpty() ? QStringLiteral("Wydruk") : m_report.table().title)
+                              + QStringLiteral(".pdf")),
+        QStringLiteral("Dokument PDF (*.pdf)"));
     if (path.isEmpty())
         return;
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))

@@ -10,7 +10,8 @@ class QPrintPreviewWidget;
 // The preview of a printed list: Qt's print preview, opened at 100 %, with its printing (to the
 // default printer unless the user chooses another), page setup, zoom and page navigation, and a
 // command of ours that exports the report to a PDF file. The printer belongs to the caller.
-class TReportPreview : public QPrintPreviewDialog {
+class TReportPreview : public QPrintPreviewDialog
+{
     Q_OBJECT
 public:
     TReportPreview(QPrinter *printer, TReportRenderer report, QWidget *parent);

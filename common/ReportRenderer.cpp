@@ -36,8 +36,8 @@ TReportRenderer::TReportRenderer(TReportTable table) : m_table(std::move(table))
 
 QPageLayout TReportRenderer::pageLayout() const
 {
-    return QPageLayout(QPageSize(QPageSize::A4), m_table.orientation,
-                       QMarginsF(MarginMm, MarginMm, MarginMm, MarginMm), QPageLayout::Millimeter);
+    return QPageLayout(QPageSize(QPageSize::A4), m_table.orientation, QMarginsF(MarginMm, MarginMm, MarginMm, MarginMm),
+                       QPageLayout::Millimeter);
 }
 
 int TReportRenderer::pageCount() const

@@ -10,7 +10,8 @@ class QPainter;
 
 // One column of a printed list: its header, its width in millimetres and how its texts sit in
 // their cells.
-struct TReportColumn {
+struct TReportColumn
+{
     QString header;
     double width = 0;
     Qt::Alignment alignment = Qt::AlignCenter;
@@ -18,7 +19,8 @@ struct TReportColumn {
 
 // A printed list ready to be laid out: a title, the columns and the rows' texts (one per
 // column; a text may hold line breaks).
-struct TReportTable {
+struct TReportTable
+{
     QString title;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     double rowHeight = 5; // millimetres
@@ -31,7 +33,8 @@ struct TReportTable {
 // when there are rows, then one framed row of fixed height per record, continuing on further
 // pages without repeating the heading. Texts wrap inside their cells and what does not fit is
 // cut off. An empty list gives one blank page.
-class TReportRenderer {
+class TReportRenderer
+{
 public:
     static constexpr double MarginMm = 10;
     static constexpr double TitleHeightMm = 8;
@@ -54,7 +57,8 @@ public:
     bool writePdf(const QString &path) const;
 
 private:
-    struct Page {
+    struct Page
+    {
         bool heading;
         int firstRow;
         int rowCount;

@@ -47,21 +47,21 @@ constexpr unsigned short CancelRaise = 3; // fb_cancel_raise
 } // namespace
 
 ConnectionLostError::ConnectionLostError(const QSqlError &cause)
-    : DbError(withText(cause, QStringLiteral("Połączenie z serwerem bazy danych zostało przerwane i nie udało się go "
-                                             "odnowić. Nic nie zostało zapisane; wpisane dane pozostają w oknie. "
-                                             "Spróbuj ponownie, gdy serwer będzie znów dostępny.")
-                                  + detailsLine(cause)))
-{
-}
+    : DbError(withText(cause,
+                       QStringLiteral("Połączenie z serwerem bazy danych zostało przerwane i nie udało się go "
+                                      "odnowić. Nic nie zostało zapisane; wpisane dane pozostają w oknie. "
+                                      "Spróbuj ponownie, gdy serwer będzie znów dostępny.")
+                           + detailsLine(cause)))
+{}
 
 LockTimeoutError::LockTimeoutError(const QSqlError &cause)
-    : DbError(withText(cause, QStringLiteral("Nie zapisano zmian: ten wiersz zmienia w tej chwili inny użytkownik "
-                                             "(wiersz jest zablokowany przez inną transakcję). Zapis przerwano po %1 s "
-                                             "oczekiwania. Wpisane dane pozostają w oknie; spróbuj ponownie za chwilę.")
-                                      .arg(LockWaitSeconds)
-                                  + detailsLine(cause)))
-{
-}
+    : DbError(withText(cause,
+                       QStringLiteral("Nie zapisano zmian: ten wiersz zmienia w tej chwili inny użytkownik "
+                                      "(wiersz jest zablokowany przez inną transakcję). Zapis przerwano po %1 s "
+                                      "oczekiwania. Wpisane dane pozostają w oknie; spróbuj ponownie za chwilę.")
+                               .arg(LockWaitSeconds)
+                           + detailsLine(cause)))
+{}
 
 bool IsConnectionLost(const QSqlError &error)
 {
@@ -98,7 +98,7 @@ QString ConnectionBrokenText(const QSqlError &error, bool reconnected)
         return ConnectionLostError(error).message();
     return QStringLiteral("Połączenie z serwerem bazy danych zostało przerwane (na przykład serwer uruchomiono "
                           "ponownie). Nic nie zostało zapisane. Połączenie jest już odnowione: spróbuj ponownie.")
-         + detailsLine(error);
+        + detailsLine(error);
 }
 
 LockWaitLimit::LockWaitLimit(const QSqlDatabase &connection, int seconds)

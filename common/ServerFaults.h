@@ -13,13 +13,15 @@
 // text that says what happened and that nothing was stored, with the database's own text.
 
 // The connection to the server broke (server stopped or restarted) and could not be opened again.
-class ConnectionLostError : public DbError {
+class ConnectionLostError : public DbError
+{
 public:
     explicit ConnectionLostError(const QSqlError &cause);
 };
 
 // Another transaction held the row longer than LockWaitSeconds; the statement was cancelled.
-class LockTimeoutError : public DbError {
+class LockTimeoutError : public DbError
+{
 public:
     explicit LockTimeoutError(const QSqlError &cause);
 };
@@ -76,7 +78,8 @@ auto RunReconnecting(const QString &connectionName, Action &&action)
 // passed (fb_cancel_operation, which the client library allows from another thread). A
 // statement that gives up that way fails with "operation was cancelled"; fail() turns that
 // failure into LockTimeoutError.
-class LockWaitLimit {
+class LockWaitLimit
+{
 public:
     explicit LockWaitLimit(const QSqlDatabase &connection, int seconds = LockWaitSeconds);
     ~LockWaitLimit();

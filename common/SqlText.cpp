@@ -32,11 +32,18 @@ qsizetype skipLiteral(const QString &sql, qsizetype i)
     return i;
 }
 
-bool isNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
-bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+bool isNameStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_');
+}
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
 
 // A top-level word of a statement (outside parentheses, literals and comments).
-struct Word {
+struct Word
+{
     QString upper;
     qsizetype start;
     qsizetype end;
@@ -90,11 +97,9 @@ bool hasTopLevelWord(const QString &sql, const QString &upperWord)
 // the clauses that must follow it.
 QString addCondition(const QString &sql, const QString &condition)
 {
-    static const QStringList tailClauses = {QStringLiteral("GROUP"), QStringLiteral("HAVING"),
-                                            QStringLiteral("ORDER"), QStringLiteral("ROWS"),
-                                            QStringLiteral("UNION"), QStringLiteral("PLAN"),
-                                            QStringLiteral("FOR"), QStringLiteral("OFFSET"),
-                                            QStringLiteral("FETCH")};
+    static const QStringList tailClauses = {QStringLiteral("GROUP"), QStringLiteral("HAVING"), QStringLiteral("ORDER"),
+                                            QStringLiteral("ROWS"),  QStringLiteral("UNION"),  QStringLiteral("PLAN"),
+                                            QStringLiteral("FOR"),   QStringLiteral("OFFSET"), QStringLiteral("FETCH")};
     qsizetype whereEnd = -1;
     qsizetype tail = sql.size();
     for (const Word &word : topLevelWords(sql)) {
@@ -109,8 +114,8 @@ QString addCondition(const QString &sql, const QString &condition)
     const QString separator = rest.isEmpty() ? QString() : QStringLiteral(" ");
     if (whereEnd >= 0) {
         const QString existing = sql.mid(whereEnd, tail - whereEnd).trimmed();
-        return sql.left(whereEnd) + QStringLiteral(" (") + existing + QStringLiteral(") AND ") + condition
-             + separator + rest;
+        return sql.left(whereEnd) + QStringLiteral(" (") + existing + QStringLiteral(") AND ") + condition + separator
+            + rest;
     }
     return sql.left(tail).trimmed() + QStringLiteral(" WHERE ") + condition + separator + rest;
 }

@@ -17,7 +17,8 @@ QString withoutTrailingSemicolon(QString sql);
 
 // Qt's own named-placeholder handling matches names case-sensitively; the statements here name
 // fields in any case, so parameters are turned into '?' and bound by position.
-struct PositionalSql {
+struct PositionalSql
+{
     QString text;
     QStringList names;
 };

@@ -6,7 +6,8 @@
 // shown at the size it had when it was last hidden. Windows of a fixed size, the main window
 // (always maximised) and Qt's own dialogs (message boxes, file and print dialogs) are left alone.
 // Sizes are kept per user in the program's settings, group "okna", key = the window's class.
-class WindowSizes : public QObject {
+class WindowSizes : public QObject
+{
     Q_OBJECT
 public:
     // Watches every window of the application from now on.

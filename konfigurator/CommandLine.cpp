@@ -1,10 +1,10 @@
 #include "CommandLine.h"
 
+#include "ConfiguratorSettings.h"
 #include "ConnectionTest.h"
-#include "PasswordCipher.h"
 #include "Database.h"
 #include "IniFile.h"
-#include "ConfiguratorSettings.h"
+#include "PasswordCipher.h"
 #include "Platform.h"
 
 #include <QFileInfo>
@@ -18,26 +18,26 @@
 
 namespace {
 
-const QString helpText = QStringLiteral(
-    "Użycie:\n"
-    "  konfigurator [PLIK]\n"
-    "      Okno konfiguratora dla pliku konfiguracyjnego PLIK (domyślnie Pilotex.ini\n"
-    "      w folderze konfiguratora). Ścieżkę zaczynającą się od \"-\" podaj jako ./-nazwa.\n"
-    "  konfigurator --encrypt-password\n"
-    "      Czyta jedno hasło (jeden wiersz) ze standardowego wejścia i wypisuje jego postać\n"
-    "      zaszyfrowaną, taką, jaką konfigurator zapisuje w kluczu password, np.:\n"
-    "          printf '%s\\n' \"$HASLO\" | konfigurator --encrypt-password\n"
-    "      Hasła nie podaje się w wierszu poleceń, bo widzieliby je inni użytkownicy komputera.\n"
-    "  konfigurator --check [PLIK]\n"
-    "      Wypisuje, czego program Pilotex użyje z pliku PLIK (domyślnie Pilotex.ini w folderze\n"
-    "      konfiguratora): foldery dokumentów oraz dla każdej bazy danych silnik wbudowany\n"
-    "      albo serwer i port, ścieżkę bazy danych i użytkownika (nigdy hasła), i sprawdza\n"
-    "      połączenie z każdą bazą. ${APP_DIR} oznacza folder konfiguratora.\n"
-    "  konfigurator --help\n"
-    "      Ten opis.\n"
-    "\n"
-    "Kody wyjścia: 0 wszystko w porządku; 1 połączenie z bazą danych nie udało się, brak pliku\n"
-    "konfiguracyjnego albo pusty folder dokumentów; 2 błędne wywołanie.\n");
+const QString helpText
+    = QStringLiteral("Użycie:\n"
+                     "  konfigurator [PLIK]\n"
+                     "      Okno konfiguratora dla pliku konfiguracyjnego PLIK (domyślnie Pilotex.ini\n"
+                     "      w folderze konfiguratora). Ścieżkę zaczynającą się od \"-\" podaj jako ./-nazwa.\n"
+                     "  konfigurator --encrypt-password\n"
+                     "      Czyta jedno hasło (jeden wiersz) ze standardowego wejścia i wypisuje jego postać\n"
+                     "      zaszyfrowaną, taką, jaką konfigurator zapisuje w kluczu password, np.:\n"
+                     "          printf '%s\\n' \"$HASLO\" | konfigurator --encrypt-password\n"
+                     "      Hasła nie podaje się w wierszu poleceń, bo widzieliby je inni użytkownicy komputera.\n"
+                     "  konfigurator --check [PLIK]\n"
+                     "      Wypisuje, czego program Pilotex użyje z pliku PLIK (domyślnie Pilotex.ini w folderze\n"
+                     "      konfiguratora): foldery dokumentów oraz dla każdej bazy danych silnik wbudowany\n"
+                     "      albo serwer i port, ścieżkę bazy danych i użytkownika (nigdy hasła), i sprawdza\n"
+                     "      połączenie z każdą bazą. ${APP_DIR} oznacza folder konfiguratora.\n"
+                     "  konfigurator --help\n"
+                     "      Ten opis.\n"
+                     "\n"
+                     "Kody wyjścia: 0 wszystko w porządku; 1 połączenie z bazą danych nie udało się, brak pliku\n"
+                     "konfiguracyjnego albo pusty folder dokumentów; 2 błędne wywołanie.\n");
 
 int usageError(QTextStream &err, const QString &message)
 {
@@ -47,7 +47,8 @@ int usageError(QTextStream &err, const QString &message)
 }
 
 // Keeps a typed password off the screen for as long as it is read.
-class TerminalEchoOff {
+class TerminalEchoOff
+{
 public:
     TerminalEchoOff()
     {
@@ -98,7 +99,8 @@ bool readPasswordLine(QIODevice &in, bool inIsTerminal, QTextStream &err, QByteA
 int encryptPassword(const QStringList &options, QIODevice &in, bool inIsTerminal, QTextStream &out, QTextStream &err)
 {
     if (options.size() > 1)
-        return usageError(err, QStringLiteral("--encrypt-password nie przyjmuje argumentów; hasło podaj na standardowym wejściu."));
+        return usageError(
+            err, QStringLiteral("--encrypt-password nie przyjmuje argumentów; hasło podaj na standardowym wejściu."));
     QByteArray password;
     if (!readPasswordLine(in, inIsTerminal, err, password))
         return usageError(err, QStringLiteral("Brak hasła na standardowym wejściu."));
@@ -108,7 +110,8 @@ int encryptPassword(const QStringList &options, QIODevice &in, bool inIsTerminal
 }
 
 // Reports the configuration that the main program would use, database by database.
-class ConfigurationCheck {
+class ConfigurationCheck
+{
 public:
     ConfigurationCheck(QString iniPath, QTextStream &out) : m_iniPath(std::move(iniPath)), m_out(out) {}
 

@@ -15,5 +15,4 @@ bool IsCommandLineRequest(const QStringList &arguments);
 
 // Runs the request and returns the exit code. A password is read from `in` only; when `in` is a
 // terminal, a prompt goes to `err` and the typed characters are not echoed.
-int RunCommandLine(const QStringList &arguments, QIODevice &in, bool inIsTerminal, QTextStream &out,
-                   QTextStream &err);
+int RunCommandLine(const QStringList &arguments, QIODevice &in, bool inIsTerminal, QTextStream &out, QTextStream &err);

@@ -1,8 +1,8 @@
 #include "ConfiguratorSettings.h"
 
-#include "PasswordCipher.h"
 #include "Database.h"
 #include "IniFile.h"
+#include "PasswordCipher.h"
 
 #include <QStringList>
 
@@ -49,8 +49,8 @@ TKonfigSettings LoadSettings(const QString &iniPath)
     const IniFile ini(iniPath);
     TKonfigSettings settings;
     settings.DirDocs = ini.readString(documentSection, QStringLiteral("documents"), QStringLiteral("${APP_DIR}"));
-    settings.DirMyDocs =
-        ini.readString(documentSection, QStringLiteral("my_documents"), QStringLiteral("${APP_DIR}MyDocuments"));
+    settings.DirMyDocs
+        = ini.readString(documentSection, QStringLiteral("my_documents"), QStringLiteral("${APP_DIR}MyDocuments"));
     settings.Docs = loadGroup(ini, QString::fromLatin1(DocsSection), QStringLiteral("${APP_DIR}db\\KOMPO.GDB"));
     settings.Planner = loadGroup(ini, QString::fromLatin1(PlannerSection), QStringLiteral("${APP_DIR}db\\TERMIN.GDB"));
     return settings;

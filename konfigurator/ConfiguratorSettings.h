@@ -3,7 +3,8 @@
 #include <QString>
 
 // What the configurator shows of one database section.
-struct TDbGroupSettings {
+struct TDbGroupSettings
+{
     QString Host;
     QString Port;
     QString Database;
@@ -12,7 +13,8 @@ struct TDbGroupSettings {
 };
 
 // The ten values of the configuration file that the configurator edits.
-struct TKonfigSettings {
+struct TKonfigSettings
+{
     QString DirDocs;
     QString DirMyDocs;
     TDbGroupSettings Docs;

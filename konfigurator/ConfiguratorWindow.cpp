@@ -1,10 +1,10 @@
 #include "ConfiguratorWindow.h"
 
+#include "ConfiguratorSettings.h"
 #include "ConnectionTest.h"
-#include "KompendoApplication.h"
 #include "Database.h"
 #include "ExistenceCheck.h"
-#include "ConfiguratorSettings.h"
+#include "KompendoApplication.h"
 #include "Messages.h"
 #include "Platform.h"
 
@@ -20,8 +20,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include <algorithm>
 
@@ -31,7 +31,8 @@ constexpr int ClientWidth = 646;
 constexpr int ClientHeight = 580;
 
 // Letters typed, pasted or set into the field become capitals.
-class UpperCaseValidator : public QValidator {
+class UpperCaseValidator : public QValidator
+{
 public:
     using QValidator::QValidator;
     State validate(QString &input, int &) const override
@@ -42,7 +43,8 @@ public:
 };
 
 // Password fields show every character as '*'.
-class PasswordStarStyle : public QProxyStyle {
+class PasswordStarStyle : public QProxyStyle
+{
 public:
     int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
                   QStyleHintReturn *returnData) const override
@@ -54,7 +56,8 @@ public:
 };
 
 // The wait cursor for as long as a connection attempt blocks the window.
-class WaitCursor {
+class WaitCursor
+{
 public:
     WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
@@ -121,9 +124,10 @@ const QString plannerGroupTitle = QStringLiteral("Baza danych terminarza");
 } // namespace
 
 TMain::TMain(const QString &iniPath, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint)
-    , m_iniPath(iniPath)
+    : QWidget(parent,
+              Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                  | Qt::WindowCloseButtonHint),
+      m_iniPath(iniPath)
 {
     setObjectName(QStringLiteral("Main"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -143,12 +147,14 @@ void TMain::buildControls()
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(10);
     layout->addLayout(buildFolderRows());
-    layout->addWidget(buildDbGroup(m_docs, {docsGroupTitle, QStringLiteral("DbDoc"), QStringLiteral("btnDbDocsTestConnection"),
-                                            QStringLiteral("Wybierz plik bazy danych dokumentów"),
-                                            QStringLiteral("Wybierz plik bazy danych dokumentów")}));
-    layout->addWidget(buildDbGroup(m_planner, {plannerGroupTitle, QStringLiteral("DbPlanner"),
-                                               QStringLiteral("btnDbPlannerTestConnection"), QString(),
-                                               QStringLiteral("Wybierz plik bazy danych terminarza")}));
+    layout->addWidget(buildDbGroup(m_docs,
+                                   {docsGroupTitle, QStringLiteral("DbDoc"), QStringLiteral("btnDbDocsTestConnection"),
+                                    QStringLiteral("Wybierz plik bazy danych dokumentów"),
+                                    QStringLiteral("Wybierz plik bazy danych dokumentów")}));
+    layout->addWidget(
+        buildDbGroup(m_planner,
+                     {plannerGroupTitle, QStringLiteral("DbPlanner"), QStringLiteral("btnDbPlannerTestConnection"),
+                      QString(), QStringLiteral("Wybierz plik bazy danych terminarza")}));
     layout->addStretch(1);
     layout->addLayout(buildButtonBar());
     const int labelWidth = labelColumnWidth(this);
@@ -165,7 +171,8 @@ QLayout *TMain::buildFolderRows()
     grid->setColumnStretch(1, 1);
 
     edtDirDocs = lineEdit(this, QStringLiteral("edtDirDocs"), QStringLiteral("Ścieżka do katalogu dokumentów"));
-    btnSelectDirDocs = ellipsisButton(this, QStringLiteral("btnSelectDirDocs"), QStringLiteral("Wybierz katalog dokumentów"));
+    btnSelectDirDocs
+        = ellipsisButton(this, QStringLiteral("btnSelectDirDocs"), QStringLiteral("Wybierz katalog dokumentów"));
     btnCheckDirDocs = pictureButton(this, QStringLiteral("btnCheckDirDocs"), QStyle::SP_DialogApplyButton,
                                     QStringLiteral("Sprawdź czy katalog  dokumentów istnieje"));
     grid->addWidget(label(this, QStringLiteral("Katalog dokumentów:"), edtDirDocs), 0, 0);
@@ -188,12 +195,13 @@ QLayout *TMain::buildFolderRows()
 QGroupBox *TMain::buildDbGroup(TDbGroup &group, const TDbGroupNames &names)
 {
     auto *box = new QGroupBox(names.title, this);
-    const auto name = [&](const char *kind, const char *role) {
-        return QLatin1String(kind) + names.prefix + QLatin1String(role);
-    };
-    group.edtHost = lineEdit(box, name("edt", "Host"), QStringLiteral("Nazwa komputera, na którym jest umieszczona baza danych "));
-    group.edtPort = lineEdit(box, name("edt", "Port"),
-                             QStringLiteral("Port TCP, przez który jest realizowana komunikacja z serwerem bazy danych"));
+    const auto name
+        = [&](const char *kind, const char *role) { return QLatin1String(kind) + names.prefix + QLatin1String(role); };
+    group.edtHost = lineEdit(box, name("edt", "Host"),
+                             QStringLiteral("Nazwa komputera, na którym jest umieszczona baza danych "));
+    group.edtPort
+        = lineEdit(box, name("edt", "Port"),
+                   QStringLiteral("Port TCP, przez który jest realizowana komunikacja z serwerem bazy danych"));
     group.edtFile = lineEdit(box, name("edt", "File"), QStringLiteral("Ścieżka do pliku bazy danych"));
     group.btnFile = ellipsisButton(box, name("btn", "File"), names.fileButtonTip);
     group.btnFileCheck = pictureButton(box, name("btn", "FileCheck"), QStyle::SP_DialogApplyButton,

@@ -13,7 +13,8 @@ struct TRConProp;
 
 // The configurator's window: edits the configuration file, checks that the folders and database
 // files exist and tests the database connections with the values as typed.
-class TMain : public QWidget {
+class TMain : public QWidget
+{
     Q_OBJECT
 public:
     // The window's result mark: only the cancelled state makes closing ask for confirmation.
@@ -45,7 +46,8 @@ protected:
 
 private:
     // The controls of one database group.
-    struct TDbGroup {
+    struct TDbGroup
+    {
         QLineEdit *edtHost = nullptr;
         QLineEdit *edtPort = nullptr;
         QLineEdit *edtFile = nullptr;
@@ -56,15 +58,17 @@ private:
         QToolButton *btnTestConnection = nullptr;
     };
     // Object names and texts that tell the two groups apart.
-    struct TDbGroupNames {
+    struct TDbGroupNames
+    {
         QString title;
-        QString prefix;          // "DbDoc" or "DbPlanner"
+        QString prefix; // "DbDoc" or "DbPlanner"
         QString testButton;
-        QString fileButtonTip;   // empty: no tooltip
+        QString fileButtonTip; // empty: no tooltip
         QString fileDialogCaption;
     };
     // What a connection test of one group reports.
-    struct TConnectionTexts {
+    struct TConnectionTexts
+    {
         QString groupTitle;
         QString success;
         QString failure;

@@ -29,11 +29,9 @@ QString databasePathForConnection(const QString &path, const QString &host)
 DriverUnavailableError::DriverUnavailableError()
     : std::runtime_error("Nie można załadować biblioteki klienta bazy danych Firebird "
                          "(sterownik QIBASE biblioteki Qt, pakiet libqt6sql6-ibase, i biblioteka libfbclient2).")
-{
-}
+{}
 
-TdmfDbTest::TdmfDbTest(QObject *parent)
-    : QObject(parent)
+TdmfDbTest::TdmfDbTest(QObject *parent) : QObject(parent)
 {
     if (!QSqlDatabase::isDriverAvailable(QString::fromLatin1(Driver)))
         throw DriverUnavailableError();

@@ -8,13 +8,15 @@
 #include <stdexcept>
 
 // The Firebird client library (through Qt's QIBASE driver) cannot be loaded.
-class DriverUnavailableError : public std::runtime_error {
+class DriverUnavailableError : public std::runtime_error
+{
 public:
     DriverUnavailableError();
 };
 
 // How one connection attempt ended.
-struct TConnectionTestOutcome {
+struct TConnectionTestOutcome
+{
     bool Opened = false;
     QSqlError Error; // valid when the attempt raised a database error
     bool failedWithError() const { return !Opened && Error.isValid(); }
@@ -22,7 +24,8 @@ struct TConnectionTestOutcome {
 
 // The data module of the connection test: two connections of its own, set up anew for every
 // attempt. Create one instance per test; its destructor closes and removes the connections.
-class TdmfDbTest : public QObject {
+class TdmfDbTest : public QObject
+{
     Q_OBJECT
 public:
     // Throws DriverUnavailableError.

@@ -4,7 +4,8 @@
 
 // What an existence check tells the user: an information when the thing is there, a warning
 // when it is missing or not given.
-struct TCheckReport {
+struct TCheckReport
+{
     bool Found = false;
     QString Text;
 };

@@ -1,10 +1,10 @@
-#include "ConfiguratorWindow.h"
-#include "FirebirdLockFolder.h"
 #include "AccessKeys.h"
-#include "KompendoApplication.h"
-#include "Messages.h"
 #include "CommandLine.h"
 #include "ConfiguratorSettings.h"
+#include "ConfiguratorWindow.h"
+#include "FirebirdLockFolder.h"
+#include "KompendoApplication.h"
+#include "Messages.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -53,7 +53,8 @@ void TdmfDB::DataModuleCreate()
 void TdmfDB::ConnectRegister()
 {
     CheckDriver();
-    open(RegisterConnection, [](QSqlDatabase &db) { ApplyConnectionProps(ReadRegisterConnectionProps(GetIniFileName()), db); });
+    open(RegisterConnection,
+         [](QSqlDatabase &db) { ApplyConnectionProps(ReadRegisterConnectionProps(GetIniFileName()), db); });
 }
 
 void TdmfDB::DataModuleDestroy()
@@ -78,9 +79,10 @@ void TdmfDB::CheckIniFile()
 void TdmfDB::CheckDriver()
 {
     if (!QSqlDatabase::isDriverAvailable(QString::fromLatin1(Driver))) {
-        ShowError(QStringLiteral("Nie można załadować biblioteki klienta bazy danych Firebird "
-                                 "(sterownik QIBASE biblioteki Qt, pakiet libqt6sql6-ibase, i biblioteka libfbclient2).")
-                  + closingLine());
+        ShowError(
+            QStringLiteral("Nie można załadować biblioteki klienta bazy danych Firebird "
+                           "(sterownik QIBASE biblioteki Qt, pakiet libqt6sql6-ibase, i biblioteka libfbclient2).")
+            + closingLine());
         throw StartupAborted{};
     }
 }

@@ -7,11 +7,13 @@
 
 // Thrown once a fatal start-up step has shown its message: the program ends without
 // showing another message or any window.
-struct StartupAborted {};
+struct StartupAborted
+{};
 
 // The data module that owns the program's three database connections for the whole run.
 // There is one instance; other modules reach it through TdmfDB::instance().
-class TdmfDB : public QObject {
+class TdmfDB : public QObject
+{
     Q_OBJECT
 public:
     static constexpr const char *DocsConnection = "cnDocs";

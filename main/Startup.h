@@ -6,7 +6,8 @@ class TdmfDB;
 
 // The start-up of Pilotex up to its main window: module initialisations, then the database
 // data module. Each fatal step shows exactly one message and start() returns false.
-class PilotexStartup {
+class PilotexStartup
+{
 public:
     PilotexStartup();
     ~PilotexStartup();

@@ -2,8 +2,8 @@
 #include "planner/DayViewAccessible.h"
 #include "shell/MainWindow.h"
 
-#include "FirebirdLockFolder.h"
 #include "AccessKeys.h"
+#include "FirebirdLockFolder.h"
 #include "KompendoApplication.h"
 #include "Messages.h"
 #include "WindowSizes.h"

@@ -2,21 +2,21 @@
 // Prints the median time of each operation and, against its floor, the table lines of
 // scripts/bench.sh; asserts nothing.
 #include "../PairedRuns.h"
+#include "Database.h"
+#include "KompendoApplication.h"
 #include "TestDatabases.h"
 #include "catalogue/CatalogueNames.h"
 #include "catalogue/CategoryCommands.h"
 #include "catalogue/DocumentsModule.h"
 #include "catalogue/SearchModule.h"
-#include "KompendoApplication.h"
-#include "Database.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTextStream>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -32,11 +32,11 @@ constexpr int kBigShare = 4; // one document in four
 
 QTextStream out(stdout);
 
-const QStringList kWords = {"Umowa", "Wniosek", "Deklaracja", "Zaświadczenie", "Pełnomocnictwo", "Oświadczenie",
-                            "Faktura", "Aneks", "Regulamin", "Protokół", "Zgłoszenie", "Łódź", "Świadectwo",
-                            "Polecenie", "Karta", "Rejestr"};
-const QStringList kTopics = {"najmu", "zlecenia", "o dzieło", "pracy", "sprzedaży", "darowizny", "użyczenia",
-                             "leasingu", "dostawy", "współpracy", "poufności", "przedwstępna"};
+const QStringList kWords
+    = {"Umowa",     "Wniosek",  "Deklaracja", "Zaświadczenie", "Pełnomocnictwo", "Oświadczenie", "Faktura", "Aneks",
+       "Regulamin", "Protokół", "Zgłoszenie", "Łódź",          "Świadectwo",     "Polecenie",    "Karta",   "Rejestr"};
+const QStringList kTopics = {"najmu",     "zlecenia", "o dzieło", "pracy",      "sprzedaży", "darowizny",
+                             "użyczenia", "leasingu", "dostawy",  "współpracy", "poufności", "przedwstępna"};
 
 void fill(const QSqlDatabase &db)
 {
@@ -67,12 +67,12 @@ void fill(const QSqlDatabase &db)
     doc.prepare(QStringLiteral("INSERT INTO kompo (KMP_ID, KMP_TR_ID, KATEGORIA, KATEGORIA2, SCIEZKA, NAZWA) "
                                "VALUES (?, ?, ?, ?, ?, ?)"));
     for (int id = 1; id <= kDocuments; ++id) {
-        const QString category = id % kBigShare == 0 ? kBigCategory
-                                                     : categories.at(id % categories.size())->categoryName();
-        const QString subcategory = QStringLiteral("Podkategoria %1").arg(id % kSubcategoriesPerGroup + 1, 2, 10,
-                                                                           QLatin1Char('0'));
+        const QString category
+            = id % kBigShare == 0 ? kBigCategory : categories.at(id % categories.size())->categoryName();
+        const QString subcategory
+            = QStringLiteral("Podkategoria %1").arg(id % kSubcategoriesPerGroup + 1, 2, 10, QLatin1Char('0'));
         const QString name = kWords.at(id % kWords.size()) + QLatin1Char(' ') + kTopics.at((id / 7) % kTopics.size())
-                           + QLatin1Char(' ') + QString::number(id);
+            + QLatin1Char(' ') + QString::number(id);
         doc.addBindValue(id);
         doc.addBindValue(id % treeId + 1);
         doc.addBindValue(category);
@@ -117,7 +117,8 @@ int readBare(const QSqlDatabase &db, const QString &sql, const QVariantList &val
 }
 
 // The floor of the search: the names alone, upper-cased once, scanned for the phrase.
-struct BareNames {
+struct BareNames
+{
     QStringList folded;
     QStringList found;
 
@@ -148,20 +149,21 @@ void compareSearches(const QSqlDatabase &db)
     TdmfZnajdzDok search;
     BareNames bare(db);
     const auto row = [&](const QString &label, const QString &phrase, bool inside, int limit) {
-        comparePaired(label, 21, [&] { search.RunSearch(phrase, inside, limit); },
-                      [&] { bare.search(phrase, inside, limit); });
+        comparePaired(
+            label, 21, [&] { search.RunSearch(phrase, inside, limit); }, [&] { bare.search(phrase, inside, limit); });
     };
     row(QStringLiteral("search inside names, limit 25, 100,000 documents"), QStringLiteral("umowa"), true, 25);
     row(QStringLiteral("search at the start of names, limit 25"), QStringLiteral("łódź"), false, 25);
     row(QStringLiteral("search inside names, no match, limit 25"), QStringLiteral("nic takiego"), true, 25);
     const QString statement = QStringLiteral("SELECT FIRST 25 SKIP 0 DISTINCT nazwa, sciezka FROM kompo "
                                              "WHERE upper(nazwa) LIKE upper(?) ORDER BY 1");
-    comparePaired(QStringLiteral("first search, reading the names (floor: one search by the database)"), 5,
-                  [&] {
-                      MarkCatalogueNamesStale();
-                      search.RunSearch(QStringLiteral("umowa"), true, 25);
-                  },
-                  [&] { readBare(db, statement, {QStringLiteral("%umowa%")}); });
+    comparePaired(
+        QStringLiteral("first search, reading the names (floor: one search by the database)"), 5,
+        [&] {
+            MarkCatalogueNamesStale();
+            search.RunSearch(QStringLiteral("umowa"), true, 25);
+        },
+        [&] { readBare(db, statement, {QStringLiteral("%umowa%")}); });
 
     // The window starts reading the names as it shows; the first phrase comes a second later.
     // Only the search is timed.
@@ -192,21 +194,23 @@ void compareBrowsing(const QSqlDatabase &db)
     TdmfDocs docs;
     const QString treeSql = QStringLiteral("select * from tree2 where id=%1 order by kat ").arg(kBigGroup);
     const QString filesSql = QStringLiteral("select nazwa, sciezka from kompo where kategoria=? order by nazwa ");
-    comparePaired(QStringLiteral("category browsing, 25,000 of 100,000 documents"), 11,
-                  [&] { docs.ShowCategory(kBigGroup, kBigCategory); },
-                  [&] {
-                      readBare(db, treeSql, {});
-                      readBare(db, filesSql, {kBigCategory});
-                  });
+    comparePaired(
+        QStringLiteral("category browsing, 25,000 of 100,000 documents"), 11,
+        [&] { docs.ShowCategory(kBigGroup, kBigCategory); },
+        [&] {
+            readBare(db, treeSql, {});
+            readBare(db, filesSql, {kBigCategory});
+        });
     docs.qryPodKat->setCurrentRow(3);
     const QVariant subcategory = docs.qryPodKat->value(QStringLiteral("KAT"));
-    comparePaired(QStringLiteral("subcategory filter in that category"), 11, [&] { docs.FilterBySubcategory(); },
-                  [&] {
-                      readBare(db,
-                               QStringLiteral("select nazwa, sciezka from kompo where kategoria2=? and kategoria=? "
-                                              "order by nazwa "),
-                               {subcategory, kBigCategory});
-                  });
+    comparePaired(
+        QStringLiteral("subcategory filter in that category"), 11, [&] { docs.FilterBySubcategory(); },
+        [&] {
+            readBare(db,
+                     QStringLiteral("select nazwa, sciezka from kompo where kategoria2=? and kategoria=? "
+                                    "order by nazwa "),
+                     {subcategory, kBigCategory});
+        });
 }
 
 void report(const QString &what, double ms, int rows)
@@ -226,7 +230,9 @@ int main(int argc, char *argv[])
         QElapsedTimer filling;
         filling.start();
         fill(db);
-        out << QStringLiteral("Filled %1 documents in %2 s (one transaction)").arg(kDocuments).arg(filling.elapsed() / 1000.0, 0, 'f', 1)
+        out << QStringLiteral("Filled %1 documents in %2 s (one transaction)")
+                   .arg(kDocuments)
+                   .arg(filling.elapsed() / 1000.0, 0, 'f', 1)
             << Qt::endl;
 
         if (app.arguments().contains(QStringLiteral("--table"))) {
@@ -236,7 +242,8 @@ int main(int argc, char *argv[])
         }
         {
             TdmfZnajdzDok search;
-            struct Case {
+            struct Case
+            {
                 const char *label;
                 QString phrase;
                 bool inside;
@@ -261,7 +268,8 @@ int main(int argc, char *argv[])
             report(QStringLiteral("ShowCategory \"%1\"").arg(kBigCategory), show, docs.qryPliki->recordCount());
             docs.qryPodKat->setCurrentRow(3);
             const double filter = measure(5, [&] { docs.FilterBySubcategory(); });
-            report(QStringLiteral("FilterBySubcategory \"%1\"").arg(docs.qryPodKat->value(QStringLiteral("KAT")).toString()),
+            report(QStringLiteral("FilterBySubcategory \"%1\"")
+                       .arg(docs.qryPodKat->value(QStringLiteral("KAT")).toString()),
                    filter, docs.qryPliki->recordCount());
             const double small = measure(5, [&] { docs.ShowCategory(66, QStringLiteral("BHP")); });
             report(QStringLiteral("ShowCategory \"BHP\""), small, docs.qryPliki->recordCount());

@@ -4,12 +4,12 @@
 // on a delivered database. Prints files per second for both (median of the rounds); asserts
 // nothing.
 #include "../PairedRuns.h"
+#include "Database.h"
+#include "KompendoApplication.h"
 #include "Recorders.h"
 #include "TestDatabases.h"
 #include "catalogue/AdminPanel.h"
 #include "catalogue/CatalogueModule.h"
-#include "Database.h"
-#include "KompendoApplication.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -80,8 +80,9 @@ double floorSeconds(QSqlDatabase db, int subcategoryKey)
     QSqlQuery key(db);
     QSqlQuery insert(db);
     if (!key.prepare(QStringLiteral("SELECT GEN_ID( g_kompo, 1 ) retID FROM RDB$DATABASE"))
-        || !insert.prepare(QStringLiteral("INSERT INTO kompo (KMP_ID, KMP_TR_ID, KATEGORIA, KATEGORIA2, SCIEZKA, NAZWA) "
-                                          "VALUES (?, ?, ?, ?, ?, ?)")))
+        || !insert.prepare(
+            QStringLiteral("INSERT INTO kompo (KMP_ID, KMP_TR_ID, KATEGORIA, KATEGORIA2, SCIEZKA, NAZWA) "
+                           "VALUES (?, ?, ?, ?, ?, ?)")))
         throw DbError(key.lastError().isValid() ? key.lastError() : insert.lastError());
     for (int s = 0; s < kSubfolders; ++s) {
         const QString subcategory = subfolderName(s);
@@ -137,8 +138,9 @@ int main(int argc, char *argv[])
         TestDatabases databases;
         // The templates have forced writes off for the tests' speed; a delivered database has them on.
         const QString docsFile = databases.filePath(DbKind::Docs);
-        if (QProcess::execute(QStringLiteral("gfix"), {QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                                       QStringLiteral("-write"), QStringLiteral("sync"), docsFile})
+        if (QProcess::execute(QStringLiteral("gfix"),
+                              {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-write"),
+                               QStringLiteral("sync"), docsFile})
             != 0)
             throw std::runtime_error("gfix -write sync failed");
         QSqlDatabase db = databases.open(DbKind::Docs, QStringLiteral("cnDocs"));
@@ -172,14 +174,19 @@ int main(int argc, char *argv[])
                 measureFloor();
             }
             ratios << imports.last() / floors.last();
-            out << QStringLiteral("round %1: floor %2 s, import %3 s").arg(round + 1).arg(floors.last(), 0, 'f', 3)
+            out << QStringLiteral("round %1: floor %2 s, import %3 s")
+                       .arg(round + 1)
+                       .arg(floors.last(), 0, 'f', 3)
                        .arg(imports.last(), 0, 'f', 3)
                 << Qt::endl;
         }
         const double floor = median(floors);
         const double import = median(imports);
         out << QStringLiteral("%1 files (%2 subfolders x %3), forced writes on, median of %4 rounds")
-                   .arg(kFiles).arg(kSubfolders).arg(kFilesPerSubfolder).arg(kRounds)
+                   .arg(kFiles)
+                   .arg(kSubfolders)
+                   .arg(kFilesPerSubfolder)
+                   .arg(kRounds)
             << Qt::endl;
         out << QStringLiteral("floor  (bare prepared inserts + generator, one transaction): %1 files/s")
                    .arg(kFiles / floor, 0, 'f', 0)

@@ -34,8 +34,9 @@ int main(int argc, char *argv[])
     DataFixture db;
     if (!db.ok())
         return 1;
-    db.exec(QStringLiteral("CREATE TABLE BIG (KMP_ID INTEGER NOT NULL PRIMARY KEY, KMP_TR_ID INTEGER, "
-                           "KATEGORIA VARCHAR(255), KATEGORIA2 VARCHAR(255), SCIEZKA VARCHAR(255), NAZWA VARCHAR(255))"));
+    db.exec(
+        QStringLiteral("CREATE TABLE BIG (KMP_ID INTEGER NOT NULL PRIMARY KEY, KMP_TR_ID INTEGER, "
+                       "KATEGORIA VARCHAR(255), KATEGORIA2 VARCHAR(255), SCIEZKA VARCHAR(255), NAZWA VARCHAR(255))"));
     QElapsedTimer timer;
     timer.start();
     db.exec(QStringLiteral(
@@ -46,7 +47,8 @@ int main(int argc, char *argv[])
                 .arg(rows));
     std::printf("filled %d rows in %lld ms\n", rows, timer.elapsed());
 
-    for (const QString &sql : {QStringLiteral("SELECT * FROM big"), QStringLiteral("SELECT * FROM big ORDER BY nazwa")}) {
+    for (const QString &sql :
+         {QStringLiteral("SELECT * FROM big"), QStringLiteral("SELECT * FROM big ORDER BY nazwa")}) {
         TDataSet set(db.connectionName());
         set.setSql(sql);
         const long before = residentKilobytes();

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "DataSet.h"
 #include "TestDatabases.h"
-#include "planner/PlannerModule.h"
-#include "planner/ItemSource.h"
 #include "planner/AlarmFields.h"
 #include "planner/DayView.h"
-#include "DataSet.h"
+#include "planner/ItemSource.h"
+#include "planner/PlannerModule.h"
 
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -14,8 +14,8 @@
 #include <QUuid>
 
 #include <algorithm>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 // Fills "PLAN" with `count` events between `from` and `from + days`, in one transaction: mostly
@@ -37,7 +37,8 @@ inline void fillPlan(QSqlDatabase db, int count, const QDate &from, int days, qu
         const QDate day = from.addDays(random.bounded(days));
         const QDateTime start(day, QTime(7 + random.bounded(12), 30 * random.bounded(2)));
         const bool long_ = random.bounded(100) == 0;
-        const QDateTime end = long_ ? start.addDays(1 + random.bounded(4)) : start.addSecs(1800 * (1 + random.bounded(6)));
+        const QDateTime end
+            = long_ ? start.addDays(1 + random.bounded(4)) : start.addSecs(1800 * (1 + random.bounded(6)));
         insert->addBindValue(QUuid::createUuid().toString().toUpper());
         insert->addBindValue(start);
         insert->addBindValue(end);
@@ -62,7 +63,8 @@ inline void fillPlan(QSqlDatabase db, int count, const QDate &from, int days, qu
 }
 
 // The planner as the page binds it, without the page around it.
-struct BenchPlanner {
+struct BenchPlanner
+{
     TdmfPlanner dm;
     TDataSource dsPlan{dm.tblPlan, nullptr};
     TDBDaySource source;
@@ -77,7 +79,8 @@ struct BenchPlanner {
     }
 };
 
-struct Figures {
+struct Figures
+{
     double median = 0, mean = 0, worst = 0;
 };
 

@@ -30,7 +30,8 @@ int main(int argc, char *argv[])
     // earliest events, so those are measured exactly and none is due.
     for (const auto &item : planner.source.items())
         item->Alarm.Active = true;
-    QObject::connect(&planner.view, &TPlannerView::itemAlarm, [](TPlannerItem *) { std::printf("unexpected alarm\n"); });
+    QObject::connect(&planner.view, &TPlannerView::itemAlarm,
+                     [](TPlannerItem *) { std::printf("unexpected alarm\n"); });
 
     std::vector<double> samples;
     QElapsedTimer clock;
@@ -63,7 +64,8 @@ int main(int argc, char *argv[])
         pdf.setPageSize(QPageSize(QPageSize::A4));
         pdf.setPageOrientation(QPageLayout::Landscape);
         QPainter painter(&pdf);
-        planner.view.renderWeek(painter, QRectF(QPointF(0, 0), pdf.pageLayout().paintRectPixels(pdf.resolution()).size()));
+        planner.view.renderWeek(painter,
+                                QRectF(QPointF(0, 0), pdf.pageLayout().paintRectPixels(pdf.resolution()).size()));
         painter.end();
         samples.push_back(clock.nsecsElapsed() / 1e6);
     }

@@ -24,26 +24,27 @@ int main(int argc, char *argv[])
     if (app.arguments().contains(QStringLiteral("--table"))) {
         // The floor: the bare statement of the same week, read value by value.
         QRandomGenerator oursDays(7), floorDays(7);
-        comparePaired(QStringLiteral("week switch at 100,000 events"), 31,
-                      [&] {
-                          planner.source.setDay(first.addDays(oursDays.bounded(days - 7)));
-                          planner.view.itemRect(nullptr, 0);
-                      },
-                      [&] {
-                          const QDate day = first.addDays(floorDays.bounded(days - 7));
-                          QSqlQuery query(db);
-                          query.setForwardOnly(true);
-                          query.prepare(QStringLiteral(
-                              "SELECT KEY, STARTTIME, ENDTIME, SUBJECT, NOTES, ALARM_F_AKTYWNY, ALARM_MESSAGE, "
-                              "ALARM_TIME_BEFORE FROM \"PLAN\" WHERE ENDTIME >= ? AND STARTTIME < ?"));
-                          query.addBindValue(day.startOfDay());
-                          query.addBindValue(day.addDays(7).startOfDay());
-                          query.exec();
-                          QList<QVariant> cells;
-                          while (query.next())
-                              for (int i = 0; i < 8; ++i)
-                                  cells.append(query.value(i));
-                      });
+        comparePaired(
+            QStringLiteral("week switch at 100,000 events"), 31,
+            [&] {
+                planner.source.setDay(first.addDays(oursDays.bounded(days - 7)));
+                planner.view.itemRect(nullptr, 0);
+            },
+            [&] {
+                const QDate day = first.addDays(floorDays.bounded(days - 7));
+                QSqlQuery query(db);
+                query.setForwardOnly(true);
+                query.prepare(
+                    QStringLiteral("SELECT KEY, STARTTIME, ENDTIME, SUBJECT, NOTES, ALARM_F_AKTYWNY, ALARM_MESSAGE, "
+                                   "ALARM_TIME_BEFORE FROM \"PLAN\" WHERE ENDTIME >= ? AND STARTTIME < ?"));
+                query.addBindValue(day.startOfDay());
+                query.addBindValue(day.addDays(7).startOfDay());
+                query.exec();
+                QList<QVariant> cells;
+                while (query.next())
+                    for (int i = 0; i < 8; ++i)
+                        cells.append(query.value(i));
+            });
         return 0;
     }
     QRandomGenerator random(5);

@@ -29,16 +29,19 @@ constexpr int kContractors = 1000;
 constexpr int kSecretaryDocuments = 200;
 const QString kConnection = QStringLiteral("pilot");
 
-const QStringList kSurnames = {"Nowak", "Kowalski", "Wiśniewska", "Wójcik", "Kowalczyk", "Kamińska", "Lewandowski",
-                               "Zieliński", "Szymańska", "Woźniak", "Dąbrowski", "Kozłowska", "Jankowski",
-                               "Mazur", "Kwiatkowska", "Krawczyk", "Żak", "Łukasik", "Ślusarczyk", "Grabowska"};
-const QStringList kFirstNames = {"Anna", "Piotr", "Małgorzata", "Krzysztof", "Agnieszka", "Tomasz", "Łucja",
-                                 "Paweł", "Żaneta", "Michał", "Ewa", "Grzegorz", "Jolanta", "Łukasz"};
-const QStringList kPositions = {"Księgowa", "Specjalista ds. kadr i płac", "Magazynier", "Kierowca",
-                                "Handlowiec", "Sekretarka", "Kierownik działu"};
+const QStringList kSurnames
+    = {"Nowak",       "Kowalski",  "Wiśniewska", "Wójcik",    "Kowalczyk",  "Kamińska",  "Lewandowski",
+       "Zieliński",   "Szymańska", "Woźniak",    "Dąbrowski", "Kozłowska",  "Jankowski", "Mazur",
+       "Kwiatkowska", "Krawczyk",  "Żak",        "Łukasik",   "Ślusarczyk", "Grabowska"};
+const QStringList kFirstNames = {"Anna",  "Piotr",  "Małgorzata", "Krzysztof", "Agnieszka", "Tomasz",  "Łucja",
+                                 "Paweł", "Żaneta", "Michał",     "Ewa",       "Grzegorz",  "Jolanta", "Łukasz"};
+const QStringList kPositions
+    = {"Księgowa",        "Specjalista ds. kadr i płac", "Magazynier", "Kierowca", "Handlowiec", "Sekretarka",
+       "Kierownik działu"};
 
 // One prepared INSERT run once for each row.
-class Inserter {
+class Inserter
+{
 public:
     Inserter(const QSqlDatabase &db, const QString &sql) : m_query(db)
     {
@@ -59,7 +62,7 @@ private:
 QString personName(int i)
 {
     return kSurnames.at(i % kSurnames.size()) + QLatin1Char(' ') + kFirstNames.at((i / 3) % kFirstNames.size())
-         + QLatin1Char(' ') + QString::number(i);
+        + QLatin1Char(' ') + QString::number(i);
 }
 
 QString documentPath(const QString &kind, int owner, int n)
@@ -78,25 +81,29 @@ void fill(QSqlDatabase db)
 {
     const QDate base(2015, 1, 5);
     db.transaction();
-    Inserter employee(db, QStringLiteral("INSERT INTO pracownicy (ID, NAZWISKOIMIE, DATAZAT, DATAKONCAUMOWY, URLOP, "
-                                         "URLOPUZAOST, STANOWISKO, NOTATKI) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    Inserter employee(db,
+                      QStringLiteral("INSERT INTO pracownicy (ID, NAZWISKOIMIE, DATAZAT, DATAKONCAUMOWY, URLOP, "
+                                     "URLOPUZAOST, STANOWISKO, NOTATKI) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
     Inserter lateness(db, QStringLiteral("INSERT INTO spoznienia (IDPRAC, DATA, OPIS) VALUES (?, ?, ?)"));
     Inserter sickLeave(db, QStringLiteral("INSERT INTO l4 (ID, DATAROZ, DATAZAK, ILEDNI) VALUES (?, ?, ?, ?)"));
     Inserter vacation(db, QStringLiteral("INSERT INTO urlopy (ID, OD, DOK) VALUES (?, ?, ?)"));
-    Inserter file(db, QStringLiteral("INSERT INTO akta (ID, NAZWISKOIMIE, NAZWISKOROD, IMIONARODZ, DATAURODZ, "
-                                     "MIEJSCEURODZ, OBYWATELSTWO, PESEL, TELEFON, WYKSZTAUCENIE, ZAWOD, KURSY) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    Inserter period(db, QStringLiteral("INSERT INTO zatrudnienie (ID, PRACODAWCA, STANOWISKO, OD, DOZAT) "
-                                       "VALUES (?, ?, ?, ?, ?)"));
+    Inserter file(db,
+                  QStringLiteral("INSERT INTO akta (ID, NAZWISKOIMIE, NAZWISKOROD, IMIONARODZ, DATAURODZ, "
+                                 "MIEJSCEURODZ, OBYWATELSTWO, PESEL, TELEFON, WYKSZTAUCENIE, ZAWOD, KURSY) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    Inserter period(db,
+                    QStringLiteral("INSERT INTO zatrudnienie (ID, PRACODAWCA, STANOWISKO, OD, DOZAT) "
+                                   "VALUES (?, ?, ?, ?, ?)"));
     Inserter child(db, QStringLiteral("INSERT INTO dzieci (ID, IMIE, DATAURODZ) VALUES (?, ?, ?)"));
     Inserter document(db, QStringLiteral("INSERT INTO mydoc (ID, NAZWA, SCIEZKA, TYP) VALUES (?, ?, ?, ?)"));
-    Inserter contractor(db, QStringLiteral("INSERT INTO klienci (NAZWA, ULICA, KOD, MIEJSCOWOSC, NIP, TEL1, EMAIL) "
-                                           "VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    Inserter contractor(db,
+                        QStringLiteral("INSERT INTO klienci (NAZWA, ULICA, KOD, MIEJSCOWOSC, NIP, TEL1, EMAIL) "
+                                       "VALUES (?, ?, ?, ?, ?, ?, ?)"));
 
     for (int id = 1; id <= kEmployees; ++id) {
         const QDate hired = base.addDays(id * 3);
-        employee.row({id, personName(id), hired, id % 4 == 0 ? QVariant(hired.addYears(5)) : QVariant(), 26,
-                      id % 27, kPositions.at(id % kPositions.size()),
+        employee.row({id, personName(id), hired, id % 4 == 0 ? QVariant(hired.addYears(5)) : QVariant(), 26, id % 27,
+                      kPositions.at(id % kPositions.size()),
                       id % 3 == 0 ? QVariant(QStringLiteral("Uwagi przełożonego o pracowniku numer %1: sumienny, "
                                                             "punktualny, zna obsługę wózka widłowego.")
                                                  .arg(id))
@@ -111,8 +118,9 @@ void fill(QSqlDatabase db)
             document.row({id, documentPath(QStringLiteral("szef"), id, n), documentPath(QStringLiteral("szef"), id, n),
                           QStringLiteral("szef")});
 
-        file.row({id, personName(id), kSurnames.at(id % kSurnames.size()), kFirstNames.at((id / 3) % kFirstNames.size()),
-                  QDate(1960 + id % 40, 1 + id % 12, 1 + id % 28), QStringLiteral("Łódź"), QStringLiteral("polskie"),
+        file.row({id, personName(id), kSurnames.at(id % kSurnames.size()),
+                  kFirstNames.at((id / 3) % kFirstNames.size()), QDate(1960 + id % 40, 1 + id % 12, 1 + id % 28),
+                  QStringLiteral("Łódź"), QStringLiteral("polskie"),
                   QStringLiteral("%1").arg(80010100000LL + id, 11, 10, QLatin1Char('0')),
                   QStringLiteral("+48 600 %1").arg(id, 6, 10, QLatin1Char('0')), QStringLiteral("średnie"),
                   QStringLiteral("technik ekonomista"),
@@ -132,8 +140,9 @@ void fill(QSqlDatabase db)
                       QStringLiteral("sek")});
     for (int n = 1; n <= kContractors; ++n)
         contractor.row({QStringLiteral("Zakład Usługowy „%1” sp. z o.o.").arg(personName(n)),
-                        QStringLiteral("ul. Świętokrzyska %1").arg(n % 120 + 1), QStringLiteral("00-%1").arg(n % 1000, 3, 10, QLatin1Char('0')),
-                        QStringLiteral("Kraków"), QStringLiteral("%1").arg(5260000000LL + n), QStringLiteral("+48 12 555 %1").arg(n % 1000),
+                        QStringLiteral("ul. Świętokrzyska %1").arg(n % 120 + 1),
+                        QStringLiteral("00-%1").arg(n % 1000, 3, 10, QLatin1Char('0')), QStringLiteral("Kraków"),
+                        QStringLiteral("%1").arg(5260000000LL + n), QStringLiteral("+48 12 555 %1").arg(n % 1000),
                         QStringLiteral("biuro%1@example.pl").arg(n)});
     if (!db.commit())
         throw DbError(db.lastError());
@@ -182,7 +191,8 @@ void openBare(const QSqlDatabase &db)
     readBare(db, QStringLiteral("select * from dzieci WHERE ID = ? order by imie"), {file}, cells);
     readBare(db, QStringLiteral("select * from zatrudnienie WHERE ID = ? order by od"), {file}, cells);
     readBare(db, QStringLiteral("select * from urlopy WHERE ID = ?"), {employee}, cells);
-    readBare(db, QStringLiteral("select * from mydoc where (typ=?) AND ID = ?"), {QStringLiteral("szef"), employee}, cells);
+    readBare(db, QStringLiteral("select * from mydoc where (typ=?) AND ID = ?"), {QStringLiteral("szef"), employee},
+             cells);
     readBare(db, QStringLiteral("select * from mydoc where typ=?"), {QStringLiteral("sek")}, cells);
     readBare(db, QStringLiteral("select * from mydoc where (typ=?) AND ID = ?"), {QStringLiteral("ks"), file}, cells);
 }
@@ -192,7 +202,8 @@ void openBare(const QSqlDatabase &db)
 // query's transaction only when the query is prepared again or destroyed, so those runs never see
 // rows stored after the first one. Reading fresh rows at each move, as the lists do, takes a
 // statement prepared for each run. Returns the detail rows read.
-class BareDetails {
+class BareDetails
+{
 public:
     BareDetails(const QSqlDatabase &db, bool preparedOnce) : m_db(db), m_preparedOnce(preparedOnce)
     {
@@ -238,7 +249,7 @@ private:
 int detailRows(const TRegisterLists &lists)
 {
     return lists.qspoznien->recordCount() + lists.ql4->recordCount() + lists.qurlopy->recordCount()
-         + lists.qmydoc->recordCount();
+        + lists.qmydoc->recordCount();
 }
 
 // From the first employee to the last one, as the Down key moves a grid; the detail rows read.
@@ -271,12 +282,13 @@ int main(int argc, char *argv[])
                 moveThrough(lists);
             return 0;
         }
-        comparePaired(QStringLiteral("opening the eleven register lists (1,000 employees)"), 15,
-                      [] {
-                          TRegisterLists lists(kConnection);
-                          lists.OpenLists();
-                      },
-                      [&] { openBare(db); });
+        comparePaired(
+            QStringLiteral("opening the eleven register lists (1,000 employees)"), 15,
+            [] {
+                TRegisterLists lists(kConnection);
+                lists.OpenLists();
+            },
+            [&] { openBare(db); });
 
         TRegisterLists lists(kConnection);
         lists.OpenLists();
@@ -295,10 +307,12 @@ int main(int argc, char *argv[])
             return 1;
         }
         lists.qpracownik->setCurrentRow(kEmployees - 1); // every run then moves 1,000 times, from the first on
-        comparePaired(QStringLiteral("moving through 1,000 employees, details following"), 7,
-                      [&] { moveThrough(lists); }, [&] { bare.readFor(employees); });
-        comparePaired(QStringLiteral("the same moving, floor preparing its statements at each move (fresh rows as ours)"), 7,
-                      [&] { moveThrough(lists); }, [&] { barePreparing.readFor(employees); });
+        comparePaired(
+            QStringLiteral("moving through 1,000 employees, details following"), 7, [&] { moveThrough(lists); },
+            [&] { bare.readFor(employees); });
+        comparePaired(
+            QStringLiteral("the same moving, floor preparing its statements at each move (fresh rows as ours)"), 7,
+            [&] { moveThrough(lists); }, [&] { barePreparing.readFor(employees); });
     } catch (const DbError &error) {
         std::printf("Database error: %s\n", qPrintable(error.message()));
         return 1;

@@ -24,7 +24,8 @@ TReportTable employeesList()
     const int rowsPerPage = int((297 - 20) / table.rowHeight);
     for (int i = 1; i <= kPages * rowsPerPage - 3; ++i)
         table.rows.append({QString::number(i), QStringLiteral("Żółkiewski-Wąsowicz Łukasz %1").arg(i),
-                           QStringLiteral("Specjalista ds. kadr i płac"), QStringLiteral("+48 22 555 %1").arg(i % 1000, 3, 10, QLatin1Char('0')),
+                           QStringLiteral("Specjalista ds. kadr i płac"),
+                           QStringLiteral("+48 22 555 %1").arg(i % 1000, 3, 10, QLatin1Char('0')),
                            QStringLiteral("2019-03-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0'))});
     return table;
 }
@@ -65,8 +66,9 @@ int main(int argc, char *argv[])
     const TReportTable table = employeesList();
     const TReportRenderer renderer(table);
     std::printf("%d pages, %lld rows\n", renderer.pageCount(), qlonglong(table.rows.size()));
-    comparePaired(QStringLiteral("a 30-page register list printed to PDF"), 7,
-                  [&] { renderer.writePdf(dir.filePath(QStringLiteral("ours.pdf"))); },
-                  [&] { drawBare(table, dir.filePath(QStringLiteral("floor.pdf"))); });
+    comparePaired(
+        QStringLiteral("a 30-page register list printed to PDF"), 7,
+        [&] { renderer.writePdf(dir.filePath(QStringLiteral("ours.pdf"))); },
+        [&] { drawBare(table, dir.filePath(QStringLiteral("floor.pdf"))); });
     return 0;
 }

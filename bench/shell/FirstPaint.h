@@ -9,9 +9,13 @@
 #include <QTimer>
 #include <QWidget>
 
-class QuitAfterFirstPaint : public QObject {
+class QuitAfterFirstPaint : public QObject
+{
 public:
-    explicit QuitAfterFirstPaint(QWidget *window) : m_window(window) { QCoreApplication::instance()->installEventFilter(this); }
+    explicit QuitAfterFirstPaint(QWidget *window) : m_window(window)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override

@@ -12,7 +12,8 @@ class TdmfKatDok;
 // The administration panel: the catalogue's categories, the subcategories of the chosen category
 // and the documents of the chosen subcategory, with the commands that build the catalogue from
 // folder trees and keep it. Each panel has a catalogue data module of its own.
-class TPanelAdm : public QDialog {
+class TPanelAdm : public QDialog
+{
     Q_OBJECT
 public:
     explicit TPanelAdm(QWidget *owner = nullptr);
@@ -26,7 +27,7 @@ public:
     QTableView *grdKat;
     QTableView *grdPodKategoria;
     QTableView *grdPliki;
-    QSplitter *columnSplitter;   // between the lists and the buttons
+    QSplitter *columnSplitter; // between the lists and the buttons
     QSplitter *documentSplitter; // above the document list
     QPushButton *btnDodajPK;
     QPushButton *btnPoprawPK;

@@ -9,7 +9,8 @@
 namespace {
 
 // A clone of a named connection, open for the life of the object, removed afterwards.
-class OwnConnection {
+class OwnConnection
+{
 public:
     OwnConnection(const QString &source, const QString &name)
         : m_name(name), m_db(QSqlDatabase::cloneDatabase(source, name))
@@ -45,8 +46,8 @@ BackgroundNamesRead::BackgroundNamesRead(const QString &connectionName, quint64 
     : m_databaseName(QSqlDatabase::database(connectionName, false).databaseName()), m_generation(generation)
 {
     // The address tells the connections of reads alive at the same time apart.
-    const QString ownName = connectionName + QStringLiteral("-names-")
-                          + QString::number(reinterpret_cast<quintptr>(this), 16);
+    const QString ownName
+        = connectionName + QStringLiteral("-names-") + QString::number(reinterpret_cast<quintptr>(this), 16);
     m_result = std::async(std::launch::async, readOnOwnConnection, connectionName, ownName);
 }
 

@@ -12,7 +12,8 @@
 // A connection may only be used by the thread that made it: the worker makes, opens, closes
 // and removes its own. The object waits for the worker when it goes, so no connection of its
 // outlives it and the engine is never shut down under it.
-class BackgroundNamesRead {
+class BackgroundNamesRead
+{
 public:
     // Starts reading the names of the database open as connectionName; generation is that of
     // the names the read is meant to replace.

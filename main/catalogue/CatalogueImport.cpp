@@ -40,7 +40,8 @@ bool walk(const QString &folder, const QStringList &nameFilters, bool subfolders
     return true;
 }
 
-struct Subfolder {
+struct Subfolder
+{
     QString name;
     QStringList files;
 };

@@ -22,7 +22,8 @@ void FindFiles(const QString &folder, const QString &mask, bool subfolders, QStr
 QString PathInProgramFolder(const QString &folder);
 
 // What the user sees of an import, and how the user stops it.
-class ImportProgress {
+class ImportProgress
+{
 public:
     virtual ~ImportProgress() = default;
     // While the files are looked for: the number found so far. False stops the import before
@@ -33,7 +34,8 @@ public:
     virtual bool importing(qsizetype filesStored, qsizetype filesTotal) = 0;
 };
 
-struct ImportOutcome {
+struct ImportOutcome
+{
     int subcategories = 0;
     qsizetype documents = 0;
     bool cancelled = false;

@@ -1,8 +1,8 @@
 #include "CatalogueModule.h"
 
 #include "CatalogueNames.h"
-#include "DatabaseModule.h"
 #include "Database.h"
+#include "DatabaseModule.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -40,7 +40,8 @@ void beginOrThrow(QSqlDatabase db)
 
 // The two statements every new document costs, prepared once for many rows: its key from
 // g_kompo and the insert of usqlKompo.
-class TdmfKatDok::DocumentWriter {
+class TdmfKatDok::DocumentWriter
+{
 public:
     explicit DocumentWriter(const QSqlDatabase &db) : m_key(db), m_insert(db) { prepare(); }
 
@@ -76,12 +77,9 @@ private:
 };
 
 TdmfKatDok::TdmfKatDok(QObject *parent)
-    : QObject(parent),
-      qryKat(new TDataSet(QLatin1String(TdmfDB::DocsConnection), this)),
-      dsLnkKat(new TDataSource(qryKat, this)),
-      qryTree2(new TDataSet(QLatin1String(TdmfDB::DocsConnection), this)),
-      dsLnkTree2(new TDataSource(qryTree2, this)),
-      qryKompo(new TDataSet(QLatin1String(TdmfDB::DocsConnection), this))
+    : QObject(parent), qryKat(new TDataSet(QLatin1String(TdmfDB::DocsConnection), this)),
+      dsLnkKat(new TDataSource(qryKat, this)), qryTree2(new TDataSet(QLatin1String(TdmfDB::DocsConnection), this)),
+      dsLnkTree2(new TDataSource(qryTree2, this)), qryKompo(new TDataSet(QLatin1String(TdmfDB::DocsConnection), this))
 {
     qryKat->setSql(QStringLiteral("SELECT * FROM kategorie"));
 

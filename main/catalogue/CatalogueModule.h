@@ -13,7 +13,8 @@
 
 // The catalogue as the administration panel reads and changes it: categories, the
 // subcategories of the current category and the documents of the current subcategory.
-class TdmfKatDok : public QObject {
+class TdmfKatDok : public QObject
+{
     Q_OBJECT
 public:
     explicit TdmfKatDok(QObject *parent = nullptr);
@@ -58,7 +59,8 @@ private:
     bool commitIfDue();
     void reloadDocuments();
 
-    struct Batch {
+    struct Batch
+    {
         std::chrono::milliseconds interval;
         QElapsedTimer sinceCommit;
         qint64 lastCommitMs = 0;

@@ -2,10 +2,10 @@
 
 #include "Database.h"
 
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSet>
 
 #include <algorithm>
 

@@ -12,9 +12,11 @@ class QSqlDatabase;
 // The names are read by the first search after the program starts or after the catalogue was
 // marked changed (MarkCatalogueNamesStale), never before; the search window may have them read
 // in the background meanwhile (BackgroundNamesRead).
-class CatalogueNames {
+class CatalogueNames
+{
 public:
-    struct Document {
+    struct Document
+    {
         QString name;
         QString path;
     };

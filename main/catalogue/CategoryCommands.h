@@ -6,7 +6,8 @@
 // A category command: its caption, the subcategory group it lists (tree2.ID) and the
 // category name its documents carry (kompo.KATEGORIA). The caption and the name differ
 // on some dock items; both tables are used exactly as they stand.
-struct CategoryItem {
+struct CategoryItem
+{
     const char *caption; // UTF-8
     int group;
     const char *category; // UTF-8

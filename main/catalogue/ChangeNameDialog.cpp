@@ -64,15 +64,13 @@ void TbcChangeName::BindDataSet(TDataSet *dataSet)
     dsMain->setDataSet(dataSet);
 }
 
-TZmianNazwyMojegoDok::TZmianNazwyMojegoDok(QWidget *owner)
-    : TbcChangeName(QStringLiteral("MD_NAME"), NameLength, owner)
+TZmianNazwyMojegoDok::TZmianNazwyMojegoDok(QWidget *owner) : TbcChangeName(QStringLiteral("MD_NAME"), NameLength, owner)
 {
     setWindowTitle(QStringLiteral("Zmiana nazwy dokumentu"));
     setObjectName(QStringLiteral("ZmianNazwyMojegoDok"));
 }
 
-TZmienPodkategorie::TZmienPodkategorie(QWidget *owner)
-    : TbcChangeName(QStringLiteral("KAT"), NameLength, owner)
+TZmienPodkategorie::TZmienPodkategorie(QWidget *owner) : TbcChangeName(QStringLiteral("KAT"), NameLength, owner)
 {
     setWindowTitle(QStringLiteral("Zmień nazwę podkategorii"));
     setObjectName(QStringLiteral("ZmienPodkategorie"));

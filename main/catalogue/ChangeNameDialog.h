@@ -11,7 +11,8 @@ class TDataSource;
 // The general rename dialog: one name field bound to a column of the current row of a list.
 // "&Zapisz" ends it with Accepted (the caller stores the row), "Z&rezygnuj", Escape and the close
 // box with Rejected (the caller discards the change). The dialog never stores or discards itself.
-class TbcChangeName : public QDialog {
+class TbcChangeName : public QDialog
+{
     Q_OBJECT
 public:
     // The name field shows and edits this column of the bound list; maxLength is the column's length.
@@ -28,14 +29,16 @@ public:
 };
 
 // Renames an entry of my documents (MD_NAME of qryMojeDok).
-class TZmianNazwyMojegoDok : public TbcChangeName {
+class TZmianNazwyMojegoDok : public TbcChangeName
+{
     Q_OBJECT
 public:
     explicit TZmianNazwyMojegoDok(QWidget *owner);
 };
 
 // Renames a subcategory of the catalogue (KAT of the administration panel's qryTree2).
-class TZmienPodkategorie : public TbcChangeName {
+class TZmienPodkategorie : public TbcChangeName
+{
     Q_OBJECT
 public:
     explicit TZmienPodkategorie(QWidget *owner);

@@ -9,7 +9,8 @@
 
 namespace {
 
-struct Folders {
+struct Folders
+{
     QString documents;
     QString myDocuments;
 };
@@ -44,9 +45,10 @@ bool ReadDocumentFolders()
     const IniFile ini(iniPath);
     folders().documents = readFolder(ini, QStringLiteral("documents"));
     if (folders().documents.isEmpty()) {
-        ShowError(QStringLiteral("Ścieżka do foldera z dokumentami jest pusta. Prawodopodobnie plik konfiguracyjny jest "
-                                 "nieprawidłowy.\nPlik konfiguracyjny: ")
-                  + iniPath + QStringLiteral(".\n Program zostanie zamknięty."));
+        ShowError(
+            QStringLiteral("Ścieżka do foldera z dokumentami jest pusta. Prawodopodobnie plik konfiguracyjny jest "
+                           "nieprawidłowy.\nPlik konfiguracyjny: ")
+            + iniPath + QStringLiteral(".\n Program zostanie zamknięty."));
         return false;
     }
     folders().myDocuments = readFolder(ini, QStringLiteral("my_documents"));

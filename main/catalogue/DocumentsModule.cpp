@@ -1,14 +1,13 @@
 #include "DocumentsModule.h"
 
 #include "CatalogueModule.h"
-#include "DatabaseModule.h"
 #include "Database.h"
+#include "DatabaseModule.h"
 
 #include <QSqlDatabase>
 
 TdmfDocs::TdmfDocs(QObject *parent)
-    : QObject(parent),
-      qryPodKat(new TDataSet(QLatin1String(TdmfDB::DocsConnection), this)),
+    : QObject(parent), qryPodKat(new TDataSet(QLatin1String(TdmfDB::DocsConnection), this)),
       qryPliki(new TDataSet(QLatin1String(TdmfDB::DocsConnection), this)),
       qryMojeDok(new TDataSet(QLatin1String(TdmfDB::DocsConnection), this))
 {
@@ -49,8 +48,9 @@ void TdmfDocs::FilterBySubcategory()
 
 void TdmfDocs::qryMojeDokAfterInsert()
 {
-    qryMojeDok->setValue(QStringLiteral("MD_ID"),
-                         NextId(QStringLiteral("g_mydocs"), QSqlDatabase::database(QLatin1String(TdmfDB::DocsConnection))));
+    qryMojeDok->setValue(
+        QStringLiteral("MD_ID"),
+        NextId(QStringLiteral("g_mydocs"), QSqlDatabase::database(QLatin1String(TdmfDB::DocsConnection))));
 }
 
 void TdmfDocs::AddMyDocument(const QString &path)

@@ -9,7 +9,8 @@ class DbError;
 
 // The main window's document lists: the browsing lists of the catalogue (subcategories of
 // a group, documents of a category) and the list of my documents.
-class TdmfDocs : public QObject {
+class TdmfDocs : public QObject
+{
     Q_OBJECT
 public:
     explicit TdmfDocs(QObject *parent = nullptr);

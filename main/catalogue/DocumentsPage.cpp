@@ -1,9 +1,9 @@
 #include "DocumentsPage.h"
 
-#include "DocumentsModule.h"
-#include "Database.h"
 #include "DataSetModel.h"
+#include "Database.h"
 #include "DocumentFolders.h"
+#include "DocumentsModule.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>

@@ -8,7 +8,8 @@ class TDataSource;
 class TdmfDocs;
 
 // Page 0 of the main window: the subcategories of the chosen category above, its documents below.
-class DocumentsPage : public QWidget {
+class DocumentsPage : public QWidget
+{
     Q_OBJECT
 public:
     explicit DocumentsPage(QWidget *parent = nullptr);
@@ -18,7 +19,7 @@ public:
 
     QSplitter *splitter;
     QTableView *subcategoryGrid; // view dsPodKat
-    QTableView *documentGrid;    // view dsPliki
+    QTableView *documentGrid; // view dsPliki
     TDataSource *dsPodKat;
     TDataSource *dsPliki;
 

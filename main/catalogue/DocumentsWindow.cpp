@@ -10,8 +10,7 @@
 
 TDokumenty::TDokumenty(TRegisterLists *lists, QWidget *mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      dsDokumenty(new TDataSource(this)),
-      m_lists(lists)
+      dsDokumenty(new TDataSource(this)), m_lists(lists)
 {
     setObjectName(QStringLiteral("Dokumenty"));
     resize(580, 490);

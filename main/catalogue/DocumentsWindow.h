@@ -12,7 +12,8 @@ class TRegisterLists;
 // The window of the secretary's documents and of the accountant's documents of the current
 // personnel file: one window for the run, shown modally in one of the two modes, which its title
 // names. Documents are added and removed here; it offers no opening.
-class TDokumenty : public QDialog {
+class TDokumenty : public QDialog
+{
     Q_OBJECT
 public:
     TDokumenty(TRegisterLists *lists, QWidget *mainWindow);

@@ -10,7 +10,8 @@ class QWidget;
 // The progress of an import as a modal dialog with a count and "Anuluj". It appears only when
 // the import takes more than a moment, and it keeps the program's windows painted while the
 // import runs: between rows it lets the events through a few times a second.
-class ImportProgressDialog : public ImportProgress {
+class ImportProgressDialog : public ImportProgress
+{
 public:
     explicit ImportProgressDialog(QWidget *owner);
 

@@ -9,7 +9,8 @@ class TDataSource;
 class TdmfDocs;
 
 // Page 2 of the main window: the user's own documents, opened, added, renamed and removed here.
-class MyDocumentsPage : public QWidget {
+class MyDocumentsPage : public QWidget
+{
     Q_OBJECT
 public:
     explicit MyDocumentsPage(QWidget *parent = nullptr);

@@ -9,9 +9,12 @@ namespace {
 QString typeOf(DocumentRole role)
 {
     switch (role) {
-    case DocumentRole::Employer: return QStringLiteral("szef");
-    case DocumentRole::Secretary: return QStringLiteral("sek");
-    case DocumentRole::Accountant: return QStringLiteral("ks");
+    case DocumentRole::Employer:
+        return QStringLiteral("szef");
+    case DocumentRole::Secretary:
+        return QStringLiteral("sek");
+    case DocumentRole::Accountant:
+        return QStringLiteral("ks");
     }
     return {};
 }
@@ -21,9 +24,12 @@ QString typeOf(DocumentRole role)
 TDataSet *ownerList(TRegisterLists *lists, DocumentRole role)
 {
     switch (role) {
-    case DocumentRole::Employer: return lists->qpracownik;
-    case DocumentRole::Accountant: return lists->qakta;
-    case DocumentRole::Secretary: return nullptr;
+    case DocumentRole::Employer:
+        return lists->qpracownik;
+    case DocumentRole::Accountant:
+        return lists->qakta;
+    case DocumentRole::Secretary:
+        return nullptr;
     }
     return nullptr;
 }
@@ -40,9 +46,12 @@ QString missingOwnerText(DocumentRole role)
 TDataSet *RoleDocumentList(TRegisterLists *lists, DocumentRole role)
 {
     switch (role) {
-    case DocumentRole::Employer: return lists->qmydoc;
-    case DocumentRole::Secretary: return lists->qmydoc2;
-    case DocumentRole::Accountant: return lists->qmydoc3;
+    case DocumentRole::Employer:
+        return lists->qmydoc;
+    case DocumentRole::Secretary:
+        return lists->qmydoc2;
+    case DocumentRole::Accountant:
+        return lists->qmydoc3;
     }
     return nullptr;
 }

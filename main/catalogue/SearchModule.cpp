@@ -21,8 +21,7 @@ QSqlDatabase docsConnection()
 
 TdmfZnajdzDok::TdmfZnajdzDok(QObject *parent)
     : QObject(parent), qrySzuk(new TDataSet(QLatin1String(TdmfDB::DocsConnection), this))
-{
-}
+{}
 
 TdmfZnajdzDok::~TdmfZnajdzDok()
 {
@@ -83,8 +82,8 @@ void TdmfZnajdzDok::RunSearch(const QString &phrase, bool insideName, int limit)
     const QSqlDatabase docs = QSqlDatabase::database(QLatin1String(TdmfDB::DocsConnection));
     if (names.needsLoad(docs) && !takeNamesRead())
         names.load(docs);
-    const QString pattern = insideName ? QStringLiteral("%") + phrase + QStringLiteral("%")
-                                       : phrase + QStringLiteral("%");
+    const QString pattern
+        = insideName ? QStringLiteral("%") + phrase + QStringLiteral("%") : phrase + QStringLiteral("%");
     QList<QVariant> cells;
     for (CatalogueNames::Document &document : names.find(FoldForSearch(pattern), limit)) {
         cells.append(std::move(document.name));

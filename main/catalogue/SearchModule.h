@@ -10,7 +10,8 @@
 class BackgroundNamesRead;
 
 // The result list of one search window: catalogue documents whose name matches a phrase.
-class TdmfZnajdzDok : public QObject {
+class TdmfZnajdzDok : public QObject
+{
     Q_OBJECT
 public:
     explicit TdmfZnajdzDok(QObject *parent = nullptr);

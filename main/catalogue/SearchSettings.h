@@ -7,7 +7,8 @@
 
 // The search choices that outlive a search window, shared by all of them for one program run
 // (never saved).
-struct SearchSettings {
+struct SearchSettings
+{
     bool SearchInsideName = true;
     int SearchLimit = 25;
     QStringList SearchHistory; // in the order first searched, no repeats regardless of letter case

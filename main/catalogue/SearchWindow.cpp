@@ -1,9 +1,9 @@
 #include "SearchWindow.h"
 
-#include "SearchModule.h"
 #include "DataSetModel.h"
 #include "DocumentFolders.h"
 #include "Messages.h"
+#include "SearchModule.h"
 #include "SearchSettings.h"
 
 #include <QCheckBox>
@@ -27,8 +27,7 @@ const QString kLimitHint = QStringLiteral("Zakończ wyszukiwanie po znalezieniu 
 
 TZnajdzDokument::TZnajdzDokument(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_dm(new TdmfZnajdzDok(this)),
-      dsMain(new TDataSource(m_dm->qrySzuk, this))
+      m_dm(new TdmfZnajdzDok(this)), dsMain(new TDataSource(m_dm->qrySzuk, this))
 {
     buildControls();
 
@@ -148,7 +147,8 @@ void TZnajdzDokument::btnSzukajClick()
 
     const std::optional<int> limit = ParseSearchLimit(edtMaksLiczPoz->text());
     if (!limit) {
-        ShowError(QStringLiteral("Pole \"Maksymalna liczba pozycji\" musi zawierać liczbę całkowitą, zero lub większą."));
+        ShowError(
+            QStringLiteral("Pole \"Maksymalna liczba pozycji\" musi zawierać liczbę całkowitą, zero lub większą."));
         return;
     }
 

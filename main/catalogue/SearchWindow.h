@@ -13,7 +13,8 @@ class TdmfZnajdzDok;
 
 // The search window: finds catalogue documents by a fragment of their name and opens the one
 // picked. Reads the remembered search settings when created and writes them back when closed.
-class TZnajdzDokument : public QDialog {
+class TZnajdzDokument : public QDialog
+{
     Q_OBJECT
 public:
     explicit TZnajdzDokument(QWidget *owner = nullptr);

@@ -7,7 +7,8 @@ class QPushButton;
 
 // "Dodaj do listy": the small window in which a task is typed. One instance lives from start-up
 // to the end of the run, shown without being modal and hidden again; it keeps its text.
-class TForm4 : public QDialog {
+class TForm4 : public QDialog
+{
     Q_OBJECT
 public:
     explicit TForm4(QWidget *owner = nullptr);

@@ -7,7 +7,8 @@ class TPlannerItem;
 
 // The day view's standard alarm handler: shows the event's subject, notes or alarm message,
 // according to the alarm's notification kind.
-class TPlannerAlarmMessageHandler : public QObject {
+class TPlannerAlarmMessageHandler : public QObject
+{
     Q_OBJECT
 public:
     explicit TPlannerAlarmMessageHandler(QObject *owner = nullptr) : QObject(owner) {}
@@ -17,7 +18,8 @@ public:
 
 // The planner's alarm handler: one instance, owned by the main window (AlarmHandler) and given
 // to every event the event dialog saves.
-class TPlannerAlarmHandler : public TPlannerAlarmMessageHandler {
+class TPlannerAlarmHandler : public TPlannerAlarmMessageHandler
+{
     Q_OBJECT
 public:
     using TPlannerAlarmMessageHandler::TPlannerAlarmMessageHandler;

@@ -8,8 +8,8 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QMenu>
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QScrollBar>
 
@@ -24,8 +24,7 @@ constexpr int ResizeZone = 5;
 
 } // namespace
 
-TPlannerView::TPlannerView(QWidget *parent)
-    : QAbstractScrollArea(parent), m_title(QStringLiteral("Terminarz Velno"))
+TPlannerView::TPlannerView(QWidget *parent) : QAbstractScrollArea(parent), m_title(QStringLiteral("Terminarz Velno"))
 {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

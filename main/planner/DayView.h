@@ -19,13 +19,14 @@ class TDBDaySource;
 // The planner's day view: seven days side by side, 48 half-hour rows, the events of its item
 // source drawn as boxes. Events are moved and resized with the mouse in half-hour steps and
 // stored at once; Insert makes an event over the selected cells, Delete removes the selected event.
-class TPlannerView : public QAbstractScrollArea {
+class TPlannerView : public QAbstractScrollArea
+{
     Q_OBJECT
 public:
     static constexpr int Rows = WeekLayout::Rows;
     static constexpr int MinutesPerRow = WeekLayout::MinutesPerRow;
     static constexpr int WorkStartRow = 16; // 08:00
-    static constexpr int WorkEndRow = 40;   // 20:00
+    static constexpr int WorkEndRow = 40; // 20:00
 
     explicit TPlannerView(QWidget *parent = nullptr);
     ~TPlannerView() override;
@@ -46,7 +47,8 @@ public:
     TPlannerItem *popupItem() const { return m_popupItem; }
 
     // Cell selection: rows fromRow..toRow of one day column.
-    struct CellRange {
+    struct CellRange
+    {
         int day = 0;
         int fromRow = WorkStartRow;
         int toRow = WorkStartRow;
@@ -117,7 +119,8 @@ protected:
 private:
     using Segment = WeekLayout::Segment;
     enum class DragKind { None, Select, Move, ResizeStart, ResizeEnd, DeleteGlyph };
-    struct Hit {
+    struct Hit
+    {
         const Segment *segment = nullptr;
         DragKind kind = DragKind::None;
     };
@@ -135,8 +138,8 @@ private:
     QRectF segmentRect(const Segment &segment, const QSize &size, int scrollY) const;
     QRectF glyphRect(const QRectF &box) const;
     Hit hitTest(const QPoint &pos) const;
-    int dayAtX(int x) const;            // clamped to the seven columns
-    int minuteAtY(int y) const;         // minutes from midnight, clamped to the day
+    int dayAtX(int x) const; // clamped to the seven columns
+    int minuteAtY(int y) const; // minutes from midnight, clamped to the day
     int rowAtY(int y) const { return qBound(0, minuteAtY(y) / MinutesPerRow, Rows - 1); }
     bool insideGrid(const QPoint &pos) const;
 

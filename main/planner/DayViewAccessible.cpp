@@ -34,7 +34,8 @@ class EventAccessible;
 
 // One node per day and per event, made on demand and kept while the view lives, so that
 // assistive technology gets the same object each time it asks.
-class DayViewAccessible : public QAccessibleWidget {
+class DayViewAccessible : public QAccessibleWidget
+{
 public:
     explicit DayViewAccessible(TPlannerView *view) : QAccessibleWidget(view, QAccessible::Table) {}
     ~DayViewAccessible() override;
@@ -59,7 +60,8 @@ private:
     mutable QHash<QString, QAccessible::Id> m_events; // "day/key"
 };
 
-class DayAccessible : public QAccessibleInterface {
+class DayAccessible : public QAccessibleInterface
+{
 public:
     DayAccessible(const DayViewAccessible *parent, int day) : m_parent(parent), m_view(parent->view()), m_day(day) {}
 
@@ -114,12 +116,12 @@ private:
     int m_day;
 };
 
-class EventAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class EventAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+{
 public:
     EventAccessible(const DayViewAccessible *parent, int day, const QString &key)
         : m_parent(parent), m_view(parent->view()), m_day(day), m_key(key)
-    {
-    }
+    {}
 
     // Events are read anew with every week switch: find the live one by its key.
     TPlannerItem *item() const
@@ -155,7 +157,7 @@ public:
             return {};
         if (t == QAccessible::Name) {
             const QString times = event->Start.toString(QStringLiteral("HH:mm")) + QStringLiteral("–")
-                                + event->shownEnd().toString(QStringLiteral("HH:mm"));
+                + event->shownEnd().toString(QStringLiteral("HH:mm"));
             return event->Subject.isEmpty() ? times : times + QLatin1Char(' ') + event->Subject;
         }
         if (t == QAccessible::Description)

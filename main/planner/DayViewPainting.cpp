@@ -54,9 +54,10 @@ QString timeText(const TPlannerItem &item)
 {
     const QDateTime end = item.shownEnd();
     if (item.Start.date() == end.date() || (end.time() == QTime(0, 0) && item.Start.date().addDays(1) == end.date()))
-        return item.Start.toString(QStringLiteral("HH:mm")) + QStringLiteral(" – ") + end.toString(QStringLiteral("HH:mm"));
+        return item.Start.toString(QStringLiteral("HH:mm")) + QStringLiteral(" – ")
+            + end.toString(QStringLiteral("HH:mm"));
     return item.Start.toString(QStringLiteral("dd.MM HH:mm")) + QStringLiteral(" – ")
-           + end.toString(QStringLiteral("dd.MM HH:mm"));
+        + end.toString(QStringLiteral("dd.MM HH:mm"));
 }
 
 } // namespace
@@ -111,8 +112,9 @@ void TPlannerView::paintGrid(QPainter &painter, const QSize &size, int scrollY) 
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillRect(QRect(0, top, size.width(), size.height() - top), Colour::OffHours);
     const int workTop = top + WorkStartRow * m_rowHeight - scrollY;
-    painter.fillRect(QRect(m_gutterWidth, workTop, gridRight - m_gutterWidth, (WorkEndRow - WorkStartRow) * m_rowHeight),
-                     Colour::Working);
+    painter.fillRect(
+        QRect(m_gutterWidth, workTop, gridRight - m_gutterWidth, (WorkEndRow - WorkStartRow) * m_rowHeight),
+        Colour::Working);
 
     const QDate today = QDate::currentDate();
     for (int day = 0; day < TDBDaySource::Days; ++day) {
@@ -142,7 +144,8 @@ void TPlannerView::paintGrid(QPainter &painter, const QSize &size, int scrollY) 
         if (hour && row < Rows) {
             painter.setPen(Colour::Gutter);
             const QString label = QTime(row / 2, 0).toString(QStringLiteral("HH:mm"));
-            painter.drawText(QRect(0, y + 2, m_gutterWidth - 8, metrics.height()), Qt::AlignRight | Qt::AlignTop, label);
+            painter.drawText(QRect(0, y + 2, m_gutterWidth - 8, metrics.height()), Qt::AlignRight | Qt::AlignTop,
+                             label);
         }
     }
     painter.setPen(Colour::HourLine);
@@ -150,7 +153,6 @@ void TPlannerView::paintGrid(QPainter &painter, const QSize &size, int scrollY) 
         const int x = m_gutterWidth + int(day * width);
         painter.drawLine(x, top, x, size.height());
     }
-
 }
 
 void TPlannerView::paintNowLine(QPainter &painter, const QSize &size, int scrollY) const
@@ -225,7 +227,7 @@ void TPlannerView::paintSegment(QPainter &painter, const Segment &segment, const
         times = item.Start.toString(QStringLiteral("HH:mm"));
     // Without a subject (a task dragged from the list) the notes say what the event is, greyed.
     const QString subject = !item.Subject.isEmpty() ? item.Subject
-                            : item.Notes.isEmpty()  ? QStringLiteral("(bez tytułu)")
+        : item.Notes.isEmpty()                      ? QStringLiteral("(bez tytułu)")
                                                     : item.Notes.join(QLatin1Char(' '));
 
     painter.setPen(item.Subject.isEmpty() ? Colour::Gutter : Colour::ItemText);
@@ -234,8 +236,8 @@ void TPlannerView::paintSegment(QPainter &painter, const Segment &segment, const
         painter.setFont(timeFont);
         const QString start = item.Start.toString(QStringLiteral("HH:mm "));
         painter.setPen(Colour::ItemTime);
-        painter.drawText(QRectF(text.left(), text.top(), firstLineWidth, text.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         start);
+        painter.drawText(QRectF(text.left(), text.top(), firstLineWidth, text.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, start);
         const double used = timeMetrics.horizontalAdvance(start);
         painter.setFont(m_paintFont);
         painter.setPen(item.Subject.isEmpty() ? Colour::Gutter : Colour::ItemText);
@@ -246,8 +248,8 @@ void TPlannerView::paintSegment(QPainter &painter, const Segment &segment, const
     }
     painter.setFont(timeFont);
     painter.setPen(Colour::ItemTime);
-    painter.drawText(QRectF(text.left(), text.top(), firstLineWidth, timeMetrics.height()), Qt::AlignLeft | Qt::AlignTop,
-                     timeMetrics.elidedText(times, Qt::ElideRight, firstLineWidth));
+    painter.drawText(QRectF(text.left(), text.top(), firstLineWidth, timeMetrics.height()),
+                     Qt::AlignLeft | Qt::AlignTop, timeMetrics.elidedText(times, Qt::ElideRight, firstLineWidth));
     painter.setFont(m_paintFont);
     painter.setPen(item.Subject.isEmpty() ? Colour::Gutter : Colour::ItemText);
     const double top = text.top() + timeMetrics.height() + 1;

@@ -15,7 +15,8 @@ class TPlannerItem;
 
 // The modal window in which a new event is filled in or an existing one changed. Created per
 // command; it frees itself when it closes.
-class TEventDialog : public QDialog {
+class TEventDialog : public QDialog
+{
     Q_OBJECT
 public:
     // The results the dialog closes with.

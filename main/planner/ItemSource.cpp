@@ -101,18 +101,19 @@ void TDBDaySource::refill(bool readAgain)
 {
     m_items.clear();
     TDataSet *data = dataSet();
-    if (data) try {
-        if (readAgain) {
-            data->close();
-            giveWindow();
-            data->open();
+    if (data)
+        try {
+            if (readAgain) {
+                data->close();
+                giveWindow();
+                data->open();
+            }
+            takeRows(*data);
+        } catch (...) {
+            // The view must let go of the old events even when the new ones could not be read.
+            emit itemsReset();
+            throw;
         }
-        takeRows(*data);
-    } catch (...) {
-        // The view must let go of the old events even when the new ones could not be read.
-        emit itemsReset();
-        throw;
-    }
     emit itemsReset();
 }
 
@@ -157,9 +158,8 @@ void TDBDaySource::locateRow(const TPlannerItem &item) const
 {
     TDataSet *data = dataSet();
     if (!data || !data->locate(FieldKey, item.Key))
-        throw std::runtime_error(QStringLiteral("Nie odnaleziono w terminarzu wydarzenia „%1”.")
-                                     .arg(item.Subject)
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Nie odnaleziono w terminarzu wydarzenia „%1”.").arg(item.Subject).toStdString());
 }
 
 // The list holds the rows as they were read: a row deleted since then (by another user) would
@@ -215,7 +215,8 @@ void TDBDaySource::deleteItem(TPlannerItem *item)
     locateRow(*item);
     dataSet()->remove();
     emit itemAboutToBeRemoved(item);
-    const auto found = std::find_if(m_items.begin(), m_items.end(), [item](const auto &own) { return own.get() == item; });
+    const auto found
+        = std::find_if(m_items.begin(), m_items.end(), [item](const auto &own) { return own.get() == item; });
     if (found != m_items.end())
         m_items.erase(found);
 }

@@ -13,7 +13,8 @@
 // Makes events of the rows of "PLAN" that overlap the days shown and writes events back through
 // the dataset of its data source. The dataset reads one window of days at a time (parameters
 // FIRSTDAY and DAYAFTER); moving the first day reads the new window.
-class TDBDaySource : public QObject {
+class TDBDaySource : public QObject
+{
     Q_OBJECT
 public:
     static constexpr int Days = 7;

@@ -11,7 +11,8 @@ class TPlannerAlarmHandler;
 // What an alarm shows when it fires.
 enum class TNotifyType { Subject = 0, Notes = 1, Message = 2 };
 
-struct TPlannerAlarm {
+struct TPlannerAlarm
+{
     bool Active = false;
     QString Message;
     // How long before the start the alarm fires, as a time of day (00:30 is thirty minutes).
@@ -22,7 +23,8 @@ struct TPlannerAlarm {
 
 // One event of the day view. Events exist only while their days are shown; the item source owns
 // them and the table is the store.
-class TPlannerItem {
+class TPlannerItem
+{
 public:
     explicit TPlannerItem(TDBDaySource *source) : m_source(source) {}
 

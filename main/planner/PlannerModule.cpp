@@ -1,11 +1,10 @@
 #include "PlannerModule.h"
 
-#include "DatabaseModule.h"
 #include "DataSet.h"
+#include "DatabaseModule.h"
 
 TdmfPlanner::TdmfPlanner(QObject *parent)
-    : QObject(parent),
-      tblPlan(new TDataSet(QString::fromLatin1(TdmfDB::PlannerConnection), this)),
+    : QObject(parent), tblPlan(new TDataSet(QString::fromLatin1(TdmfDB::PlannerConnection), this)),
       Zlista(new TDataSet(QString::fromLatin1(TdmfDB::PlannerConnection), this))
 {
     // The window test runs on the two indexed columns, so a week costs the same at any table size;

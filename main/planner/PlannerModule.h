@@ -7,7 +7,8 @@ class TDataSet;
 // The planner's data module: the events and the task list, both on the planner connection.
 // tblPlan reads the events of one window of days: its parameters FIRSTDAY and DAYAFTER are set by
 // the day view's item source, which reads the window again whenever the days shown change.
-class TdmfPlanner : public QObject {
+class TdmfPlanner : public QObject
+{
     Q_OBJECT
 public:
     explicit TdmfPlanner(QObject *parent = nullptr);

@@ -1,15 +1,15 @@
 #include "PlannerPage.h"
 
-#include "PlannerModule.h"
-#include "EventDialog.h"
-#include "AlarmHandler.h"
-#include "Database.h"
-#include "ItemSource.h"
-#include "AlarmFields.h"
-#include "DayView.h"
 #include "AddTaskWindow.h"
+#include "AlarmFields.h"
+#include "AlarmHandler.h"
 #include "DataSet.h"
+#include "Database.h"
+#include "DayView.h"
+#include "EventDialog.h"
+#include "ItemSource.h"
 #include "Messages.h"
+#include "PlannerModule.h"
 #include "Platform.h"
 #include "WaitList.h"
 #include "WallClock.h"
@@ -18,16 +18,16 @@
 
 #include <QCalendarWidget>
 #include <QDir>
+#include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
+#include <QLocale>
+#include <QMenu>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QToolButton>
-#include <QHBoxLayout>
-#include <QIcon>
-#include <QLocale>
-#include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -75,9 +75,9 @@ PlannerPage::PlannerPage(QWidget *parent) : QWidget(parent)
     TaskListLayout->addWidget(taskListHeading);
     TaskListLayout->addWidget(taskList, 1);
     addTaskButton = makeButton(QStringLiteral("AdvGlassButton1"), QStringLiteral("Dodaj zadanie do listy"),
-                                 QStringLiteral("list-add"), LeftColumn);
+                               QStringLiteral("list-add"), LeftColumn);
     removeTaskButton = makeButton(QStringLiteral("AdvGlassButton2"), QStringLiteral("Usuń zadanie z listy"),
-                                 QStringLiteral("list-remove"), LeftColumn);
+                                  QStringLiteral("list-remove"), LeftColumn);
     calendar = new QCalendarWidget(LeftColumn);
     calendar->setObjectName(QStringLiteral("MonthCalendar1"));
     calendar->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
@@ -88,7 +88,7 @@ PlannerPage::PlannerPage(QWidget *parent) : QWidget(parent)
     printPlanButton = makeButton(QStringLiteral("AdvGlassButton3"), QStringLiteral("Drukuj plan"),
                                  QStringLiteral("document-print"), LeftColumn);
     exportHtmlButton = makeButton(QStringLiteral("AdvGlassButton4"), QStringLiteral("Eksportuj do HTML"),
-                                 QStringLiteral("document-save-as"), LeftColumn);
+                                  QStringLiteral("document-save-as"), LeftColumn);
 
     auto *left = new QVBoxLayout(LeftColumn);
     left->setContentsMargins(4, 4, 4, 4);
@@ -387,7 +387,8 @@ void PlannerPage::exportHtmlClicked()
     if (!ExportHtml(path))
         return;
     if (!CurrentPlatform().openDocument(path, window()))
-        ShowWarning(QStringLiteral("Plan zapisano w pliku „%1”, ale nie udało się go otworzyć w przeglądarce.").arg(path));
+        ShowWarning(
+            QStringLiteral("Plan zapisano w pliku „%1”, ale nie udało się go otworzyć w przeglądarce.").arg(path));
 }
 
 void PlannerPage::DBDaySourceItemToFields(TDBDaySource *sender, TDataSet *fields, TPlannerItem *item)

@@ -23,7 +23,8 @@ class TPlannerView;
 
 // Page 1 of the main window: the task list, the month calendar and the planner buttons in a
 // column on the left, the day view on the right.
-class PlannerPage : public QWidget {
+class PlannerPage : public QWidget
+{
     Q_OBJECT
 public:
     explicit PlannerPage(QWidget *parent = nullptr);
@@ -31,17 +32,17 @@ public:
     static constexpr int LeftColumnWidth = 217;
 
     QWidget *LeftColumn;
-    QWidget *TaskListArea;            // holds the task list
+    QWidget *TaskListArea; // holds the task list
     QVBoxLayout *TaskListLayout;
     QLabel *taskListHeading;
     TPlannerWaitList *taskList;
-    QPushButton *addTaskButton;       // "Dodaj zadanie do listy"
-    QPushButton *removeTaskButton;    // "Usuń zadanie z listy"
+    QPushButton *addTaskButton; // "Dodaj zadanie do listy"
+    QPushButton *removeTaskButton; // "Usuń zadanie z listy"
     QCalendarWidget *calendar;
-    QPushButton *printPlanButton;     // "Drukuj plan"
-    QToolButton *printPreviewButton;  // the printout on screen first
-    QPushButton *exportHtmlButton;    // "Eksportuj do HTML"
-    QWidget *DayViewArea;             // holds the day view
+    QPushButton *printPlanButton; // "Drukuj plan"
+    QToolButton *printPreviewButton; // the printout on screen first
+    QPushButton *exportHtmlButton; // "Eksportuj do HTML"
+    QWidget *DayViewArea; // holds the day view
     QVBoxLayout *DayViewLayout;
 
     TDataSource *dsPlan;
@@ -49,9 +50,9 @@ public:
     TDBDaySource *DBDaySource;
     TPlannerView *Planner;
     QMenu *pmnuPlannerItem;
-    QAction *editItemAction;          // "&Edytuj"
+    QAction *editItemAction; // "&Edytuj"
     QMenu *pmnuPlannerGrid;
-    QAction *addItemAction;           // "&Dodaj pozycję"
+    QAction *addItemAction; // "&Dodaj pozycję"
 
     // Kept for the whole run; created by the main window's creation steps.
     TPlannerAlarmHandler *AlarmHandler = nullptr;

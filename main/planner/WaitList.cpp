@@ -85,7 +85,7 @@ QMimeData *TPlannerWaitList::mimeData(const QList<QListWidgetItem *> &items) con
         return nullptr;
     auto *data = new QMimeData;
     const QString carried = QString::number(QCoreApplication::applicationPid()) + QLatin1Char(':')
-                            + items.front()->data(Qt::UserRole).toString();
+        + items.front()->data(Qt::UserRole).toString();
     data->setData(TaskMimeType, carried.toUtf8());
     data->setText(items.front()->text());
     return data;

@@ -9,7 +9,8 @@ class QMimeData;
 // its text and the key of its row in the table "list". Tasks are dragged out onto the day view;
 // the drag carries the task's key and this program's process, so that the day view takes only
 // tasks of its own list.
-class TPlannerWaitList : public QListWidget {
+class TPlannerWaitList : public QListWidget
+{
     Q_OBJECT
 public:
     static constexpr int RowHeight = 32;
@@ -22,7 +23,7 @@ public:
     QString taskText(int row) const;
     QVariant taskKey(int row) const;
     int taskRow(const QVariant &rowKey) const; // -1 when not listed
-    int selectedTask() const;                  // -1 when none is selected
+    int selectedTask() const; // -1 when none is selected
 
     // The key of the task that the drag carries, when it comes from a task list of this program;
     // an invalid QVariant for anything else (a file, a grid row, another program's task).

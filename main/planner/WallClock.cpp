@@ -43,8 +43,7 @@ int minuteOfDay(const QDateTime &value)
 
 QDateTime shifted(const QDateTime &value, int days, int minutes)
 {
-    const QDateTime naive =
-        QDateTime(value.date(), value.time(), Qt::UTC).addDays(days).addSecs(qint64(minutes) * 60);
+    const QDateTime naive = QDateTime(value.date(), value.time(), Qt::UTC).addDays(days).addSecs(qint64(minutes) * 60);
     return at(naive.date(), naive.time());
 }
 

@@ -26,7 +26,9 @@ td { border: 1px solid #d5dae1; vertical-align: top; padding: 6px; }
 
 QString clockText(int minutes)
 {
-    return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2")
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 QString segmentTime(const WeekLayout::Segment &segment)
@@ -34,16 +36,17 @@ QString segmentTime(const WeekLayout::Segment &segment)
     const TPlannerItem &item = *segment.item;
     const QString from = segment.startsHere ? item.Start.toString(QStringLiteral("HH:mm")) : QStringLiteral("…");
     const QString to = !segment.endsHere ? QStringLiteral("…")
-                       : item.shownEnd().date() != item.Start.date() && item.shownEnd().time() == QTime(0, 0)
-                           ? clockText(24 * 60)
-                           : item.shownEnd().toString(QStringLiteral("HH:mm"));
+        : item.shownEnd().date() != item.Start.date() && item.shownEnd().time() == QTime(0, 0)
+        ? clockText(24 * 60)
+        : item.shownEnd().toString(QStringLiteral("HH:mm"));
     return from + QStringLiteral(" – ") + to;
 }
 
 QString eventHtml(const WeekLayout::Segment &segment)
 {
     const TPlannerItem &item = *segment.item;
-    QString html = item.Alarm.Active ? QStringLiteral("<div class=\"event alarm\">") : QStringLiteral("<div class=\"event\">");
+    QString html
+        = item.Alarm.Active ? QStringLiteral("<div class=\"event alarm\">") : QStringLiteral("<div class=\"event\">");
     html += QStringLiteral("<span class=\"time\">%1</span>").arg(segmentTime(segment).toHtmlEscaped());
     if (item.Subject.isEmpty())
         html += QStringLiteral("<span class=\"subject empty\">(bez tytułu)</span>");
@@ -85,7 +88,8 @@ QString WeekHtml(const WeekLayout &layout, const QString &title)
                      polish.toString(layout.dayAt(layout.days() - 1), QStringLiteral("d MMMM yyyy")));
     html += QStringLiteral("<table>\n<thead>\n<tr>");
     for (int day = 0; day < layout.days(); ++day)
-        html += QStringLiteral("<th>%1</th>").arg(WeekLayout::dayHeaderText(layout.dayAt(day)).trimmed().toHtmlEscaped());
+        html += QStringLiteral("<th>%1</th>")
+                    .arg(WeekLayout::dayHeaderText(layout.dayAt(day)).trimmed().toHtmlEscaped());
     html += QStringLiteral("</tr>\n</thead>\n<tbody>\n<tr>\n");
     for (int day = 0; day < layout.days(); ++day) {
         html += QStringLiteral("<td>\n");
@@ -111,7 +115,8 @@ bool WriteWeekHtml(const QString &path, const QString &html, QString *error)
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0 || !file.commit()) {
         if (error)
-            *error = QStringLiteral("Nie można zapisać planu do pliku „%1”: %2.").arg(path, failureReason(file.error()));
+            *error
+                = QStringLiteral("Nie można zapisać planu do pliku „%1”: %2.").arg(path, failureReason(file.error()));
         return false;
     }
     return true;

@@ -47,8 +47,8 @@ QString WeekLayout::dayHeaderText(const QDate &date)
 {
     const QLocale polish(QLocale::Polish, QLocale::Poland);
     const QChar separator = dateSeparator(polish);
-    return polish.toString(date, QStringLiteral(" dddd dd") + separator + QStringLiteral("MMM") + separator
-                                     + QStringLiteral("yyyy"));
+    return polish.toString(
+        date, QStringLiteral(" dddd dd") + separator + QStringLiteral("MMM") + separator + QStringLiteral("yyyy"));
 }
 
 QDateTime WeekLayout::rowTime(const QDate &date, int row)

@@ -13,15 +13,17 @@ class TPlannerItem;
 // events cut into one segment per day they cover, placed on the clock (a segment's top and bottom
 // are minutes from midnight as printed beside the rows, also on the nights the clocks change),
 // and events that overlap set side by side in lanes of their day.
-class WeekLayout {
+class WeekLayout
+{
 public:
     static constexpr int MinutesPerRow = 30;
     static constexpr int Rows = 48; // half-hour rows of a whole day
 
-    struct Segment {
+    struct Segment
+    {
         TPlannerItem *item;
         int day;
-        int top;    // minutes from the day's midnight
+        int top; // minutes from the day's midnight
         int bottom; // as drawn: at least one row below top, at most the next midnight
         bool startsHere;
         bool endsHere;

@@ -22,15 +22,15 @@ ContractorsPage::ContractorsPage(QWidget *parent) : QWidget(parent)
     lblTytul = makeTitle(QStringLiteral("         Lista klientów"), this);
     contractorGrid = makeGrid(QStringLiteral("DBAdvGrid1"), this);
     addContractorButton = makeButton(QStringLiteral("AdvGlowButton1"), QStringLiteral("Dodaj kontrahenta"),
-                                QStringLiteral("list-add"), this);
+                                     QStringLiteral("list-add"), this);
     editContractorButton = makeButton(QStringLiteral("AdvGlowButton2"), QStringLiteral("Edytuj kontrahenta"),
-                                QStringLiteral("document-edit"), this);
+                                      QStringLiteral("document-edit"), this);
     deleteContractorButton = makeButton(QStringLiteral("AdvGlowButton3"), QStringLiteral("Usuń kontrahenta"),
-                                QStringLiteral("list-remove"), this);
+                                        QStringLiteral("list-remove"), this);
     printContractorsButton = makeButton(QStringLiteral("AdvGlowButton7"), QStringLiteral("Drukuj kontrahentów"),
-                                QStringLiteral("document-print"), this);
+                                        QStringLiteral("document-print"), this);
     contractorDocumentsButton = makeButton(QStringLiteral("AdvGlowButton23"), QStringLiteral("Dokumenty"),
-                                 QStringLiteral("folder-documents"), this);
+                                           QStringLiteral("folder-documents"), this);
 
     lblSzukaj = new QLabel(QStringLiteral("Szukaj"), this);
     contractorSearchEdit = new QLineEdit(this);
@@ -48,7 +48,8 @@ ContractorsPage::ContractorsPage(QWidget *parent) : QWidget(parent)
     search->addWidget(lblSzukaj);
     search->addWidget(contractorSearchEdit);
 
-    QBoxLayout *bottom = makeButtonRow({addContractorButton, editContractorButton, deleteContractorButton, printContractorsButton, contractorDocumentsButton});
+    QBoxLayout *bottom = makeButtonRow({addContractorButton, editContractorButton, deleteContractorButton,
+                                        printContractorsButton, contractorDocumentsButton});
     bottom->addLayout(search);
 
     auto *layout = new QVBoxLayout(this);

@@ -10,7 +10,8 @@ class TRegisterLists;
 class TRegisterWindows;
 
 // Page 3 of the main window: the contractor list.
-class ContractorsPage : public QWidget {
+class ContractorsPage : public QWidget
+{
     Q_OBJECT
 public:
     explicit ContractorsPage(QWidget *parent = nullptr);

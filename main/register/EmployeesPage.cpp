@@ -1,5 +1,6 @@
 #include "EmployeesPage.h"
 
+#include "FieldLink.h"
 #include "PageParts.h"
 #include "RegisterEditors.h"
 #include "RegisterGrid.h"
@@ -7,7 +8,6 @@
 #include "RegisterReports.h"
 #include "RegisterWindows.h"
 #include "VacationWindow.h"
-#include "FieldLink.h"
 
 #include <QBoxLayout>
 #include <QDateTime>
@@ -46,33 +46,51 @@ EmployeesPage::EmployeesPage(QWidget *parent) : QWidget(parent)
     employeeSidePages = new QTabWidget(this);
     employeeSidePages->setObjectName(QStringLiteral("AdvPageControl1"));
 
-    addLatenessButton = makeButton(QStringLiteral("AdvGlowButton8"), QStringLiteral("Dodaj "), QStringLiteral("list-add"), nullptr);
-    editLatenessButton = makeButton(QStringLiteral("AdvGlowButton9"), QStringLiteral("Edytuj"), QStringLiteral("document-edit"), nullptr);
-    deleteLatenessButton = makeButton(QStringLiteral("AdvGlowButton10"), QStringLiteral("Usuń "), QStringLiteral("list-remove"), nullptr);
-    printLatenessesButton = makeButton(QStringLiteral("DBAdvGlowButton1"), QStringLiteral("Drukuj"), QStringLiteral("document-print"), nullptr);
-    tsSpoznienia = makeSidePage(QStringLiteral("tsSpoznienia"),
-                                makeButtonRow({addLatenessButton, editLatenessButton, deleteLatenessButton, printLatenessesButton}),
-                                latenessGrid, QStringLiteral("DBAdvGrid3"));
+    addLatenessButton
+        = makeButton(QStringLiteral("AdvGlowButton8"), QStringLiteral("Dodaj "), QStringLiteral("list-add"), nullptr);
+    editLatenessButton = makeButton(QStringLiteral("AdvGlowButton9"), QStringLiteral("Edytuj"),
+                                    QStringLiteral("document-edit"), nullptr);
+    deleteLatenessButton = makeButton(QStringLiteral("AdvGlowButton10"), QStringLiteral("Usuń "),
+                                      QStringLiteral("list-remove"), nullptr);
+    printLatenessesButton = makeButton(QStringLiteral("DBAdvGlowButton1"), QStringLiteral("Drukuj"),
+                                       QStringLiteral("document-print"), nullptr);
+    tsSpoznienia = makeSidePage(
+        QStringLiteral("tsSpoznienia"),
+        makeButtonRow({addLatenessButton, editLatenessButton, deleteLatenessButton, printLatenessesButton}),
+        latenessGrid, QStringLiteral("DBAdvGrid3"));
 
-    addSickLeaveButton = makeButton(QStringLiteral("AdvGlowButton11"), QStringLiteral("Dodaj "), QStringLiteral("list-add"), nullptr);
-    editSickLeaveButton = makeButton(QStringLiteral("AdvGlowButton12"), QStringLiteral("Edytuj "), QStringLiteral("document-edit"), nullptr);
-    deleteSickLeaveButton = makeButton(QStringLiteral("AdvGlowButton13"), QStringLiteral("Usuń "), QStringLiteral("list-remove"), nullptr);
-    printSickLeavesButton = makeButton(QStringLiteral("DBAdvGlowButton2"), QStringLiteral("Drukuj"), QStringLiteral("document-print"), nullptr);
-    tsL4 = makeSidePage(QStringLiteral("tsL4"),
-                        makeButtonRow({addSickLeaveButton, editSickLeaveButton, deleteSickLeaveButton, printSickLeavesButton}),
-                        sickLeaveGrid, QStringLiteral("DBAdvGrid4"));
+    addSickLeaveButton
+        = makeButton(QStringLiteral("AdvGlowButton11"), QStringLiteral("Dodaj "), QStringLiteral("list-add"), nullptr);
+    editSickLeaveButton = makeButton(QStringLiteral("AdvGlowButton12"), QStringLiteral("Edytuj "),
+                                     QStringLiteral("document-edit"), nullptr);
+    deleteSickLeaveButton = makeButton(QStringLiteral("AdvGlowButton13"), QStringLiteral("Usuń "),
+                                       QStringLiteral("list-remove"), nullptr);
+    printSickLeavesButton = makeButton(QStringLiteral("DBAdvGlowButton2"), QStringLiteral("Drukuj"),
+                                       QStringLiteral("document-print"), nullptr);
+    tsL4 = makeSidePage(
+        QStringLiteral("tsL4"),
+        makeButtonRow({addSickLeaveButton, editSickLeaveButton, deleteSickLeaveButton, printSickLeavesButton}),
+        sickLeaveGrid, QStringLiteral("DBAdvGrid4"));
 
-    addVacationButton = makeButton(QStringLiteral("AdvGlowButton19"), QStringLiteral("Dodaj "), QStringLiteral("list-add"), nullptr);
-    editVacationButton = makeButton(QStringLiteral("AdvGlowButton20"), QStringLiteral("Edytuj "), QStringLiteral("document-edit"), nullptr);
-    deleteVacationButton = makeButton(QStringLiteral("AdvGlowButton21"), QStringLiteral("Usuń "), QStringLiteral("list-remove"), nullptr);
-    printVacationsButton = makeButton(QStringLiteral("DBAdvGlowButton3"), QStringLiteral("Drukuj"), QStringLiteral("document-print"), nullptr);
-    tsUrlopy = makeSidePage(QStringLiteral("tsUrlopy"),
-                            makeButtonRow({addVacationButton, editVacationButton, deleteVacationButton, printVacationsButton}),
-                            vacationGrid, QStringLiteral("DBAdvGrid5"));
+    addVacationButton
+        = makeButton(QStringLiteral("AdvGlowButton19"), QStringLiteral("Dodaj "), QStringLiteral("list-add"), nullptr);
+    editVacationButton = makeButton(QStringLiteral("AdvGlowButton20"), QStringLiteral("Edytuj "),
+                                    QStringLiteral("document-edit"), nullptr);
+    deleteVacationButton = makeButton(QStringLiteral("AdvGlowButton21"), QStringLiteral("Usuń "),
+                                      QStringLiteral("list-remove"), nullptr);
+    printVacationsButton = makeButton(QStringLiteral("DBAdvGlowButton3"), QStringLiteral("Drukuj"),
+                                      QStringLiteral("document-print"), nullptr);
+    tsUrlopy = makeSidePage(
+        QStringLiteral("tsUrlopy"),
+        makeButtonRow({addVacationButton, editVacationButton, deleteVacationButton, printVacationsButton}),
+        vacationGrid, QStringLiteral("DBAdvGrid5"));
 
-    addEmployeeDocumentButton = makeButton(QStringLiteral("AdvGlowButton22"), QStringLiteral("Dodaj "), QStringLiteral("list-add"), nullptr);
-    deleteEmployeeDocumentButton = makeButton(QStringLiteral("AdvGlowButton24"), QStringLiteral("Usuń "), QStringLiteral("list-remove"), nullptr);
-    tsDokumenty = makeSidePage(QStringLiteral("tsDokumenty"), makeButtonRow({addEmployeeDocumentButton, deleteEmployeeDocumentButton}),
+    addEmployeeDocumentButton
+        = makeButton(QStringLiteral("AdvGlowButton22"), QStringLiteral("Dodaj "), QStringLiteral("list-add"), nullptr);
+    deleteEmployeeDocumentButton = makeButton(QStringLiteral("AdvGlowButton24"), QStringLiteral("Usuń "),
+                                              QStringLiteral("list-remove"), nullptr);
+    tsDokumenty = makeSidePage(QStringLiteral("tsDokumenty"),
+                               makeButtonRow({addEmployeeDocumentButton, deleteEmployeeDocumentButton}),
                                employeeDocumentGrid, QStringLiteral("DBAdvGrid9"));
 
     tsNotatki = new QWidget;
@@ -98,19 +116,20 @@ EmployeesPage::EmployeesPage(QWidget *parent) : QWidget(parent)
     splitter->setStretchFactor(1, 2);
 
     addEmployeeButton = makeButton(QStringLiteral("AdvGlowButton4"), QStringLiteral("Dodaj pracownika"),
-                                QStringLiteral("contact-new"), this);
+                                   QStringLiteral("contact-new"), this);
     editEmployeeButton = makeButton(QStringLiteral("AdvGlowButton5"), QStringLiteral("Edytuj pracownika"),
-                                QStringLiteral("document-edit"), this);
+                                    QStringLiteral("document-edit"), this);
     deleteEmployeeButton = makeButton(QStringLiteral("AdvGlowButton6"), QStringLiteral("Usuń pracownika"),
-                                QStringLiteral("list-remove"), this);
+                                      QStringLiteral("list-remove"), this);
     printEmployeesButton = makeButton(QStringLiteral("AdvGlowButton14"), QStringLiteral("Drukuj listę"),
-                                 QStringLiteral("document-print"), this);
+                                      QStringLiteral("document-print"), this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 6, 6);
     layout->addWidget(lblTytul);
     layout->addWidget(splitter, 1);
-    layout->addLayout(makeButtonRow({addEmployeeButton, editEmployeeButton, deleteEmployeeButton, printEmployeesButton}));
+    layout->addLayout(
+        makeButtonRow({addEmployeeButton, editEmployeeButton, deleteEmployeeButton, printEmployeesButton}));
 }
 
 void EmployeesPage::Bind(TRegisterLists *lists, TRegisterWindows *windows)
@@ -131,15 +150,16 @@ void EmployeesPage::bindGrids()
                       {QStringLiteral("URLOP"), QStringLiteral("Dni urlopu"), 64},
                       {QStringLiteral("URLOPUZAOST"), QStringLiteral("Urlop dostępny"), 64},
                       {QStringLiteral("STANOWISKO"), QString(), 64}});
-    BindRegisterGrid(latenessGrid, m_lists->dsspoznien,
-                     {{QStringLiteral("DATA"), QStringLiteral("Data"), 64},
-                      {QStringLiteral("OPIS"), QStringLiteral("Opis"), 352}});
+    BindRegisterGrid(
+        latenessGrid, m_lists->dsspoznien,
+        {{QStringLiteral("DATA"), QStringLiteral("Data"), 64}, {QStringLiteral("OPIS"), QStringLiteral("Opis"), 352}});
     BindRegisterGrid(sickLeaveGrid, m_lists->dsl4,
                      {{QStringLiteral("DATAROZ"), QStringLiteral("Data rozpoczęcia"), 150},
                       {QStringLiteral("DATAZAK"), QStringLiteral("Data zakończenia"), 150},
                       {QStringLiteral("ILEDNI"), QStringLiteral("Ilość dni"), 120}});
-    BindRegisterGrid(vacationGrid, m_lists->dsurlop,
-                     {{QStringLiteral("OD"), QStringLiteral("Od"), 210}, {QStringLiteral("DOK"), QStringLiteral("Do"), 200}});
+    BindRegisterGrid(
+        vacationGrid, m_lists->dsurlop,
+        {{QStringLiteral("OD"), QStringLiteral("Od"), 210}, {QStringLiteral("DOK"), QStringLiteral("Do"), 200}});
     BindRegisterGrid(employeeDocumentGrid, m_lists->dsmydoc, {{QStringLiteral("NAZWA"), QStringLiteral("Nazwa"), 400}});
 }
 

@@ -12,7 +12,8 @@ class TRegisterWindows;
 
 // Page 4 of the main window: the employee list with the selected employee's latenesses, sick
 // leaves, vacations, documents and notes on side pages.
-class EmployeesPage : public QWidget {
+class EmployeesPage : public QWidget
+{
     Q_OBJECT
 public:
     explicit EmployeesPage(QWidget *parent = nullptr);

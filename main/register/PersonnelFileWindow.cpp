@@ -1,9 +1,9 @@
 #include "PersonnelFileWindow.h"
 
+#include "FieldLink.h"
 #include "RegisterEditors.h"
 #include "RegisterGrid.h"
 #include "RegisterLists.h"
-#include "FieldLink.h"
 
 #include <QDate>
 #include <QDateEdit>
@@ -16,15 +16,15 @@
 #include <QVBoxLayout>
 
 namespace {
-QString s(const char *text) { return QString::fromUtf8(text); }
+QString s(const char *text)
+{
+    return QString::fromUtf8(text);
+}
 } // namespace
 
 Takta::Takta(TRegisterLists *lists, TZatrudnienie *employmentEditor, TDzieci *childEditor, QWidget *parent)
-    : TRegisterEditor(lists->dsakta, s("Akta osobowe"), CloseBox::Hidden, parent),
-      m_lists(lists),
-      m_employmentEditor(employmentEditor),
-      m_childEditor(childEditor),
-      m_pages(new QTabWidget(this)),
+    : TRegisterEditor(lists->dsakta, s("Akta osobowe"), CloseBox::Hidden, parent), m_lists(lists),
+      m_employmentEditor(employmentEditor), m_childEditor(childEditor), m_pages(new QTabWidget(this)),
       m_employmentGrid(NewRegisterGrid(this, lists->dszatr,
                                        {{s("OD"), s("Od"), 64},
                                         {s("DOZAT"), s("Do"), 64},
@@ -93,8 +93,8 @@ QWidget *Takta::listPage(QTableView *grid, const QString &prefix, void (Takta::*
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     auto *buttons = new QHBoxLayout;
-    const QList<QPair<QString, void (Takta::*)()>> commands = {
-        {s("Dodaj "), add}, {s("Edytuj "), edit}, {s("Usuń "), remove}};
+    const QList<QPair<QString, void (Takta::*)()>> commands
+        = {{s("Dodaj "), add}, {s("Edytuj "), edit}, {s("Usuń "), remove}};
     const QStringList names = {s("Dodaj"), s("Edytuj"), s("Usun")};
     for (int i = 0; i < commands.size(); ++i) {
         auto *button = new QPushButton(commands.at(i).first, page);

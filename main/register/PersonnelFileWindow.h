@@ -12,7 +12,8 @@ class TZatrudnienie;
 // The personnel-file window: the fields of the current file of `qakta` on several pages, and
 // the file's employment periods and children, which their own editors store at once. Hidden,
 // not destroyed, when closed, so it opens again on the page that was in front.
-class Takta : public TRegisterEditor {
+class Takta : public TRegisterEditor
+{
     Q_OBJECT
 public:
     Takta(TRegisterLists *lists, TZatrudnienie *employmentEditor, TDzieci *childEditor, QWidget *parent);

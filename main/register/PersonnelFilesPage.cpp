@@ -1,10 +1,10 @@
 #include "PersonnelFilesPage.h"
 
 #include "PageParts.h"
+#include "PersonnelFileWindow.h"
 #include "RegisterGrid.h"
 #include "RegisterLists.h"
 #include "RegisterWindows.h"
-#include "PersonnelFileWindow.h"
 
 #include <QBoxLayout>
 #include <QDate>
@@ -20,19 +20,20 @@ PersonnelFilesPage::PersonnelFilesPage(QWidget *parent) : QWidget(parent)
     lblTytul = makeTitle(QStringLiteral("         Lista Pracowników"), this);
     personnelFileGrid = makeGrid(QStringLiteral("DBAdvGrid6"), this);
     addPersonnelFileButton = makeButton(QStringLiteral("AdvGlowButton15"), QStringLiteral("Dodaj pracownika"),
-                                 QStringLiteral("contact-new"), this);
+                                        QStringLiteral("contact-new"), this);
     editPersonnelFileButton = makeButton(QStringLiteral("AdvGlowButton16"), QStringLiteral("Edytuj pracownika"),
-                                 QStringLiteral("document-edit"), this);
+                                         QStringLiteral("document-edit"), this);
     deletePersonnelFileButton = makeButton(QStringLiteral("AdvGlowButton17"), QStringLiteral("Usuń pracownika"),
-                                 QStringLiteral("list-remove"), this);
+                                           QStringLiteral("list-remove"), this);
     personnelFileDocumentsButton = makeButton(QStringLiteral("AdvGlowButton25"), QStringLiteral("Dokumenty"),
-                                 QStringLiteral("folder-documents"), this);
+                                              QStringLiteral("folder-documents"), this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 6, 6);
     layout->addWidget(lblTytul);
     layout->addWidget(personnelFileGrid, 1);
-    layout->addLayout(makeButtonRow({addPersonnelFileButton, editPersonnelFileButton, deletePersonnelFileButton, personnelFileDocumentsButton}));
+    layout->addLayout(makeButtonRow(
+        {addPersonnelFileButton, editPersonnelFileButton, deletePersonnelFileButton, personnelFileDocumentsButton}));
 }
 
 void PersonnelFilesPage::Bind(TRegisterLists *lists, TRegisterWindows *windows)

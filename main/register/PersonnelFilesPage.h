@@ -9,7 +9,8 @@ class TRegisterLists;
 class TRegisterWindows;
 
 // Page 5 of the main window: the personnel files.
-class PersonnelFilesPage : public QWidget {
+class PersonnelFilesPage : public QWidget
+{
     Q_OBJECT
 public:
     explicit PersonnelFilesPage(QWidget *parent = nullptr);

@@ -15,7 +15,8 @@ class TDataSource;
 // never starts, deletes or reads rows itself: the command that opens it has put the list on
 // the right row. A store the database refuses leaves the window open with the row pending
 // (the error reaches the general error display).
-class TRegisterEditor : public QDialog {
+class TRegisterEditor : public QDialog
+{
     Q_OBJECT
 public:
     enum class CloseBox { Shown, Hidden };

@@ -7,7 +7,10 @@
 #include <QScreen>
 
 namespace {
-QString s(const char *text) { return QString::fromUtf8(text); }
+QString s(const char *text)
+{
+    return QString::fromUtf8(text);
+}
 } // namespace
 
 TListakontakt::TListakontakt(TRegisterLists *lists, QWidget *parent)
@@ -29,8 +32,8 @@ TPracownicy::TPracownicy(TRegisterLists *lists, QWidget *parent)
     : TRegisterEditor(lists->dspracownik, s("Pracownicy"), CloseBox::Hidden, parent)
 {
     addRow({{s("Nazwisko i imię"), textField(s("NAZWISKOIMIE"), 255)}});
-    addRow({{s("Data zatrudnienia"), dateField(s("DATAZAT"))},
-            {s("Data końca umowy"), dateField(s("DATAKONCAUMOWY"))}});
+    addRow(
+        {{s("Data zatrudnienia"), dateField(s("DATAZAT"))}, {s("Data końca umowy"), dateField(s("DATAKONCAUMOWY"))}});
     addRow({{s("Liczba dni urlopu"), integerField(s("URLOP"))},
             {s("Liczba pozostałych dni urlopu"), integerField(s("URLOPUZAOST"))}});
     addRow({{s("Stanowisko"), textField(s("STANOWISKO"))}});

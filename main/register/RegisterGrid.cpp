@@ -4,9 +4,9 @@
 #include <QHeaderView>
 #include <QStyle>
 
-#include <algorithm>
 #include <QSettings>
 #include <QTableView>
+#include <algorithm>
 
 namespace {
 
@@ -19,8 +19,7 @@ QList<TGridColumn> fittedToFont(const QTableView *grid, QList<TGridColumn> colum
     headerFont.setBold(true);
     const QFontMetrics header(headerFont);
     const int padding = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin) + 8;
-    const int date = grid->fontMetrics().horizontalAdvance(
-                         TDataSetModel::displayText(QDate(2000, 12, 28))) + padding;
+    const int date = grid->fontMetrics().horizontalAdvance(TDataSetModel::displayText(QDate(2000, 12, 28))) + padding;
     for (TGridColumn &column : columns) {
         const int narrowest = column.width <= 64 ? date : 0;
         column.width = std::max({column.width, header.horizontalAdvance(column.title) + padding, narrowest});

@@ -13,9 +13,9 @@ const QString kContractorsSql = QStringLiteral("select * from klienci order by n
 // VARCHAR); without it the server sizes it after NAZWA and a long search text would fail
 // instead of finding nothing.
 const int kSearchPatternLength = 8191;
-const QString kContractorSearchSql = QStringLiteral(
-    "select * from klienci where upper(nazwa) like upper(cast(:wzor as varchar(%1))) order by nazwa")
-                                         .arg(kSearchPatternLength);
+const QString kContractorSearchSql
+    = QStringLiteral("select * from klienci where upper(nazwa) like upper(cast(:wzor as varchar(%1))) order by nazwa")
+          .arg(kSearchPatternLength);
 
 // Rows of the tables without a key of their own are written back by the surrogate key that
 // the schema fills, which no list or report shows.
@@ -28,28 +28,16 @@ void keyedByRowId(TDataSet *list, const QString &table)
 } // namespace
 
 TRegisterLists::TRegisterLists(const QString &connectionName, QObject *parent)
-    : QObject(parent),
-      qklienci(new TDataSet(connectionName, this)),
-      qpracownik(new TDataSet(connectionName, this)),
-      qspoznien(new TDataSet(connectionName, this)),
-      ql4(new TDataSet(connectionName, this)),
-      qurlopy(new TDataSet(connectionName, this)),
-      qakta(new TDataSet(connectionName, this)),
-      qzatr(new TDataSet(connectionName, this)),
-      qdzieci(new TDataSet(connectionName, this)),
-      qmydoc(new TDataSet(connectionName, this)),
-      qmydoc2(new TDataSet(connectionName, this)),
-      qmydoc3(new TDataSet(connectionName, this)),
-      Dsklienci(new TDataSource(qklienci, this)),
-      dspracownik(new TDataSource(qpracownik, this)),
-      dsspoznien(new TDataSource(qspoznien, this)),
-      dsl4(new TDataSource(ql4, this)),
-      dsurlop(new TDataSource(qurlopy, this)),
-      dsakta(new TDataSource(qakta, this)),
-      dszatr(new TDataSource(qzatr, this)),
-      dsdzieci(new TDataSource(qdzieci, this)),
-      dsmydoc(new TDataSource(qmydoc, this)),
-      dsmydoc2(new TDataSource(qmydoc2, this)),
+    : QObject(parent), qklienci(new TDataSet(connectionName, this)), qpracownik(new TDataSet(connectionName, this)),
+      qspoznien(new TDataSet(connectionName, this)), ql4(new TDataSet(connectionName, this)),
+      qurlopy(new TDataSet(connectionName, this)), qakta(new TDataSet(connectionName, this)),
+      qzatr(new TDataSet(connectionName, this)), qdzieci(new TDataSet(connectionName, this)),
+      qmydoc(new TDataSet(connectionName, this)), qmydoc2(new TDataSet(connectionName, this)),
+      qmydoc3(new TDataSet(connectionName, this)), Dsklienci(new TDataSource(qklienci, this)),
+      dspracownik(new TDataSource(qpracownik, this)), dsspoznien(new TDataSource(qspoznien, this)),
+      dsl4(new TDataSource(ql4, this)), dsurlop(new TDataSource(qurlopy, this)), dsakta(new TDataSource(qakta, this)),
+      dszatr(new TDataSource(qzatr, this)), dsdzieci(new TDataSource(qdzieci, this)),
+      dsmydoc(new TDataSource(qmydoc, this)), dsmydoc2(new TDataSource(qmydoc2, this)),
       dsmydoc3(new TDataSource(qmydoc3, this))
 {
     keyedByRowId(qklienci, QStringLiteral("klienci"));

@@ -8,7 +8,8 @@
 // The register lists the main window keeps open for the whole run: one query per register
 // table on the connection `pilot`, each with the data source that grids, entry fields and
 // reports bind to. Detail lists follow the current employee or personnel file.
-class TRegisterLists : public QObject {
+class TRegisterLists : public QObject
+{
     Q_OBJECT
 public:
     explicit TRegisterLists(const QString &connectionName, QObject *parent = nullptr);

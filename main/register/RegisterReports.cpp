@@ -9,7 +9,10 @@
 
 namespace {
 
-QString s(const char *text) { return QString::fromUtf8(text); }
+QString s(const char *text)
+{
+    return QString::fromUtf8(text);
+}
 
 const Qt::Alignment kTopLeft = Qt::AlignLeft | Qt::AlignTop;
 const QString kMonthFirst = QStringLiteral("MM.dd.yyyy");
@@ -52,24 +55,30 @@ namespace RegisterReports {
 const TRegisterReport &frpracownicy()
 {
     static const TRegisterReport report{
-        s("frpracownicy"), &TRegisterLists::qpracownik, s("Lista pracowników"), false, QPageLayout::Portrait, 5,
+        s("frpracownicy"),
+        &TRegisterLists::qpracownik,
+        s("Lista pracowników"),
+        false,
+        QPageLayout::Portrait,
+        5,
         {column(s("Nazwisko i imię"), s("{NAZWISKOIMIE}"), 72),
          column(s("Data zatrudnienia"), s("{DATAZAT}"), 29, Qt::AlignCenter, kMonthFirst),
          column(s("Data końca umowy"), s("{DATAKONCAUMOWY}"), 34, Qt::AlignCenter, kMonthFirst),
-         column(s("Liczba dni urlopu"), s("{URLOP}"), 29),
-         column(s("Pozostały urlop"), s("{URLOPUZAOST}"), 26)}};
+         column(s("Liczba dni urlopu"), s("{URLOP}"), 29), column(s("Pozostały urlop"), s("{URLOPUZAOST}"), 26)}};
     return report;
 }
 
 const TRegisterReport &frkontrahenci()
 {
     static const TRegisterReport report{
-        s("frkontrahenci"), &TRegisterLists::qklienci, s("Lista Kontrachentów"), false, QPageLayout::Landscape, 10,
-        {column(s("Nazwa"), s("{NAZWA}"), 74),
-         column(s("Adres"), s("{ULICA}\n{KOD} {MIEJSCOWOSC}"), 85),
-         column(s("NIP"), s("{NIP}"), 26),
-         column(s("Regon"), s("{REGON}"), 33),
-         column(s("Telefon"), s("{TEL1}"), 26),
+        s("frkontrahenci"),
+        &TRegisterLists::qklienci,
+        s("Lista Kontrachentów"),
+        false,
+        QPageLayout::Landscape,
+        10,
+        {column(s("Nazwa"), s("{NAZWA}"), 74), column(s("Adres"), s("{ULICA}\n{KOD} {MIEJSCOWOSC}"), 85),
+         column(s("NIP"), s("{NIP}"), 26), column(s("Regon"), s("{REGON}"), 33), column(s("Telefon"), s("{TEL1}"), 26),
          column(s("Strona www"), s("{STRONA}"), 33)}};
     return report;
 }
@@ -77,7 +86,12 @@ const TRegisterReport &frkontrahenci()
 const TRegisterReport &frspoznienia()
 {
     static const TRegisterReport report{
-        s("frspoznienia"), &TRegisterLists::qspoznien, s("Spóźnienia"), true, QPageLayout::Portrait, 5,
+        s("frspoznienia"),
+        &TRegisterLists::qspoznien,
+        s("Spóźnienia"),
+        true,
+        QPageLayout::Portrait,
+        5,
         {column(s("Data"), s("{DATA}"), 72, kTopLeft), column(s("Opis"), s("{OPIS}"), 118)}};
     return report;
 }
@@ -85,7 +99,12 @@ const TRegisterReport &frspoznienia()
 const TRegisterReport &frl4()
 {
     static const TRegisterReport report{
-        s("frl4"), &TRegisterLists::ql4, s("Zwolnienia L4"), true, QPageLayout::Portrait, 5,
+        s("frl4"),
+        &TRegisterLists::ql4,
+        s("Zwolnienia L4"),
+        true,
+        QPageLayout::Portrait,
+        5,
         {column(s("Od kiedy"), s("{DATAROZ}"), 92, kTopLeft), column(s("Do kiedy"), s("{DATAZAK}"), 98)}};
     return report;
 }
@@ -93,7 +112,12 @@ const TRegisterReport &frl4()
 const TRegisterReport &frurlopy()
 {
     static const TRegisterReport report{
-        s("frurlopy"), &TRegisterLists::qurlopy, s("Urlopy"), true, QPageLayout::Portrait, 5,
+        s("frurlopy"),
+        &TRegisterLists::qurlopy,
+        s("Urlopy"),
+        true,
+        QPageLayout::Portrait,
+        5,
         {column(s("Od kiedy"), s("{OD}"), 92, kTopLeft), column(s("Do kiedy"), s("{DOK}"), 98)}};
     return report;
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ReportRenderer.h"
 #include "RegisterLists.h"
-
+#include "ReportRenderer.h"
 
 // The five printed lists of the register, as data: which list they print, their title and
 // their columns. A column's content names the fields it prints as {FIELD}; dates print in the
 // desktop's short form unless the column gives a format of its own.
-struct TRegisterReportColumn {
+struct TRegisterReportColumn
+{
     QString header;
     QString content;
     double width; // millimetres
@@ -15,7 +15,8 @@ struct TRegisterReportColumn {
     QString dateFormat;
 };
 
-struct TRegisterReport {
+struct TRegisterReport
+{
     QString name;
     TDataSet *const TRegisterLists::*list; // the rows it prints
     QString title;

@@ -1,15 +1,14 @@
 #include "RegisterWindows.h"
 
-#include "RegisterEditors.h"
 #include "PersonnelFileWindow.h"
+#include "RegisterEditors.h"
 #include "VacationWindow.h"
 
 #include <QWidget>
 
 TRegisterWindows::TRegisterWindows(TRegisterLists *lists, QWidget *mainWindow)
     : QObject(mainWindow), m_lists(lists), m_mainWindow(mainWindow)
-{
-}
+{}
 
 template <typename Window>
 Window *TRegisterWindows::made(QPointer<Window> &window)
@@ -19,13 +18,34 @@ Window *TRegisterWindows::made(QPointer<Window> &window)
     return window;
 }
 
-TListakontakt *TRegisterWindows::Listakontakt() { return made(m_listakontakt); }
-TPracownicy *TRegisterWindows::Pracownicy() { return made(m_pracownicy); }
-Tspoznienia *TRegisterWindows::spoznienia() { return made(m_spoznienia); }
-Tl4 *TRegisterWindows::l4() { return made(m_l4); }
-TDzieci *TRegisterWindows::Dzieci() { return made(m_dzieci); }
-TZatrudnienie *TRegisterWindows::Zatrudnienie() { return made(m_zatrudnienie); }
-Turlopy *TRegisterWindows::urlopy() { return made(m_urlopy); }
+TListakontakt *TRegisterWindows::Listakontakt()
+{
+    return made(m_listakontakt);
+}
+TPracownicy *TRegisterWindows::Pracownicy()
+{
+    return made(m_pracownicy);
+}
+Tspoznienia *TRegisterWindows::spoznienia()
+{
+    return made(m_spoznienia);
+}
+Tl4 *TRegisterWindows::l4()
+{
+    return made(m_l4);
+}
+TDzieci *TRegisterWindows::Dzieci()
+{
+    return made(m_dzieci);
+}
+TZatrudnienie *TRegisterWindows::Zatrudnienie()
+{
+    return made(m_zatrudnienie);
+}
+Turlopy *TRegisterWindows::urlopy()
+{
+    return made(m_urlopy);
+}
 
 // The personnel-file window opens the employment and children editors.
 Takta *TRegisterWindows::akta()

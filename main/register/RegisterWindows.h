@@ -17,7 +17,8 @@ class TZatrudnienie;
 // The register editor windows over the main window, shown by the commands of the register pages.
 // Each is made, hidden, the first time it is asked for and then kept, so it is only shown and
 // hidden from then on; none holds data of its own.
-class TRegisterWindows : public QObject {
+class TRegisterWindows : public QObject
+{
     Q_OBJECT
 public:
     TRegisterWindows(TRegisterLists *lists, QWidget *mainWindow);

@@ -5,7 +5,8 @@
 class TRegisterLists;
 
 // The vacation editor: "Ok" stores the vacation and runs the vacation accounting.
-class Turlopy : public TRegisterEditor {
+class Turlopy : public TRegisterEditor
+{
     Q_OBJECT
 public:
     Turlopy(TRegisterLists *lists, QWidget *parent);

@@ -12,8 +12,7 @@ const QString kBalance = QStringLiteral("URLOPUZAOST");
 
 TVacationAccounting::TVacationAccounting(TDataSet *vacations, TDataSet *employees)
     : m_vacations(vacations), m_employees(employees)
-{
-}
+{}
 
 int TVacationAccounting::wholeDaysBetweenDates() const
 {
@@ -49,5 +48,5 @@ void TVacationAccounting::Run()
     m_employees->post();
     m_vacations->post();
     ShowMessage(QStringLiteral("Pozostało ") + QString::number(m_employees->value(kBalance).toInt())
-                     + QStringLiteral(" dni urlopu"));
+                + QStringLiteral(" dni urlopu"));
 }

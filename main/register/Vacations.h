@@ -8,7 +8,8 @@ class TDataSet;
 // `vacations` and takes its days off the balance (URLOPUZAOST) of the current row of
 // `employees` when the balance allows it. Tells the user the outcome in a plain message box.
 // Throws DbError; a failure while storing the vacation changes nothing else.
-class TVacationAccounting {
+class TVacationAccounting
+{
 public:
     TVacationAccounting(TDataSet *vacations, TDataSet *employees);
     void Run();
@@ -22,4 +23,3 @@ private:
     TDataSet *m_vacations;
     TDataSet *m_employees;
 };
-

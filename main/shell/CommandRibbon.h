@@ -8,7 +8,8 @@ class QToolBar;
 
 // The command bars as a ribbon: one tab per bar, large buttons, and a small quick-access bar
 // in the corner. The ribbon holds the window's actions; it runs nothing itself.
-class TCommandRibbon : public QTabWidget {
+class TCommandRibbon : public QTabWidget
+{
     Q_OBJECT
 public:
     explicit TCommandRibbon(QWidget *parent = nullptr);

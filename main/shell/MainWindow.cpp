@@ -1,29 +1,29 @@
 #include "MainWindow.h"
 
+#include "AccessKeys.h"
 #include "CommandRibbon.h"
-#include "NavigationBar.h"
+#include "Database.h"
+#include "DatabaseModule.h"
+#include "KompendoApplication.h"
 #include "Look.h"
+#include "NavigationBar.h"
 #include "SmoothDock.h"
 #include "catalogue/AdminPanel.h"
 #include "catalogue/CategoryCommands.h"
-#include "catalogue/DocumentsPage.h"
-#include "catalogue/MyDocumentsPage.h"
 #include "catalogue/DocumentsModule.h"
+#include "catalogue/DocumentsPage.h"
 #include "catalogue/DocumentsWindow.h"
 #include "catalogue/EmployeeDocuments.h"
+#include "catalogue/MyDocumentsPage.h"
 #include "catalogue/SearchWindow.h"
-#include "DatabaseModule.h"
-#include "Database.h"
 #include "planner/PlannerPage.h"
 #include "register/ContractorsPage.h"
 #include "register/EmployeesPage.h"
 #include "register/PersonnelFilesPage.h"
-#include "tools/Launchers.h"
 #include "register/RegisterLists.h"
 #include "register/RegisterWindows.h"
+#include "tools/Launchers.h"
 #include "tools/WebPage.h"
-#include "KompendoApplication.h"
-#include "AccessKeys.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -40,7 +40,8 @@
 namespace {
 
 // How a category command looks; what it lists comes from CommandSetCategories(), in the same order.
-struct CategoryCommand {
+struct CategoryCommand
+{
     const char *caption; // with its access key
     const char *icon;
 };
@@ -66,7 +67,8 @@ const CategoryCommand CategoryCommands[TForm1::CategoryCommandCount] = {
 };
 
 // How a dock item looks; what items 0-9 list comes from DockCategories(), in the same order.
-struct DockItem {
+struct DockItem
+{
     const char *caption;
     const char *icon;
 };
@@ -158,8 +160,9 @@ void TForm1::BuildPages()
 
 void TForm1::BuildNavigationBar()
 {
-    navigationBar = new TNavigationBar(QStringLiteral("Aplikacje Velno"),
-                                      QList<PictureItem>(std::begin(NavigationItems), std::end(NavigationItems)), this);
+    navigationBar
+        = new TNavigationBar(QStringLiteral("Aplikacje Velno"),
+                             QList<PictureItem>(std::begin(NavigationItems), std::end(NavigationItems)), this);
     navigationBar->setObjectName(QStringLiteral("InspectorBar1"));
     navigationBar->setFixedWidth(NavigationBarWidth);
     connect(navigationBar, &TNavigationBar::itemClicked, this, &TForm1::navigationBarItemClick);
@@ -212,18 +215,20 @@ void TForm1::BuildCommands()
                            actZnajdzDokument->toolTip());
     connect(actSzukaj, &QAction::triggered, actZnajdzDokument, &QAction::trigger);
 
-    plannerAction = makeAction(QStringLiteral("Action21"), QStringLiteral("&Terminarz"), QStringLiteral("x-office-calendar"));
-    invoicingAction = makeAction(QStringLiteral("Action18"), QStringLiteral("&Rachmo"), QStringLiteral("x-office-spreadsheet"));
+    plannerAction
+        = makeAction(QStringLiteral("Action21"), QStringLiteral("&Terminarz"), QStringLiteral("x-office-calendar"));
+    invoicingAction
+        = makeAction(QStringLiteral("Action18"), QStringLiteral("&Rachmo"), QStringLiteral("x-office-spreadsheet"));
     actMojeDokumenty = makeAction(QStringLiteral("actMojeDokumenty"), QStringLiteral("&Moje dokumenty"),
                                   QStringLiteral("folder-documents"), QStringLiteral("Moje dokumenty"));
     calculatorAction = makeAction(QStringLiteral("Action19"), QStringLiteral("&Kalkulator"),
-                          QStringLiteral("accessories-calculator"));
+                                  QStringLiteral("accessories-calculator"));
     textEditorAction = makeAction(QStringLiteral("Action20"), QStringLiteral("&Notatnik"),
-                          QStringLiteral("accessories-text-editor"));
+                                  QStringLiteral("accessories-text-editor"));
     actPanelAdm = makeAction(QStringLiteral("actPanelAdm"), QStringLiteral("&Panel administracyjny"),
                              QStringLiteral("preferences-system"));
     networkSettingsAction = makeAction(QStringLiteral("Action22"), QStringLiteral("K&onfiguracja sieci"),
-                          QStringLiteral("preferences-system-network"));
+                                       QStringLiteral("preferences-system-network"));
     helpAction = makeAction(QStringLiteral("Action23"), QStringLiteral("&Pomoc"), QStringLiteral("help-browser"));
 
     connect(plannerAction, &QAction::triggered, this, &TForm1::plannerActionExecute);
@@ -243,7 +248,8 @@ void TForm1::BuildCommandBars()
     CommandBars->addBar(QStringLiteral("Narzędzia"), QStringLiteral("ToolsBar"),
                         {plannerAction, invoicingAction, actMojeDokumenty, calculatorAction, textEditorAction});
     CommandBars->addBar(QStringLiteral("Administracja"), QStringLiteral("AdministrationBar"), {actPanelAdm});
-    CommandBars->addBar(QStringLiteral("Ustawienia i pomoc"), QStringLiteral("SettingsBar"), {networkSettingsAction, helpAction});
+    CommandBars->addBar(QStringLiteral("Ustawienia i pomoc"), QStringLiteral("SettingsBar"),
+                        {networkSettingsAction, helpAction});
     CommandBars->quickAccessBar()->addAction(CategoryActions.first());
 }
 
@@ -254,7 +260,9 @@ void TForm1::BuildMenus()
     documents->addActions(CategoryActions);
     documents->addSeparator();
     documents->addAction(actSzukaj);
-    menuBar()->addMenu(QStringLiteral("&Narzędzia"))->addActions({plannerAction, invoicingAction, actMojeDokumenty, calculatorAction, textEditorAction});
+    menuBar()
+        ->addMenu(QStringLiteral("&Narzędzia"))
+        ->addActions({plannerAction, invoicingAction, actMojeDokumenty, calculatorAction, textEditorAction});
     menuBar()->addMenu(QStringLiteral("&Administracja"))->addAction(actPanelAdm);
     menuBar()->addMenu(QStringLiteral("U&stawienia i pomoc"))->addActions({networkSettingsAction, helpAction});
 }
@@ -366,12 +374,18 @@ TDokumenty *TForm1::Dokumenty()
 QWidget *TForm1::page(int index)
 {
     switch (index) {
-    case PageDocuments: return tsDok();
-    case PageMyDocuments: return tsMojeDok();
-    case PageContractors: return contractorsPage();
-    case PageEmployees: return employeesPage();
-    case PagePersonnelFiles: return personnelFilesPage();
-    default: return pages->widget(index);
+    case PageDocuments:
+        return tsDok();
+    case PageMyDocuments:
+        return tsMojeDok();
+    case PageContractors:
+        return contractorsPage();
+    case PageEmployees:
+        return employeesPage();
+    case PagePersonnelFiles:
+        return personnelFilesPage();
+    default:
+        return pages->widget(index);
     }
 }
 
@@ -395,11 +409,26 @@ Page *TForm1::built(Page *&page, int index)
     return page;
 }
 
-DocumentsPage *TForm1::tsDok() { return built(m_tsDok, PageDocuments); }
-MyDocumentsPage *TForm1::tsMojeDok() { return built(m_tsMojeDok, PageMyDocuments); }
-ContractorsPage *TForm1::contractorsPage() { return built(m_contractorsPage, PageContractors); }
-EmployeesPage *TForm1::employeesPage() { return built(m_employeesPage, PageEmployees); }
-PersonnelFilesPage *TForm1::personnelFilesPage() { return built(m_personnelFilesPage, PagePersonnelFiles); }
+DocumentsPage *TForm1::tsDok()
+{
+    return built(m_tsDok, PageDocuments);
+}
+MyDocumentsPage *TForm1::tsMojeDok()
+{
+    return built(m_tsMojeDok, PageMyDocuments);
+}
+ContractorsPage *TForm1::contractorsPage()
+{
+    return built(m_contractorsPage, PageContractors);
+}
+EmployeesPage *TForm1::employeesPage()
+{
+    return built(m_employeesPage, PageEmployees);
+}
+PersonnelFilesPage *TForm1::personnelFilesPage()
+{
+    return built(m_personnelFilesPage, PagePersonnelFiles);
+}
 
 void TForm1::bindPage(DocumentsPage *page)
 {
@@ -452,17 +481,38 @@ void TForm1::ShowMyDocuments()
 void TForm1::navigationBarItemClick(int index)
 {
     switch (index) {
-    case 0: ShowPage(PageEmployees); break;
-    case 1: ShowPage(PageContractors); break;
-    case 2: ShowPage(PagePersonnelFiles); break;
-    case 3: Launchers::StartCalculator(); break;
-    case 4: Launchers::StartTextEditor(); break;
-    case 5: ShowMyDocuments(); break;
-    case 6: Launchers::StartConfigurator(); break;
-    case 7: ShowPage(PagePlanner); break;
-    case 8: Launchers::StartInvoicing(); break;
-    case 9: ShowPage(PageWeb); break;
-    default: break;
+    case 0:
+        ShowPage(PageEmployees);
+        break;
+    case 1:
+        ShowPage(PageContractors);
+        break;
+    case 2:
+        ShowPage(PagePersonnelFiles);
+        break;
+    case 3:
+        Launchers::StartCalculator();
+        break;
+    case 4:
+        Launchers::StartTextEditor();
+        break;
+    case 5:
+        ShowMyDocuments();
+        break;
+    case 6:
+        Launchers::StartConfigurator();
+        break;
+    case 7:
+        ShowPage(PagePlanner);
+        break;
+    case 8:
+        Launchers::StartInvoicing();
+        break;
+    case 9:
+        ShowPage(PageWeb);
+        break;
+    default:
+        break;
     }
 }
 

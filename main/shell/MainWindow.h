@@ -24,7 +24,8 @@ class TDokumenty;
 
 // The main window "KOMPENDO": navigation bar on the left, category dock along the bottom, the
 // command bars on top and the seven pages in between, switched without tabs.
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow
+{
     Q_OBJECT
 public:
     enum PageIndex {
@@ -116,8 +117,7 @@ private:
     void BuildCommandBars();
     void BuildMenus();
     void LayOut();
-    QAction *makeAction(const QString &name, const QString &caption, const QString &icon,
-                        const QString &hint = {});
+    QAction *makeAction(const QString &name, const QString &caption, const QString &icon, const QString &hint = {});
     // "Moje dokumenty": the list opened if it is closed, then its page.
     void ShowMyDocuments();
 

@@ -10,7 +10,8 @@ class QToolButton;
 
 // The navigation bar: one open panel with a caption and a column of picture items. It only
 // reports which item was clicked; the window decides what the item does.
-class TNavigationBar : public QWidget {
+class TNavigationBar : public QWidget
+{
     Q_OBJECT
 public:
     static constexpr int ItemHeight = 72;

@@ -7,7 +7,8 @@ class QToolButton;
 class QWidget;
 
 // One item of the navigation bar or the category dock: a picture with its caption below it.
-struct PictureItem {
+struct PictureItem
+{
     QString caption;
     QString icon; // freedesktop icon name
 };

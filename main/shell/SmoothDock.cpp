@@ -10,7 +10,8 @@ namespace {
 
 // A row that scrolls sideways when the window is too narrow for it, by the scroll bar, the
 // mouse wheel or the keyboard focus.
-class DockRow : public QScrollArea {
+class DockRow : public QScrollArea
+{
 public:
     using QScrollArea::QScrollArea;
 

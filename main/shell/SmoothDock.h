@@ -9,7 +9,8 @@ class QToolButton;
 
 // The category dock: a row of picture items along the bottom of the window, scrolled sideways
 // when the window is narrower than the row. It only reports which item was clicked.
-class TSmoothDock : public QWidget {
+class TSmoothDock : public QWidget
+{
     Q_OBJECT
 public:
     static constexpr int DockHeight = 115;

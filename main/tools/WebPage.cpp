@@ -1,8 +1,8 @@
 #include "WebPage.h"
 
 #include "BuildSettings.h"
-#include "WebBrowserPlugin.h"
 #include "Messages.h"
+#include "WebBrowserPlugin.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -63,13 +63,13 @@ WebPage::WebPage(QWidget *parent) : QWidget(parent)
     ButtonPanel->setObjectName(QStringLiteral("ButtonPanel"));
     ButtonPanel->setFixedHeight(ButtonPanelHeight);
     translatorButton = makeButton(QStringLiteral("AdvGlowButton26"), QStringLiteral("Tłumacz"),
-                                 QStringLiteral("accessories-dictionary"), ButtonPanel);
-    mapsButton = makeButton(QStringLiteral("AdvGlowButton27"), QStringLiteral("Mapy"),
-                                 QStringLiteral("mark-location"), ButtonPanel);
+                                  QStringLiteral("accessories-dictionary"), ButtonPanel);
+    mapsButton = makeButton(QStringLiteral("AdvGlowButton27"), QStringLiteral("Mapy"), QStringLiteral("mark-location"),
+                            ButtonPanel);
     legalActsButton = makeButton(QStringLiteral("AdvGlowButton28"), QStringLiteral("Akty prawne"),
                                  QStringLiteral("x-office-document"), ButtonPanel);
     newsButton = makeButton(QStringLiteral("AdvGlowButton29"), QStringLiteral("Wiadomości"),
-                                 QStringLiteral("mail-message-new"), ButtonPanel);
+                            QStringLiteral("mail-message-new"), ButtonPanel);
     connect(translatorButton, &QPushButton::clicked, this, &WebPage::translatorButtonClick);
     connect(mapsButton, &QPushButton::clicked, this, &WebPage::mapsButtonClick);
     connect(legalActsButton, &QPushButton::clicked, this, &WebPage::legalActsButtonClick);

@@ -9,7 +9,8 @@ class QVBoxLayout;
 // Page 6 of the main window: a web browser above a row of four buttons, each loading one
 // fixed web service. The browser is made the first time the page is shown, never earlier:
 // its engine is heavy and start-up must stay light.
-class WebPage : public QWidget {
+class WebPage : public QWidget
+{
     Q_OBJECT
 public:
     explicit WebPage(QWidget *parent = nullptr);
@@ -21,10 +22,10 @@ public:
 
     QWidget *BrowserArea;
     QWidget *ButtonPanel;
-    QPushButton *translatorButton;    // "Tłumacz"
-    QPushButton *mapsButton;    // "Mapy"
-    QPushButton *legalActsButton;    // "Akty prawne"
-    QPushButton *newsButton;    // "Wiadomości"
+    QPushButton *translatorButton; // "Tłumacz"
+    QPushButton *mapsButton; // "Mapy"
+    QPushButton *legalActsButton; // "Akty prawne"
+    QPushButton *newsButton; // "Wiadomości"
 
 public slots:
     void translatorButtonClick();

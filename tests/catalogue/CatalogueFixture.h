@@ -1,16 +1,16 @@
 #pragma once
 
+#include "Database.h"
 #include "TestDatabases.h"
 #include "catalogue/DocumentFolders.h"
-#include "Database.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
-#include <QTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 #include <QVariant>
 
 #include <functional>
@@ -18,7 +18,8 @@
 
 // An installation folder with a document database open as cnDocs, the program placed in that
 // folder, and the documents folder read from a Pilotex.ini that says ${APP_DIR}.
-class CatalogueFixture {
+class CatalogueFixture
+{
 public:
     CatalogueFixture() : m_dbs(std::make_unique<TestDatabases>())
     {
@@ -77,8 +78,8 @@ public:
                      const QString &path = QString()) const
     {
         exec(QStringLiteral("INSERT INTO kompo (KMP_ID, KATEGORIA, KATEGORIA2, SCIEZKA, NAZWA) VALUES (?, ?, ?, ?, ?)"),
-             {id, category, subcategory, path.isEmpty() ? QStringLiteral("dane/") + name + QStringLiteral(".doc") : path,
-              name});
+             {id, category, subcategory,
+              path.isEmpty() ? QStringLiteral("dane/") + name + QStringLiteral(".doc") : path, name});
     }
 
     // Writes a document file below the installation folder.

@@ -21,7 +21,8 @@ namespace {
 const QString Category = QStringLiteral("Druki ds. umów"); // KAT_ID 7
 
 // An ImportProgress that records what it was told and stops the import where asked.
-class RecordingProgress : public ImportProgress {
+class RecordingProgress : public ImportProgress
+{
 public:
     qsizetype stopAfterFiles = -1;
     std::function<void(qsizetype)> onFile;
@@ -46,7 +47,8 @@ public:
 
 } // namespace
 
-class TestAdminPanel : public QObject {
+class TestAdminPanel : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<CatalogueFixture> fx;
@@ -146,9 +148,9 @@ private slots:
         QCOMPARE(panel->windowTitle(), QStringLiteral("Panel administracyjny"));
         QCOMPARE(panel->size(), QSize(910, 570));
         QVERIFY(panel->windowFlags() & Qt::WindowMaximizeButtonHint);
-        const QList<QPushButton *> buttons = {panel->btnDodajPK, panel->btnPoprawPK, panel->btnUsunPK,
-                                              panel->btnOtworzPlik, panel->btnUsunPlikPK, panel->btnUsunDB,
-                                              panel->btnClose};
+        const QList<QPushButton *> buttons
+            = {panel->btnDodajPK,    panel->btnPoprawPK, panel->btnUsunPK, panel->btnOtworzPlik,
+               panel->btnUsunPlikPK, panel->btnUsunDB,   panel->btnClose};
         QStringList captions;
         for (int i = 0; i < buttons.size(); ++i) {
             captions << buttons[i]->text() + QLatin1Char('|') + buttons[i]->toolTip();
@@ -179,8 +181,9 @@ private slots:
         QCOMPARE(presenter.fileDialogStartFolders, QStringList{fx->folder() + QStringLiteral("dane")});
         QCOMPARE(presenter.texts(), QStringList{});
         QCOMPARE(storedSubcategories(), (QStringList{"A (7)", "B (7)"}));
-        QCOMPARE(storedDocuments(), (QStringList{"a1|dane/Umowy/A/a1.doc|" + Category + "|A|A",
-                                                 "a2|dane/Umowy/A/X/a2.doc|" + Category + "|A|A"}));
+        QCOMPARE(storedDocuments(),
+                 (QStringList{"a1|dane/Umowy/A/a1.doc|" + Category + "|A|A",
+                              "a2|dane/Umowy/A/X/a2.doc|" + Category + "|A|A"}));
         QCOMPARE(fx->scalar(QStringLiteral("SELECT MIN(KMP_TR_ID) FROM kompo")).toInt(), 30);
         QCOMPARE(shown(panel->grdPodKategoria), (QStringList{"A", "B"}));
         QCOMPARE(shown(panel->grdPliki), QStringList{}); // B, the last one made, is current
@@ -244,11 +247,16 @@ private slots:
     {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("below") << "%Fdane/Umowy" << "%Fdane/Umowy";
-        QTest::newRow("trailing separator and dots") << "%Fdane/../dane/Umowy/" << "%Fdane/Umowy";
-        QTest::newRow("through a link") << "%Fskrot/Umowy" << "%Fdane/Umowy";
-        QTest::newRow("a sibling with the same start") << "%F../%N-inny" << "";
-        QTest::newRow("missing") << "%Fdane/brak" << "";
+        QTest::newRow("below") << "%Fdane/Umowy"
+                               << "%Fdane/Umowy";
+        QTest::newRow("trailing separator and dots") << "%Fdane/../dane/Umowy/"
+                                                     << "%Fdane/Umowy";
+        QTest::newRow("through a link") << "%Fskrot/Umowy"
+                                        << "%Fdane/Umowy";
+        QTest::newRow("a sibling with the same start") << "%F../%N-inny"
+                                                       << "";
+        QTest::newRow("missing") << "%Fdane/brak"
+                                 << "";
     }
     void pathInProgramFolder()
     {
@@ -284,7 +292,7 @@ private slots:
     {
         // The third file's path does not fit SCIEZKA (255 characters); C comes after it.
         const QString deep = QStringLiteral("dane/Umowy/B/") + QString(120, QLatin1Char('d')) + QLatin1Char('/')
-                           + QString(120, QLatin1Char('e')) + QStringLiteral("/x.doc");
+            + QString(120, QLatin1Char('e')) + QStringLiteral("/x.doc");
         makeTree({QStringLiteral("dane/Umowy/A/a1.doc"), QStringLiteral("dane/Umowy/B/b1.doc"), deep,
                   QStringLiteral("dane/Umowy/C/c1.doc")});
         RecordingPresenter presenter;
@@ -293,8 +301,9 @@ private slots:
         QVERIFY2(presenter.texts().first().contains(QLatin1String("string right truncation")),
                  qPrintable(presenter.texts().first()));
         const QSqlDatabase other = otherConnection();
-        QCOMPARE(storedDocuments(other), (QStringList{"a1|dane/Umowy/A/a1.doc|" + Category + "|A|A",
-                                                      "b1|dane/Umowy/B/b1.doc|" + Category + "|B|B"}));
+        QCOMPARE(storedDocuments(other),
+                 (QStringList{"a1|dane/Umowy/A/a1.doc|" + Category + "|A|A",
+                              "b1|dane/Umowy/B/b1.doc|" + Category + "|B|B"}));
         QCOMPARE(storedSubcategories(), (QStringList{"A (7)", "B (7)"}));
         QCOMPARE(shown(panel->grdPodKategoria), (QStringList{"A", "B"}));
         QCOMPARE(shown(panel->grdPliki), QStringList{"b1"});
@@ -335,7 +344,7 @@ private slots:
         ImportFolder(dm(), fx->folder() + QStringLiteral("dane/Umowy"), progress);
         QCOMPARE(committedSeen.size(), 6);
         QCOMPARE(committedSeen.first(), qsizetype(0)); // not a commit per row
-        QVERIFY(committedSeen.at(3) >= 3);             // the rows before the pause were committed then
+        QVERIFY(committedSeen.at(3) >= 3); // the rows before the pause were committed then
         QCOMPARE(storedDocuments(other).size(), 6);
     }
 
@@ -406,8 +415,8 @@ private slots:
         const QString subcategory = QStringLiteral("Czy napewno usunąć wskazaną podkategorię z bazy danych?");
         const QString file = QStringLiteral("Czy napewno usunąć wskazany plik z bazy danych?");
         const QString all = QStringLiteral("Czy napewno usunąć wszystkie dane z bazy danych?");
-        QTest::newRow("subcategory, yes: its documents stay") << QByteArray("btnUsunPK") << subcategory << true
-                                                              << QStringList{"B (7)"} << 2;
+        QTest::newRow("subcategory, yes: its documents stay")
+            << QByteArray("btnUsunPK") << subcategory << true << QStringList{"B (7)"} << 2;
         QTest::newRow("subcategory, no") << QByteArray("btnUsunPK") << subcategory << false << both << 2;
         QTest::newRow("file, yes") << QByteArray("btnUsunPlikPK") << file << true << both << 1;
         QTest::newRow("file, no") << QByteArray("btnUsunPlikPK") << file << false << both << 2;
@@ -453,8 +462,9 @@ private slots:
         const QPoint secondRow = files->visualRect(files->model()->index(1, 0)).center();
         QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, secondRow);
         QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, secondRow);
-        QCOMPARE(presenter.texts(), QStringList{QStringLiteral("Plik w podanej ścieżce nie istnieje.\n Plik: ")
-                                                + fx->folder() + QStringLiteral("dane/Umowy/A/X/a2.doc.")});
+        QCOMPARE(presenter.texts(),
+                 QStringList{QStringLiteral("Plik w podanej ścieżce nie istnieje.\n Plik: ") + fx->folder()
+                             + QStringLiteral("dane/Umowy/A/X/a2.doc.")});
     }
 };
 

@@ -4,7 +4,8 @@
 #include "catalogue/CategoryCommands.h"
 #include "catalogue/DocumentsModule.h"
 
-class TestBrowsing : public QObject {
+class TestBrowsing : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<CatalogueFixture> fx;
@@ -35,12 +36,17 @@ private slots:
         fx->addDocument(2, QStringLiteral("PIT"), QStringLiteral("Zeznania roczne"), QStringLiteral("PIT-36"));
         fx->addDocument(3, QStringLiteral("PIT"), QStringLiteral("Ulgi"), QStringLiteral("Ulga na dzieci"));
         fx->addDocument(4, QStringLiteral("PIT"), QStringLiteral(""), QStringLiteral("Bez podkategorii"));
-        fx->addDocument(5, QStringLiteral("Druki ds. prawnych"), QStringLiteral("Zeznania roczne"), QStringLiteral("Pełnomocnictwo"));
-        fx->addDocument(6, QStringLiteral("Druki ds. podatkowych"), QStringLiteral("Wnioski"), QStringLiteral("Wniosek o zwrot"));
-        fx->addDocument(7, QStringLiteral("Druki ds. firmowych"), QStringLiteral("Wnioski"), QStringLiteral("Wniosek o wpis"));
-        fx->addDocument(8, QStringLiteral("Wskaźniki i stawki"), QStringLiteral("Stawki VAT"), QStringLiteral("Żywność"));
+        fx->addDocument(5, QStringLiteral("Druki ds. prawnych"), QStringLiteral("Zeznania roczne"),
+                        QStringLiteral("Pełnomocnictwo"));
+        fx->addDocument(6, QStringLiteral("Druki ds. podatkowych"), QStringLiteral("Wnioski"),
+                        QStringLiteral("Wniosek o zwrot"));
+        fx->addDocument(7, QStringLiteral("Druki ds. firmowych"), QStringLiteral("Wnioski"),
+                        QStringLiteral("Wniosek o wpis"));
+        fx->addDocument(8, QStringLiteral("Wskaźniki i stawki"), QStringLiteral("Stawki VAT"),
+                        QStringLiteral("Żywność"));
         fx->addDocument(9, QStringLiteral("Wskaźniki i stawki"), QStringLiteral("Stawki VAT"), QStringLiteral("Łódki"));
-        fx->addDocument(10, QStringLiteral("Wskaźniki i stawki"), QStringLiteral("Stawki VAT"), QStringLiteral("Zboże"));
+        fx->addDocument(10, QStringLiteral("Wskaźniki i stawki"), QStringLiteral("Stawki VAT"),
+                        QStringLiteral("Zboże"));
         dm = std::make_unique<TdmfDocs>();
     }
     void cleanup()
@@ -56,19 +62,18 @@ private slots:
         QTest::addColumn<QStringList>("subcategories");
         QTest::addColumn<QStringList>("documents");
         const QStringList group5 = {"Ulgi", "Zeznania roczne"};
-        QTest::newRow("dock PIP lists PIT") << true << "PIP" << group5
-                                            << QStringList{"Bez podkategorii", "PIT-36", "PIT-37", "Ulga na dzieci"};
-        QTest::newRow("command set, same group, own name") << false << "Druki ds. prawnych" << group5
-                                                          << QStringList{"Pełnomocnictwo"};
-        QTest::newRow("dock number 2 with the name of command 4") << true << "Druki ds. podatkowych"
-                                                                  << QStringList{"Wnioski"}
-                                                                  << QStringList{"Wniosek o zwrot"};
-        QTest::newRow("command set number 2") << false << "Druki ds. firmowych" << QStringList{"Wnioski"}
-                                              << QStringList{"Wniosek o wpis"};
+        QTest::newRow("dock PIP lists PIT")
+            << true << "PIP" << group5 << QStringList{"Bez podkategorii", "PIT-36", "PIT-37", "Ulga na dzieci"};
+        QTest::newRow("command set, same group, own name")
+            << false << "Druki ds. prawnych" << group5 << QStringList{"Pełnomocnictwo"};
+        QTest::newRow("dock number 2 with the name of command 4")
+            << true << "Druki ds. podatkowych" << QStringList{"Wnioski"} << QStringList{"Wniosek o zwrot"};
+        QTest::newRow("command set number 2")
+            << false << "Druki ds. firmowych" << QStringList{"Wnioski"} << QStringList{"Wniosek o wpis"};
         QTest::newRow("command set Wskaźniki uses 16, Polish order")
             << false << "Wskaźniki i stawki" << QStringList{"Stawki VAT"} << QStringList{"Łódki", "Zboże", "Żywność"};
-        QTest::newRow("dock Wskaźniki uses 8") << true << "Wskaźniki i stawki" << QStringList{}
-                                               << QStringList{"Łódki", "Zboże", "Żywność"};
+        QTest::newRow("dock Wskaźniki uses 8")
+            << true << "Wskaźniki i stawki" << QStringList{} << QStringList{"Łódki", "Zboże", "Żywność"};
         QTest::newRow("BHP has nothing") << true << "BHP" << QStringList{} << QStringList{};
     }
     void categoryCommands()
@@ -142,7 +147,8 @@ private slots:
         for (const QString &name : {QStringLiteral("alfa"), QStringLiteral("beta")}) {
             dm->qryMojeDok->append();
             dm->qryMojeDok->setValue(QStringLiteral("MD_NAME"), name);
-            dm->qryMojeDok->setValue(QStringLiteral("MD_PATH"), QStringLiteral("/dok/") + name + QStringLiteral(".odt"));
+            dm->qryMojeDok->setValue(QStringLiteral("MD_PATH"),
+                                     QStringLiteral("/dok/") + name + QStringLiteral(".odt"));
             dm->qryMojeDok->post();
         }
         dm->qryMojeDok->close();

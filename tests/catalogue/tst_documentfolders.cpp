@@ -1,14 +1,15 @@
 // Joining the documents folder and a stored catalogue path, and what reaches the desktop.
+#include "Database.h"
 #include "Recorders.h"
 #include "TestMain.h"
 #include "catalogue/DocumentFolders.h"
-#include "Database.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-class TestDocumentFolders : public QObject {
+class TestDocumentFolders : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -62,15 +63,24 @@ private slots:
         QTest::addColumn<QString>("missing");
 
         const QString file = QStringLiteral("%FDocs/dane/a.doc");
-        QTest::newRow("folder without a trailing separator") << "%FDocs" << "dane\\a.doc" << false << file << "";
-        QTest::newRow("folder with a trailing /") << "%FDocs/" << "dane/a.doc" << false << file << "";
-        QTest::newRow("folder with a trailing \\") << "%FDocs\\" << "dane\\a.doc" << false << file << "";
-        QTest::newRow("relative folder opens the absolute file") << "Docs" << "dane\\a.doc" << false << file << "";
-        QTest::newRow("relative folder, missing file named in full")
-            << "Docs" << "dane\\b.doc" << false << "" << "%FDocs/dane/b.doc";
-        QTest::newRow("stored path naming a folder") << "%FDocs" << "dane" << false << "" << "%FDocs/dane";
-        QTest::newRow("blanks after the stored path") << "%FDocs" << "dane/a.doc \t" << false << file << "";
-        QTest::newRow("desktop refuses the file") << "%FDocs" << "dane\\a.doc" << true << file << file;
+        QTest::newRow("folder without a trailing separator") << "%FDocs"
+                                                             << "dane\\a.doc" << false << file << "";
+        QTest::newRow("folder with a trailing /") << "%FDocs/"
+                                                  << "dane/a.doc" << false << file << "";
+        QTest::newRow("folder with a trailing \\") << "%FDocs\\"
+                                                   << "dane\\a.doc" << false << file << "";
+        QTest::newRow("relative folder opens the absolute file") << "Docs"
+                                                                 << "dane\\a.doc" << false << file << "";
+        QTest::newRow("relative folder, missing file named in full") << "Docs"
+                                                                     << "dane\\b.doc" << false << ""
+                                                                     << "%FDocs/dane/b.doc";
+        QTest::newRow("stored path naming a folder") << "%FDocs"
+                                                     << "dane" << false << ""
+                                                     << "%FDocs/dane";
+        QTest::newRow("blanks after the stored path") << "%FDocs"
+                                                      << "dane/a.doc \t" << false << file << "";
+        QTest::newRow("desktop refuses the file") << "%FDocs"
+                                                  << "dane\\a.doc" << true << file << file;
     }
     void openCatalogueDocument()
     {
@@ -88,7 +98,8 @@ private slots:
         OpenCatalogueDocument(stored, nullptr);
 
         QCOMPARE(platform.openedDocuments, opened.isEmpty() ? QStringList() : QStringList{here(opened)});
-        const QStringList messages = missing.isEmpty() ? QStringList()
+        const QStringList messages = missing.isEmpty()
+            ? QStringList()
             : QStringList{QStringLiteral("Plik w podanej ścieżce nie istnieje.\n Plik: ") + here(missing)
                           + QStringLiteral(".")};
         QCOMPARE(presenter.texts(), messages);

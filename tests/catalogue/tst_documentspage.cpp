@@ -1,14 +1,15 @@
 #include "CatalogueFixture.h"
 #include "Recorders.h"
 #include "TestMain.h"
-#include "catalogue/DocumentsPage.h"
 #include "catalogue/DocumentsModule.h"
+#include "catalogue/DocumentsPage.h"
 
 #include <QAbstractItemModel>
 #include <QSplitter>
 #include <QTableView>
 
-class TestDocumentsPage : public QObject {
+class TestDocumentsPage : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<CatalogueFixture> fx;
@@ -55,8 +56,10 @@ private slots:
 
     void layoutAndTitles()
     {
-        QCOMPARE(page->subcategoryGrid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Podkategorie"));
-        QCOMPARE(page->documentGrid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nazwa dokumentu"));
+        QCOMPARE(page->subcategoryGrid->model()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("Podkategorie"));
+        QCOMPARE(page->documentGrid->model()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("Nazwa dokumentu"));
         QCOMPARE(page->subcategoryGrid->model()->columnCount(), 1);
         QCOMPARE(page->documentGrid->model()->columnCount(), 1);
         QCOMPARE(page->splitter->sizes().first(), 200);
@@ -83,8 +86,9 @@ private slots:
         QCOMPARE(shown(page->documentGrid), QStringList{"Ulga na dzieci"});
         QTest::mouseClick(page->documentGrid->viewport(), Qt::LeftButton, {}, cellCentre(page->documentGrid, 0));
         QTest::mouseDClick(page->documentGrid->viewport(), Qt::LeftButton, {}, cellCentre(page->documentGrid, 0));
-        QCOMPARE(presenter.texts(), QStringList{QStringLiteral("Plik w podanej ścieżce nie istnieje.\n Plik: ")
-                                                + fx->folder() + QStringLiteral("dane/Ulga na dzieci.doc.")});
+        QCOMPARE(presenter.texts(),
+                 QStringList{QStringLiteral("Plik w podanej ścieżce nie istnieje.\n Plik: ") + fx->folder()
+                             + QStringLiteral("dane/Ulga na dzieci.doc.")});
         QCOMPARE(platform.openedDocuments.size(), 1);
     }
 

@@ -26,7 +26,7 @@ QStringList storedRoleDocuments(const QSqlDatabase &db)
     QStringList rows;
     while (query.next())
         rows << query.value(0).toString() + QLatin1Char('|') + query.value(1).toString() + QLatin1Char('|')
-                    + (query.isNull(2) ? QString() : query.value(2).toString());
+                + (query.isNull(2) ? QString() : query.value(2).toString());
     return rows;
 }
 
@@ -49,7 +49,8 @@ int columnOf(QTableView *grid, const QString &title)
 
 } // namespace
 
-class TestInMainWindow : public QObject {
+class TestInMainWindow : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<ShellInstallation> m_installation;
@@ -71,7 +72,8 @@ class TestInMainWindow : public QObject {
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rowCentre(grid, row));
     }
 
-    struct WindowSeen {
+    struct WindowSeen
+    {
         bool shown = false;
         QString title;
         QStringList rowsBefore, rowsAfter;
@@ -110,18 +112,18 @@ private slots:
         m_platform = std::make_unique<RecordingPlatform>();
         m_installation = std::make_unique<ShellInstallation>();
         const TestDatabases &dbs = m_installation->databases();
-        dbs.runIsql(DbKind::Docs, QStringLiteral(
-            "INSERT INTO mydocs VALUES (1, 'Cennik', '/dok/Cennik.csv');"
-            "INSERT INTO mydocs VALUES (2, 'Regulamin', '/dok/Regulamin.odt');"));
-        dbs.runIsql(DbKind::Register, QStringLiteral(
-            "INSERT INTO pracownicy (ID, NAZWISKOIMIE) VALUES (1, 'Nowak Anna');"
-            "INSERT INTO pracownicy (ID, NAZWISKOIMIE) VALUES (2, 'Kowalski Jan');"
-            "INSERT INTO akta (ID, NAZWISKOIMIE) VALUES (1, 'Wiśniewska Zofia');"
-            "INSERT INTO akta (ID, NAZWISKOIMIE) VALUES (2, 'Dąbrowski Łukasz');"
-            "INSERT INTO mydoc (ID, NAZWA, TYP) VALUES (1, '/dok/nowak.pdf', 'szef');"
-            "INSERT INTO mydoc (ID, NAZWA, TYP) VALUES (2, '/dok/kowalski.pdf', 'szef');"
-            "INSERT INTO mydoc (ID, NAZWA, TYP) VALUES (NULL, '/dok/telefony.html', 'sek');"
-            "INSERT INTO mydoc (ID, NAZWA, TYP) VALUES (1, '/dok/zarobki.txt', 'ks');"));
+        dbs.runIsql(DbKind::Docs,
+                    QStringLiteral("INSERT INTO mydocs VALUES (1, 'Cennik', '/dok/Cennik.csv');"
+                                   "INSERT INTO mydocs VALUES (2, 'Regulamin', '/dok/Regulamin.odt');"));
+        dbs.runIsql(DbKind::Register,
+                    QStringLiteral("INSERT INTO pracownicy (ID, NAZWISKOIMIE) VALUES (1, 'Nowak Anna');"
+                                   "INSERT INTO pracownicy (ID, NAZWISKOIMIE) VALUES (2, 'Kowalski Jan');"
+                                   "INSERT INTO akta (ID, NAZWISKOIMIE) VALUES (1, 'Wiśniewska Zofia');"
+                                   "INSERT INTO akta (ID, NAZWISKOIMIE) VALUES (2, 'Dąbrowski Łukasz');"
+                                   "INSERT INTO mydoc (ID, NAZWA, TYP) VALUES (1, '/dok/nowak.pdf', 'szef');"
+                                   "INSERT INTO mydoc (ID, NAZWA, TYP) VALUES (2, '/dok/kowalski.pdf', 'szef');"
+                                   "INSERT INTO mydoc (ID, NAZWA, TYP) VALUES (NULL, '/dok/telefony.html', 'sek');"
+                                   "INSERT INTO mydoc (ID, NAZWA, TYP) VALUES (1, '/dok/zarobki.txt', 'ks');"));
         QVERIFY(m_installation->start());
         QCOMPARE(m_presenter->texts(), QStringList{});
     }
@@ -175,7 +177,8 @@ private slots:
         QCOMPARE(m_platform->openedDocuments, QStringList{chosen});
         clickRow(documents, 0);
         QTest::mouseDClick(documents->viewport(), Qt::LeftButton, {}, rowCentre(documents, 0));
-        QCOMPARE(m_presenter->texts(), QStringList{QStringLiteral("Plik w podanej ścieżce nie istnieje.\n Plik: /dok/nowak.pdf.")});
+        QCOMPARE(m_presenter->texts(),
+                 QStringList{QStringLiteral("Plik w podanej ścieżce nie istnieje.\n Plik: /dok/nowak.pdf.")});
 
         // "Usuń " deletes the current row at once; on an empty list it does nothing.
         forget();
@@ -223,14 +226,16 @@ private slots:
         QCOMPARE(lists()->qakta->value(QStringLiteral("ID")).toInt(), 2);
         const QString chosen = folder() + QStringLiteral("Księgowość/PIT-11.pdf");
         m_presenter->filesToChoose.enqueue(chosen);
-        const WindowSeen seen = openDocumentsWindow(form()->personnelFilesPage()->personnelFileDocumentsButton, {"btnUsun", "btnDodaj"});
+        const WindowSeen seen
+            = openDocumentsWindow(form()->personnelFilesPage()->personnelFileDocumentsButton, {"btnUsun", "btnDodaj"});
         QCOMPARE(seen.title, QStringLiteral("Dokumenty księgowej"));
         QCOMPARE(seen.rowsBefore, QStringList{});
         QCOMPARE(seen.rowsAfter, QStringList{chosen});
         QVERIFY(stored().contains(chosen + QStringLiteral("|ks|2")));
 
         clickRow(files, 1); // Wiśniewska
-        const WindowSeen other = openDocumentsWindow(form()->personnelFilesPage()->personnelFileDocumentsButton, {"btnUsun"});
+        const WindowSeen other
+            = openDocumentsWindow(form()->personnelFilesPage()->personnelFileDocumentsButton, {"btnUsun"});
         QCOMPARE(other.rowsBefore, QStringList{"/dok/zarobki.txt"});
         QCOMPARE(other.rowsAfter, QStringList{});
         QVERIFY(!stored().join(QLatin1Char(',')).contains(QLatin1String("zarobki")));
@@ -274,11 +279,13 @@ private slots:
             lists()->qakta->remove();
         const QStringList before = stored();
         m_presenter->filesToChoose.enqueue(folder() + QStringLiteral("x.pdf"));
-        const WindowSeen seen = openDocumentsWindow(form()->personnelFilesPage()->personnelFileDocumentsButton, {"btnDodaj"});
+        const WindowSeen seen
+            = openDocumentsWindow(form()->personnelFilesPage()->personnelFileDocumentsButton, {"btnDodaj"});
         QVERIFY(seen.shown);
         QCOMPARE(m_presenter->fileDialogStartFolders, QStringList{});
-        QCOMPARE(m_presenter->texts(), QStringList{QStringLiteral(
-            "Dokument można dodać tylko do zapisanych akt osobowych. Wybierz akta z listy.")});
+        QCOMPARE(m_presenter->texts(),
+                 QStringList{
+                     QStringLiteral("Dokument można dodać tylko do zapisanych akt osobowych. Wybierz akta z listy.")});
         QCOMPARE(stored(), before);
         m_presenter->filesToChoose.clear();
     }

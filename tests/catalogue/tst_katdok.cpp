@@ -6,7 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-class TestKatDok : public QObject {
+class TestKatDok : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<CatalogueFixture> fx;
@@ -24,20 +25,22 @@ class TestKatDok : public QObject {
         QVERIFY(dm->qryTree2->locate(QStringLiteral("TR_ID"), 40));
     }
 
-    struct StoredDocument {
+    struct StoredDocument
+    {
         int trId;
         QString category, subcategory, path, name;
     };
     StoredDocument storedDocument(int id) const
     {
         QSqlQuery query(fx->db);
-        query.prepare(QStringLiteral("SELECT KMP_TR_ID, KATEGORIA, KATEGORIA2, SCIEZKA, NAZWA FROM kompo WHERE KMP_ID = ?"));
+        query.prepare(
+            QStringLiteral("SELECT KMP_TR_ID, KATEGORIA, KATEGORIA2, SCIEZKA, NAZWA FROM kompo WHERE KMP_ID = ?"));
         query.addBindValue(id);
         ExecOrThrow(query);
         if (!query.next())
             return {};
-        return {query.value(0).toInt(), query.value(1).toString(), query.value(2).toString(),
-                query.value(3).toString(), query.value(4).toString()};
+        return {query.value(0).toInt(), query.value(1).toString(), query.value(2).toString(), query.value(3).toString(),
+                query.value(4).toString()};
     }
 
 private slots:
@@ -55,7 +58,8 @@ private slots:
     void listsFollowTheirMasters()
     {
         fx->addSubcategory(42, 7, QStringLiteral("Umowy o dzieło"));
-        fx->addDocument(1, QStringLiteral("Druki ds. umów"), QStringLiteral("Umowy najmu"), QStringLiteral("Najem lokalu"));
+        fx->addDocument(1, QStringLiteral("Druki ds. umów"), QStringLiteral("Umowy najmu"),
+                        QStringLiteral("Najem lokalu"));
         fx->exec(QStringLiteral("UPDATE kompo SET KMP_TR_ID = 40"));
         openOnSubcategory();
         QCOMPARE(dm->qryTree2->recordCount(), 2);
@@ -92,11 +96,20 @@ private slots:
         QTest::addColumn<QString>("relative");
         QTest::addColumn<QString>("storedPath");
         QTest::addColumn<QString>("name");
-        QTest::newRow("below the program") << "dane/A/B/x.doc" << "dane/A/B/x.doc" << "x";
-        QTest::newRow("several dots") << "dane/A/umowa.v2.doc" << "dane/A/umowa.v2.doc" << "umowa.v2";
-        QTest::newRow("no extension") << "dane/A/regulamin" << "dane/A/regulamin" << "regulamin";
-        QTest::newRow("dot in a folder only") << "dane/A.B/regulamin" << "dane/A.B/regulamin" << "regulamin";
-        QTest::newRow("Polish letters") << "dane/Łódź/Wniosek źródłowy.odt" << "dane/Łódź/Wniosek źródłowy.odt"
+        QTest::newRow("below the program") << "dane/A/B/x.doc"
+                                           << "dane/A/B/x.doc"
+                                           << "x";
+        QTest::newRow("several dots") << "dane/A/umowa.v2.doc"
+                                      << "dane/A/umowa.v2.doc"
+                                      << "umowa.v2";
+        QTest::newRow("no extension") << "dane/A/regulamin"
+                                      << "dane/A/regulamin"
+                                      << "regulamin";
+        QTest::newRow("dot in a folder only") << "dane/A.B/regulamin"
+                                              << "dane/A.B/regulamin"
+                                              << "regulamin";
+        QTest::newRow("Polish letters") << "dane/Łódź/Wniosek źródłowy.odt"
+                                        << "dane/Łódź/Wniosek źródłowy.odt"
                                         << "Wniosek źródłowy";
     }
     void addFiles()
@@ -139,9 +152,11 @@ private slots:
     void addFilesStopsAtTheFirstFailure()
     {
         openOnSubcategory();
-        const QString tooLong = fx->folder() + QStringLiteral("dane/") + QString(300, QLatin1Char('x')) + QStringLiteral(".doc");
-        QVERIFY_THROWS_EXCEPTION(DbError, dm->AddFiles({fx->folder() + QStringLiteral("dane/a.doc"), tooLong,
-                                                        fx->folder() + QStringLiteral("dane/c.doc")}));
+        const QString tooLong
+            = fx->folder() + QStringLiteral("dane/") + QString(300, QLatin1Char('x')) + QStringLiteral(".doc");
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 dm->AddFiles({fx->folder() + QStringLiteral("dane/a.doc"), tooLong,
+                                               fx->folder() + QStringLiteral("dane/c.doc")}));
         QCOMPARE(fx->count(QStringLiteral("kompo")), 1);
         QCOMPARE(storedDocument(500).name, QStringLiteral("a"));
     }

@@ -11,7 +11,8 @@
 #include <QPushButton>
 #include <QTableView>
 
-class TestMyDocuments : public QObject {
+class TestMyDocuments : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<CatalogueFixture> fx;
@@ -35,10 +36,7 @@ class TestMyDocuments : public QObject {
     {
         fx->exec(QStringLiteral("INSERT INTO mydocs (MD_ID, MD_NAME, MD_PATH) VALUES (?, ?, ?)"), {id, name, path});
     }
-    void selectRow(const QString &name) const
-    {
-        QVERIFY(list()->locate(QStringLiteral("MD_NAME"), name));
-    }
+    void selectRow(const QString &name) const { QVERIFY(list()->locate(QStringLiteral("MD_NAME"), name)); }
     static void click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
 
     // Renames the current row through the dialog: types the name, then presses the button named.
@@ -93,8 +91,9 @@ private slots:
                 QVERIFY(buttons[i]->y() > buttons[i - 1]->y());
         }
         QCOMPARE(captions, (QStringList{"&Przeglądaj", "&Dodaj", "&Zmień nazwę", "&Usuń"}));
-        QCOMPARE(hints, (QStringList{"Przeglądaj dokument", "Dodaj dokument do moich dokumentów",
-                                     "Zmień nazwę dokuemntu", "Usuń dokument z listy moich dokumentów"}));
+        QCOMPARE(hints,
+                 (QStringList{"Przeglądaj dokument", "Dodaj dokument do moich dokumentów", "Zmień nazwę dokuemntu",
+                              "Usuń dokument z listy moich dokumentów"}));
         QCOMPARE(page->grdMojeDok->model()->columnCount(), 1);
         QCOMPARE(shownNames(), (QStringList{"beta", "alfa"}));
     }
@@ -122,11 +121,13 @@ private slots:
     {
         RecordingPresenter presenter;
         // MD_PATH holds 255 characters.
-        presenter.filesToChoose.enqueue(QStringLiteral("/") + QString(300, QLatin1Char('d')) + QStringLiteral("/a.doc"));
+        presenter.filesToChoose.enqueue(QStringLiteral("/") + QString(300, QLatin1Char('d'))
+                                        + QStringLiteral("/a.doc"));
         click(page->btnDodaj);
         QCOMPARE(presenter.texts().size(), 1);
         QCOMPARE(presenter.messages.first().title, QStringLiteral("Błąd"));
-        QVERIFY2(presenter.texts().first().contains(QLatin1String("truncation")), qPrintable(presenter.texts().first()));
+        QVERIFY2(presenter.texts().first().contains(QLatin1String("truncation")),
+                 qPrintable(presenter.texts().first()));
         QCOMPARE(shownNames(), (QStringList{"beta", "alfa"}));
         QCOMPARE(list()->state(), DataSetState::Browse);
         QCOMPARE(fx->count(QStringLiteral("mydocs")), 2);
@@ -201,8 +202,9 @@ private slots:
 
         selectRow(QStringLiteral("alfa"));
         click(page->btnPrzegladaj);
-        QCOMPARE(presenter.texts(), QStringList{QStringLiteral("Plik w podanej ścieżce nie istnieje.\n Plik: ")
-                                                + fx->folder() + QStringLiteral("Dok/alfa.odt.")});
+        QCOMPARE(presenter.texts(),
+                 QStringList{QStringLiteral("Plik w podanej ścieżce nie istnieje.\n Plik: ") + fx->folder()
+                             + QStringLiteral("Dok/alfa.odt.")});
         QCOMPARE(platform.openedDocuments.size(), 1);
     }
 

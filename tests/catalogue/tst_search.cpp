@@ -5,8 +5,8 @@
 #include "catalogue/CatalogueModule.h"
 #include "catalogue/CatalogueNames.h"
 #include "catalogue/SearchModule.h"
-#include "catalogue/SearchWindow.h"
 #include "catalogue/SearchSettings.h"
+#include "catalogue/SearchWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,13 +16,14 @@
 #include <QSqlQuery>
 #include <QTableView>
 
-class TestSearch : public QObject {
+class TestSearch : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<CatalogueFixture> fx;
 
-    const QString errorLimit = QStringLiteral(
-        "Pole \"Maksymalna liczba pozycji\" musi zawierać liczbę całkowitą, zero lub większą.");
+    const QString errorLimit
+        = QStringLiteral("Pole \"Maksymalna liczba pozycji\" musi zawierać liczbę całkowitą, zero lub większą.");
 
     static QStringList names(const TZnajdzDokument &window)
     {
@@ -41,7 +42,8 @@ class TestSearch : public QObject {
     {
         QSqlQuery query(fx->db);
         query.prepare(QStringLiteral("SELECT FIRST %1 SKIP 0 DISTINCT nazwa, sciezka FROM kompo "
-                                     "WHERE upper(nazwa) LIKE upper(?) ORDER BY 1").arg(limit));
+                                     "WHERE upper(nazwa) LIKE upper(?) ORDER BY 1")
+                          .arg(limit));
         query.addBindValue(inside ? QStringLiteral("%") + phrase + QStringLiteral("%") : phrase + QStringLiteral("%"));
         ExecOrThrow(query);
         QList<QStringList> rows{{}, {}};
@@ -66,8 +68,9 @@ private slots:
     {
         InitSearchSettings();
         fx = std::make_unique<CatalogueFixture>();
-        const QStringList names = {"Umowa najmu", "umowa zlecenia", "Aneks do UMOWY", "Wypowiedzenie umowy",
-                                   "ŁÓDŹ - delegacja", "Wniosek 100%", "Wniosek 1000", "O'Brien", "Faktura"};
+        const QStringList names = {"Umowa najmu",         "umowa zlecenia",   "Aneks do UMOWY",
+                                   "Wypowiedzenie umowy", "ŁÓDŹ - delegacja", "Wniosek 100%",
+                                   "Wniosek 1000",        "O'Brien",          "Faktura"};
         int id = 1;
         for (const QString &name : names)
             fx->addDocument(id++, QStringLiteral("Kat"), QStringLiteral("Pod"), name);
@@ -86,14 +89,15 @@ private slots:
         QTest::addColumn<bool>("inside");
         QTest::addColumn<int>("limit");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("inside, any case, sorted") << "umow" << true << 25
-                                                  << QStringList{"Aneks do UMOWY", "Umowa najmu", "umowa zlecenia",
-                                                                 "Wypowiedzenie umowy"};
+        QTest::newRow("inside, any case, sorted")
+            << "umow" << true << 25
+            << QStringList{"Aneks do UMOWY", "Umowa najmu", "umowa zlecenia", "Wypowiedzenie umowy"};
         QTest::newRow("at start") << "UMOW" << false << 25 << QStringList{"Umowa najmu", "umowa zlecenia"};
         QTest::newRow("limit") << "umow" << true << 2 << QStringList{"Aneks do UMOWY", "Umowa najmu"};
         QTest::newRow("limit 0") << "umowa" << true << 0 << QStringList{};
         QTest::newRow("Polish letters in any case") << "łódź" << false << 25 << QStringList{"ŁÓDŹ - delegacja"};
-        QTest::newRow("percent keeps its meaning") << "1%0" << true << 25 << QStringList{"Wniosek 100%", "Wniosek 1000"};
+        QTest::newRow("percent keeps its meaning")
+            << "1%0" << true << 25 << QStringList{"Wniosek 100%", "Wniosek 1000"};
         QTest::newRow("quote is data") << "o'b" << false << 25 << QStringList{"O'Brien"};
         QTest::newRow("distinct name and path") << "faktura" << false << 25 << QStringList{"Faktura", "Faktura"};
     }
@@ -113,15 +117,16 @@ private slots:
     // on a catalogue of generated names with Polish letters, '%' and '_' in names and phrases.
     void sameAsTheStatementOnAGeneratedCatalogue()
     {
-        const QStringList words = {"Umowa", "umowa", "ŁÓDŹ", "łódź", "Żółw", "źródło", "Ćma", "ćwiczenie", "Ślad",
-                                   "śnieg", "Ąkwa", "ęga", "Ńa", "100%", "10_0", "a_b", "A%B", "zażółć", "Zażółć",
-                                   "ZAŻÓŁĆ", "gęślą", "jaźń", "Ostatni", "o'Brien", "𝄞nuta"};
+        const QStringList words
+            = {"Umowa",  "umowa",  "ŁÓDŹ",  "łódź", "Żółw",    "źródło",  "Ćma",  "ćwiczenie", "Ślad",
+               "śnieg",  "Ąkwa",   "ęga",   "Ńa",   "100%",    "10_0",    "a_b",  "A%B",       "zażółć",
+               "Zażółć", "ZAŻÓŁĆ", "gęślą", "jaźń", "Ostatni", "o'Brien", "𝄞nuta"};
         QSqlDatabase db = fx->db;
         db.transaction();
         int id = 1000;
         for (int i = 0; i < 1500; ++i) {
             const QString name = words.at(i % words.size()) + QLatin1Char(' ') + words.at((i / 7) % words.size())
-                               + QLatin1Char(' ') + QString::number(i % 97);
+                + QLatin1Char(' ') + QString::number(i % 97);
             // Every third name comes twice with the same path, every fifth with another path too.
             const QString path = QStringLiteral("dane/%1/%2.doc").arg(i % 5 == 0 ? i % 3 : 0).arg(name);
             fx->addDocument(id++, QStringLiteral("Kat"), QStringLiteral("Pod"), name, path);
@@ -130,9 +135,36 @@ private slots:
         }
         db.commit();
 
-        const QStringList phrases = {"umowa", "UMOWA", "łódź", "ŁóDź", "ż", "Ż", "ó", "ćw", "ś", "ą", "ń", "0%",
-                                     "100%", "1%0", "_", "%", "a_b", "a%b", "_b", "10_", "%ł%ć", "z_ż",
-                                     "𝄞", "_nuta", "o'b", "9 ", " 9", "nic takiego", "zażółć gęślą", "Ostatni ostatni 9"};
+        const QStringList phrases = {"umowa",
+                                     "UMOWA",
+                                     "łódź",
+                                     "ŁóDź",
+                                     "ż",
+                                     "Ż",
+                                     "ó",
+                                     "ćw",
+                                     "ś",
+                                     "ą",
+                                     "ń",
+                                     "0%",
+                                     "100%",
+                                     "1%0",
+                                     "_",
+                                     "%",
+                                     "a_b",
+                                     "a%b",
+                                     "_b",
+                                     "10_",
+                                     "%ł%ć",
+                                     "z_ż",
+                                     "𝄞",
+                                     "_nuta",
+                                     "o'b",
+                                     "9 ",
+                                     " 9",
+                                     "nic takiego",
+                                     "zażółć gęślą",
+                                     "Ostatni ostatni 9"};
         int compared = 0;
         for (const QString &phrase : phrases) {
             for (const bool inside : {true, false}) {
@@ -140,7 +172,8 @@ private slots:
                     TdmfZnajdzDok dm;
                     dm.RunSearch(phrase, inside, limit);
                     const QList<QStringList> expected = statementRows(phrase, inside, limit);
-                    const QString label = QStringLiteral("\"%1\" inside=%2 limit=%3").arg(phrase).arg(inside).arg(limit);
+                    const QString label
+                        = QStringLiteral("\"%1\" inside=%2 limit=%3").arg(phrase).arg(inside).arg(limit);
                     // The statement sorts by name only: the order of one name's paths is its own.
                     QCOMPARE(columnValues(dm.qrySzuk, QStringLiteral("NAZWA")), expected.at(0));
                     if (expected.at(0).size() < limit) {
@@ -162,17 +195,28 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<bool>("matches");
-        QTest::newRow("exact") << "ABC" << "ABC" << true;
-        QTest::newRow("longer text") << "ABCD" << "ABC" << false;
-        QTest::newRow("any run, empty included") << "ABC" << "A%%B%C%" << true;
-        QTest::newRow("one character") << "ABC" << "A_C" << true;
-        QTest::newRow("one, not none") << "AC" << "A_C" << false;
-        QTest::newRow("one, not two") << "ABBC" << "A_C" << false;
-        QTest::newRow("backtracking") << "AXBXBC" << "%XB_" << true;
-        QTest::newRow("backtracking fails") << "AXBXBC" << "%XB_D" << false;
-        QTest::newRow("a character outside the basic plane is one") << "A𝄞C" << "A_C" << true;
-        QTest::newRow("empty text, any run") << "" << "%" << true;
-        QTest::newRow("empty text, one character") << "" << "_" << false;
+        QTest::newRow("exact") << "ABC"
+                               << "ABC" << true;
+        QTest::newRow("longer text") << "ABCD"
+                                     << "ABC" << false;
+        QTest::newRow("any run, empty included") << "ABC"
+                                                 << "A%%B%C%" << true;
+        QTest::newRow("one character") << "ABC"
+                                       << "A_C" << true;
+        QTest::newRow("one, not none") << "AC"
+                                       << "A_C" << false;
+        QTest::newRow("one, not two") << "ABBC"
+                                      << "A_C" << false;
+        QTest::newRow("backtracking") << "AXBXBC"
+                                      << "%XB_" << true;
+        QTest::newRow("backtracking fails") << "AXBXBC"
+                                            << "%XB_D" << false;
+        QTest::newRow("a character outside the basic plane is one") << "A𝄞C"
+                                                                    << "A_C" << true;
+        QTest::newRow("empty text, any run") << ""
+                                             << "%" << true;
+        QTest::newRow("empty text, one character") << ""
+                                                   << "_" << false;
     }
     void likePatterns()
     {
@@ -230,12 +274,21 @@ private slots:
         QTest::addColumn<QString>("limit");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("history");
-        QTest::newRow("empty phrase") << "   " << "25" << "Pole \"Szukana fraza\" nie może być puste." << QStringList{};
-        QTest::newRow("nothing found") << "zzz" << "25" << "Nie znaleziono danych ..." << QStringList{"zzz"};
-        QTest::newRow("limit 0") << "umowa" << "0" << "Nie znaleziono danych ..." << QStringList{"umowa"};
-        QTest::newRow("negative limit") << "umowa" << "-1" << errorLimit << QStringList{"umowa"};
-        QTest::newRow("limit not a number") << "umowa" << "dużo" << errorLimit << QStringList{"umowa"};
-        QTest::newRow("limit with a fraction") << "umowa" << "2.5" << errorLimit << QStringList{"umowa"};
+        QTest::newRow("empty phrase") << "   "
+                                      << "25"
+                                      << "Pole \"Szukana fraza\" nie może być puste." << QStringList{};
+        QTest::newRow("nothing found") << "zzz"
+                                       << "25"
+                                       << "Nie znaleziono danych ..." << QStringList{"zzz"};
+        QTest::newRow("limit 0") << "umowa"
+                                 << "0"
+                                 << "Nie znaleziono danych ..." << QStringList{"umowa"};
+        QTest::newRow("negative limit") << "umowa"
+                                        << "-1" << errorLimit << QStringList{"umowa"};
+        QTest::newRow("limit not a number") << "umowa"
+                                            << "dużo" << errorLimit << QStringList{"umowa"};
+        QTest::newRow("limit with a fraction") << "umowa"
+                                               << "2.5" << errorLimit << QStringList{"umowa"};
     }
     void messagesOfTheSearch()
     {
@@ -381,8 +434,9 @@ private slots:
 
         search(window, QStringLiteral("wniosek 100%"));
         QTest::mouseClick(window.btnOtworzDok, Qt::LeftButton);
-        QCOMPARE(presenter.texts(), QStringList{QStringLiteral("Plik w podanej ścieżce nie istnieje.\n Plik: ")
-                                                + fx->folder() + QStringLiteral("dane/Wniosek 100%.doc.")});
+        QCOMPARE(presenter.texts(),
+                 QStringList{QStringLiteral("Plik w podanej ścieżce nie istnieje.\n Plik: ") + fx->folder()
+                             + QStringLiteral("dane/Wniosek 100%.doc.")});
 
         search(window, QStringLiteral("bez pliku"));
         QTest::mouseClick(window.btnOtworzDok, Qt::LeftButton);

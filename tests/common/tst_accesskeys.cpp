@@ -11,13 +11,15 @@
 #include <QVBoxLayout>
 
 // A window of the program's own, which gets its keys when first shown.
-class TLaterPages : public QWidget {
+class TLaterPages : public QWidget
+{
     Q_OBJECT
 public:
     using QWidget::QWidget;
 };
 
-class TestAccessKeys : public QObject {
+class TestAccessKeys : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -36,9 +38,9 @@ private slots:
         auto *own = new QPushButton(QStringLiteral("&Zapisz"));
         auto *check = new QCheckBox(QStringLiteral("Aktywny"));
         auto *polish = new QPushButton(QStringLiteral("Usuń"));
-        for (QWidget *w : {static_cast<QWidget *>(name), static_cast<QWidget *>(nameField), static_cast<QWidget *>(loose),
-                           static_cast<QWidget *>(add), static_cast<QWidget *>(addToo), static_cast<QWidget *>(own),
-                           static_cast<QWidget *>(check), static_cast<QWidget *>(polish)})
+        for (QWidget *w : {static_cast<QWidget *>(name), static_cast<QWidget *>(nameField),
+                           static_cast<QWidget *>(loose), static_cast<QWidget *>(add), static_cast<QWidget *>(addToo),
+                           static_cast<QWidget *>(own), static_cast<QWidget *>(check), static_cast<QWidget *>(polish)})
             layout->addWidget(w);
         window.setCentralWidget(page);
 

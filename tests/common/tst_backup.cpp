@@ -14,7 +14,8 @@
 
 namespace {
 
-struct Outcome {
+struct Outcome
+{
     int exitCode = -1;
     QString out;
     QString err;
@@ -39,7 +40,8 @@ Outcome run(const QString &program, const QStringList &arguments)
 
 } // namespace
 
-class TestBackup : public QObject {
+class TestBackup : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -73,13 +75,13 @@ private slots:
         const QStringList files = QDir(backups.path()).entryList({QStringLiteral("*.fbk")}, QDir::Files, QDir::Name);
         QCOMPARE(files.size(), 3);
         for (const QString &name : {QStringLiteral("KOMPO-"), QStringLiteral("TERMIN-"), QStringLiteral("pilot-")})
-            QVERIFY2(std::any_of(files.begin(), files.end(), [&](const QString &file) { return file.startsWith(name); }),
-                     qPrintable(name));
+            QVERIFY2(
+                std::any_of(files.begin(), files.end(), [&](const QString &file) { return file.startsWith(name); }),
+                qPrintable(name));
 
         // Restored with the embedded engine into a new file: the committed row is there.
-        const QString pilotBackup = backups.filePath(*std::find_if(files.begin(), files.end(), [](const QString &file) {
-            return file.startsWith(QStringLiteral("pilot-"));
-        }));
+        const QString pilotBackup = backups.filePath(*std::find_if(
+            files.begin(), files.end(), [](const QString &file) { return file.startsWith(QStringLiteral("pilot-")); }));
         QTemporaryDir restored;
         const QString restoredPath = restored.filePath(QStringLiteral("pilot.gdb"));
         const Outcome restore = run(QStringLiteral("gbak"), {QStringLiteral("-c"), pilotBackup, restoredPath});
@@ -103,8 +105,8 @@ private slots:
     {
         QTemporaryDir empty;
         QTemporaryDir backups;
-        const Outcome backup = run(QStringLiteral(KOMPENDO_SOURCE_DIR "/scripts/backup-databases.sh"),
-                                   {empty.path(), backups.path()});
+        const Outcome backup
+            = run(QStringLiteral(KOMPENDO_SOURCE_DIR "/scripts/backup-databases.sh"), {empty.path(), backups.path()});
         QCOMPARE(backup.exitCode, 1);
         QVERIFY(backup.err.contains(QStringLiteral("Backup of ")));
         QCOMPARE(QDir(backups.path()).entryList({QStringLiteral("*.fbk")}, QDir::Files), QStringList{});

@@ -51,7 +51,8 @@ QByteArray randomBytes(QRandomGenerator &random, int length)
 
 } // namespace
 
-class TestCrypto : public QObject {
+class TestCrypto : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -63,9 +64,9 @@ private slots:
                                      << QByteArray::fromHex("c842a08972b43d20836c91d1b7530f6b");
         QTest::newRow("192-bit key") << QByteArray::fromHex("2342bb9efa38542cbed0ac83940ac298bac77a7717942863")
                                      << QByteArray::fromHex("1b386c0210dcadcbdd0e41aa08a7a7e8");
-        QTest::newRow("256-bit key")
-            << QByteArray::fromHex("2342bb9efa38542cbed0ac83940ac2988d7c47ce264908461cc1b5137ae6b604")
-            << QByteArray::fromHex("4f6a2038286897b9c9870136553317fa");
+        QTest::newRow("256-bit key") << QByteArray::fromHex(
+            "2342bb9efa38542cbed0ac83940ac2988d7c47ce264908461cc1b5137ae6b604")
+                                     << QByteArray::fromHex("4f6a2038286897b9c9870136553317fa");
     }
 
     void cast256TestVectors()
@@ -160,7 +161,7 @@ private slots:
     void decodingRules_data()
     {
         const QByteArray stored = EncryptPassword("abcdef"); // 8 characters, no padding
-        const QByteArray one = EncryptPassword("a");         // "..=="
+        const QByteArray one = EncryptPassword("a"); // "..=="
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QByteArray>("plain");
         QTest::newRow("empty") << QByteArray() << QByteArray();

@@ -6,7 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class TestIniFile : public QObject {
+class TestIniFile : public QObject
+{
     Q_OBJECT
 
 private:
@@ -43,32 +44,69 @@ private slots:
         const QString def = QStringLiteral("<default>");
         const QByteArray long3000 = QByteArray(2000, 'a') + QByteArray(1000, 'b');
         QTest::newRow("names ignore case") << QByteArray("[Document]\nDocuments=abc\n") << "DOCUMENT"
-                                           << "documents" << "abc";
-        QTest::newRow("blanks and tabs trimmed") << QByteArray("[s]\n  k \t=  \t a b \t \n") << "s" << "k" << "a b";
-        QTest::newRow("double quotes removed") << QByteArray("[s]\nk= \"a b\" \n") << "s" << "k" << "a b";
-        QTest::newRow("single quotes removed") << QByteArray("[s]\nk='x y'\n") << "s" << "k" << "x y";
-        QTest::newRow("only one pair removed") << QByteArray("[s]\nk=\"\"x\"\"\n") << "s" << "k" << "\"x\"";
-        QTest::newRow("unmatched quotes kept") << QByteArray("[s]\nk=\"abc'\n") << "s" << "k" << "\"abc'";
-        QTest::newRow("opening quote only kept") << QByteArray("[s]\nk=\"abc\n") << "s" << "k" << "\"abc";
-        QTest::newRow("lone quote kept") << QByteArray("[s]\nk=\"\n") << "s" << "k" << "\"";
-        QTest::newRow("inner quotes kept") << QByteArray("[s]\nk=a\"b\"\n") << "s" << "k" << "a\"b\"";
-        QTest::newRow("no escapes") << QByteArray("[s]\nk=C:\\new\\table\n") << "s" << "k" << "C:\\new\\table";
-        QTest::newRow("equals sign in value") << QByteArray("[s]\nk=a=b\n") << "s" << "k" << "a=b";
-        QTest::newRow("empty value is not the default") << QByteArray("[s]\nk=\n") << "s" << "k" << "";
-        QTest::newRow("3000 characters cut to 2047") << QByteArray("[s]\nk=" + long3000 + "\n") << "s" << "k"
-                                                     << QString::fromLatin1(long3000.left(2047));
-        QTest::newRow("quotes removed before the cut") << QByteArray("[s]\nk=\"" + long3000 + "\"\n") << "s" << "k"
-                                                       << QString::fromLatin1(long3000.left(2047));
-        QTest::newRow("first duplicate key wins") << QByteArray("[s]\nk=1\nK=2\n") << "s" << "k" << "1";
-        QTest::newRow("CR LF line ends") << QByteArray("[s]\r\nk=v\r\nz=w\r\n") << "s" << "k" << "v";
-        QTest::newRow("no newline at the end") << QByteArray("[s]\nk=v") << "s" << "k" << "v";
-        QTest::newRow("empty file") << QByteArray() << "s" << "k" << def;
-        QTest::newRow("missing section") << QByteArray("[a]\nk=1\n") << "s" << "k" << def;
-        QTest::newRow("missing key") << QByteArray("[s]\nj=1\n") << "s" << "k" << def;
-        QTest::newRow("key of the next section") << QByteArray("[s]\n[t]\nk=1\n") << "s" << "k" << def;
-        QTest::newRow("key before any section") << QByteArray("k=1\n[s]\n") << "s" << "k" << def;
-        QTest::newRow("comment is not a key") << QByteArray("[s]\n;k=1\n") << "s" << "k" << def;
-        QTest::newRow("line without equals ignored") << QByteArray("[s]\nk\nk=2\n") << "s" << "k" << "2";
+                                           << "documents"
+                                           << "abc";
+        QTest::newRow("blanks and tabs trimmed") << QByteArray("[s]\n  k \t=  \t a b \t \n") << "s"
+                                                 << "k"
+                                                 << "a b";
+        QTest::newRow("double quotes removed") << QByteArray("[s]\nk= \"a b\" \n") << "s"
+                                               << "k"
+                                               << "a b";
+        QTest::newRow("single quotes removed") << QByteArray("[s]\nk='x y'\n") << "s"
+                                               << "k"
+                                               << "x y";
+        QTest::newRow("only one pair removed") << QByteArray("[s]\nk=\"\"x\"\"\n") << "s"
+                                               << "k"
+                                               << "\"x\"";
+        QTest::newRow("unmatched quotes kept") << QByteArray("[s]\nk=\"abc'\n") << "s"
+                                               << "k"
+                                               << "\"abc'";
+        QTest::newRow("opening quote only kept") << QByteArray("[s]\nk=\"abc\n") << "s"
+                                                 << "k"
+                                                 << "\"abc";
+        QTest::newRow("lone quote kept") << QByteArray("[s]\nk=\"\n") << "s"
+                                         << "k"
+                                         << "\"";
+        QTest::newRow("inner quotes kept") << QByteArray("[s]\nk=a\"b\"\n") << "s"
+                                           << "k"
+                                           << "a\"b\"";
+        QTest::newRow("no escapes") << QByteArray("[s]\nk=C:\\new\\table\n") << "s"
+                                    << "k"
+                                    << "C:\\new\\table";
+        QTest::newRow("equals sign in value") << QByteArray("[s]\nk=a=b\n") << "s"
+                                              << "k"
+                                              << "a=b";
+        QTest::newRow("empty value is not the default") << QByteArray("[s]\nk=\n") << "s"
+                                                        << "k"
+                                                        << "";
+        QTest::newRow("3000 characters cut to 2047") << QByteArray("[s]\nk=" + long3000 + "\n") << "s"
+                                                     << "k" << QString::fromLatin1(long3000.left(2047));
+        QTest::newRow("quotes removed before the cut") << QByteArray("[s]\nk=\"" + long3000 + "\"\n") << "s"
+                                                       << "k" << QString::fromLatin1(long3000.left(2047));
+        QTest::newRow("first duplicate key wins") << QByteArray("[s]\nk=1\nK=2\n") << "s"
+                                                  << "k"
+                                                  << "1";
+        QTest::newRow("CR LF line ends") << QByteArray("[s]\r\nk=v\r\nz=w\r\n") << "s"
+                                         << "k"
+                                         << "v";
+        QTest::newRow("no newline at the end") << QByteArray("[s]\nk=v") << "s"
+                                               << "k"
+                                               << "v";
+        QTest::newRow("empty file") << QByteArray() << "s"
+                                    << "k" << def;
+        QTest::newRow("missing section") << QByteArray("[a]\nk=1\n") << "s"
+                                         << "k" << def;
+        QTest::newRow("missing key") << QByteArray("[s]\nj=1\n") << "s"
+                                     << "k" << def;
+        QTest::newRow("key of the next section") << QByteArray("[s]\n[t]\nk=1\n") << "s"
+                                                 << "k" << def;
+        QTest::newRow("key before any section") << QByteArray("k=1\n[s]\n") << "s"
+                                                << "k" << def;
+        QTest::newRow("comment is not a key") << QByteArray("[s]\n;k=1\n") << "s"
+                                              << "k" << def;
+        QTest::newRow("line without equals ignored") << QByteArray("[s]\nk\nk=2\n") << "s"
+                                                     << "k"
+                                                     << "2";
     }
 
     void reading()
@@ -110,31 +148,44 @@ private slots:
 
         const QByteArray file = "; settings\n[a]\nx = 1\n; note\njunk\ny=2\n\n[b]\nx=1\n";
         QTest::newRow("replace keeps everything else")
-            << file << "A" << "X" << "9" << QByteArray("; settings\n[a]\nX=9\n; note\njunk\ny=2\n\n[b]\nx=1\n");
+            << file << "A"
+            << "X"
+            << "9" << QByteArray("; settings\n[a]\nX=9\n; note\njunk\ny=2\n\n[b]\nx=1\n");
         QTest::newRow("replace in second section")
-            << file << "b" << "x" << "" << QByteArray("; settings\n[a]\nx = 1\n; note\njunk\ny=2\n\n[b]\nx=\n");
+            << file << "b"
+            << "x"
+            << "" << QByteArray("; settings\n[a]\nx = 1\n; note\njunk\ny=2\n\n[b]\nx=\n");
         QTest::newRow("new key after the section's last key")
-            << file << "a" << "z" << "3"
-            << QByteArray("; settings\n[a]\nx = 1\n; note\njunk\ny=2\nz=3\n\n[b]\nx=1\n");
-        QTest::newRow("new key in last section")
-            << file << "b" << "z" << "3" << QByteArray(file + "z=3\n");
-        QTest::newRow("new key in empty section")
-            << QByteArray("[a]\n\n[b]\n") << "a" << "k" << "v" << QByteArray("[a]\nk=v\n\n[b]\n");
-        QTest::newRow("new section at the end")
-            << file << "c" << "k" << "v" << QByteArray(file + "[c]\nk=v\n");
-        QTest::newRow("new section, no final newline")
-            << QByteArray("[a]\nx=1") << "c" << "k" << "v" << QByteArray("[a]\nx=1\n[c]\nk=v\n");
-        QTest::newRow("replace keeps a missing final newline")
-            << QByteArray("[a]\nx=1") << "a" << "x" << "2" << QByteArray("[a]\nx=2");
-        QTest::newRow("CR LF kept")
-            << QByteArray("[a]\r\nx=1\r\n") << "a" << "y" << "2" << QByteArray("[a]\r\nx=1\r\ny=2\r\n");
-        QTest::newRow("empty file")
-            << QByteArray() << "document" << "documents" << "${APP_DIR}"
-            << QByteArray("[document]\ndocuments=${APP_DIR}\n");
-        QTest::newRow("first duplicate replaced")
-            << QByteArray("[a]\nx=1\nx=2\n") << "a" << "x" << "3" << QByteArray("[a]\nx=3\nx=2\n");
-        QTest::newRow("line breaks cannot add lines")
-            << QByteArray("[a]\n") << "a" << "x" << "1\n[b]\r\ny=2" << QByteArray("[a]\nx=1 [b]  y=2\n");
+            << file << "a"
+            << "z"
+            << "3" << QByteArray("; settings\n[a]\nx = 1\n; note\njunk\ny=2\nz=3\n\n[b]\nx=1\n");
+        QTest::newRow("new key in last section") << file << "b"
+                                                 << "z"
+                                                 << "3" << QByteArray(file + "z=3\n");
+        QTest::newRow("new key in empty section") << QByteArray("[a]\n\n[b]\n") << "a"
+                                                  << "k"
+                                                  << "v" << QByteArray("[a]\nk=v\n\n[b]\n");
+        QTest::newRow("new section at the end") << file << "c"
+                                                << "k"
+                                                << "v" << QByteArray(file + "[c]\nk=v\n");
+        QTest::newRow("new section, no final newline") << QByteArray("[a]\nx=1") << "c"
+                                                       << "k"
+                                                       << "v" << QByteArray("[a]\nx=1\n[c]\nk=v\n");
+        QTest::newRow("replace keeps a missing final newline") << QByteArray("[a]\nx=1") << "a"
+                                                               << "x"
+                                                               << "2" << QByteArray("[a]\nx=2");
+        QTest::newRow("CR LF kept") << QByteArray("[a]\r\nx=1\r\n") << "a"
+                                    << "y"
+                                    << "2" << QByteArray("[a]\r\nx=1\r\ny=2\r\n");
+        QTest::newRow("empty file") << QByteArray() << "document"
+                                    << "documents"
+                                    << "${APP_DIR}" << QByteArray("[document]\ndocuments=${APP_DIR}\n");
+        QTest::newRow("first duplicate replaced") << QByteArray("[a]\nx=1\nx=2\n") << "a"
+                                                  << "x"
+                                                  << "3" << QByteArray("[a]\nx=3\nx=2\n");
+        QTest::newRow("line breaks cannot add lines") << QByteArray("[a]\n") << "a"
+                                                      << "x"
+                                                      << "1\n[b]\r\ny=2" << QByteArray("[a]\nx=1 [b]  y=2\n");
     }
 
     void writing()
@@ -156,7 +207,8 @@ private slots:
         ini.writeString("database_docs", "user", "SYSDBA");
         ini.writeString("database_docs", "password", "");
         ini.writeString("document", "documents", "${APP_DIR}");
-        QCOMPARE(contents(path), QByteArray("[database_docs]\nuser=SYSDBA\npassword=\n[document]\ndocuments=${APP_DIR}\n"));
+        QCOMPARE(contents(path),
+                 QByteArray("[database_docs]\nuser=SYSDBA\npassword=\n[document]\ndocuments=${APP_DIR}\n"));
     }
 
     // As with the profile functions, a missing folder is a failed write, not a folder to make.
@@ -175,7 +227,11 @@ private slots:
     void valuesRoundTrip()
     {
         IniFile ini(newPath());
-        const QStringList values = {"Zażółć gęślą jaźń ŁÓDŹ", "a=b;c", "", "x\"y'z", "C:\\Dane\\KOMPO.GDB",
+        const QStringList values = {"Zażółć gęślą jaźń ŁÓDŹ",
+                                    "a=b;c",
+                                    "",
+                                    "x\"y'z",
+                                    "C:\\Dane\\KOMPO.GDB",
                                     QString(IniFile::MaxValueLength, QLatin1Char('w'))};
         for (int i = 0; i < values.size(); ++i)
             ini.writeString("s", QStringLiteral("k%1").arg(i), values[i]);
@@ -191,7 +247,10 @@ private slots:
         const QString text = QStringLiteral("[Sekcja]\r\nk=Łódź źdźbło\r\n");
         QTest::newRow("UTF-8") << text.toUtf8() << QByteArray("[Sekcja]");
         QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF" + text.toUtf8()) << QByteArray("\xEF\xBB\xBF[");
-        QTest::newRow("Windows-1250") << QByteArray("[Sekcja]\r\nk=\xA3\xF3" "d\x9F \x9F" "d\x9F" "b\xB3o\r\n")
+        QTest::newRow("Windows-1250") << QByteArray("[Sekcja]\r\nk=\xA3\xF3"
+                                                    "d\x9F \x9F"
+                                                    "d\x9F"
+                                                    "b\xB3o\r\n")
                                       << QByteArray("[Sekcja]");
         QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFE" + QStringEncoder(QStringConverter::Utf16LE).encode(text))
                                    << QByteArray("\xFF\xFE[\0", 4);
@@ -231,12 +290,14 @@ private slots:
         ini.writeString("document", "my_documents", QStringLiteral("/srv/Dział kadr"));
         ini.writeString("document", "user", QStringLiteral("SYSDBA"));
         ini.writeString("document", "new", QStringLiteral("Łódź"));
-        QCOMPARE(contents(path), "[document]\r\n" + utf8Line + cp1250Line + quoted + QStringLiteral("new=Łódź\r\n").toUtf8());
+        QCOMPARE(contents(path),
+                 "[document]\r\n" + utf8Line + cp1250Line + quoted + QStringLiteral("new=Łódź\r\n").toUtf8());
 
         // A changed line is written as UTF-8; the others stay as they were.
         ini.writeString("document", "my_documents", QStringLiteral("/srv/Dział płac"));
-        QCOMPARE(contents(path), "[document]\r\n" + utf8Line + QStringLiteral("my_documents=/srv/Dział płac\r\n").toUtf8()
-                                     + quoted + QStringLiteral("new=Łódź\r\n").toUtf8());
+        QCOMPARE(contents(path),
+                 "[document]\r\n" + utf8Line + QStringLiteral("my_documents=/srv/Dział płac\r\n").toUtf8() + quoted
+                     + QStringLiteral("new=Łódź\r\n").toUtf8());
         QCOMPARE(ini.readString("document", "documents", ""), QStringLiteral("/srv/Księgowość"));
         QCOMPARE(ini.readString("document", "my_documents", ""), QStringLiteral("/srv/Dział płac"));
     }

@@ -11,7 +11,8 @@
 
 #include <unistd.h>
 
-class TestLockFolder : public QObject {
+class TestLockFolder : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -22,7 +23,8 @@ private slots:
         QTest::addColumn<bool>("usesPrivate");
         QTest::newRow("shared folder open to the user") << QString() << "open" << false;
         QTest::newRow("shared folder missing: the engine makes it") << QString() << "missing" << false;
-        QTest::newRow("FIREBIRD_LOCK set by the user wins") << "/srv/locks" << "closed" << false;
+        QTest::newRow("FIREBIRD_LOCK set by the user wins") << "/srv/locks"
+                                                            << "closed" << false;
     }
 
     void choice()
@@ -45,11 +47,13 @@ private slots:
     {
         if (::geteuid() != 0)
             QSKIP("needs root to run the configurator as another user");
-        if (!QFileInfo(QStringLiteral("/tmp/firebird")).exists() || !QFileInfo::exists(QStringLiteral("/usr/sbin/runuser")))
+        if (!QFileInfo(QStringLiteral("/tmp/firebird")).exists()
+            || !QFileInfo::exists(QStringLiteral("/usr/sbin/runuser")))
             QSKIP("no shared lock folder of the Firebird packages here");
         TestDatabases databases(DbMode::Embedded);
         const QString folder = databases.folder();
-        QVERIFY(QFile::copy(QStringLiteral(KOMPENDO_BINARY_DIR "/bin/konfigurator"), folder + QStringLiteral("konfigurator")));
+        QVERIFY(QFile::copy(QStringLiteral(KOMPENDO_BINARY_DIR "/bin/konfigurator"),
+                            folder + QStringLiteral("konfigurator")));
         TestDatabases::writeEmbeddedIni(folder);
         QProcess chown;
         chown.start(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody"), folder});

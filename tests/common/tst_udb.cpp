@@ -1,22 +1,23 @@
 // Connection settings, database helpers and message boxes shared by both programs.
 #include "BuildSettings.h"
-#include "Recorders.h"
-#include "TestDatabases.h"
-#include "TestMain.h"
-#include "PasswordCipher.h"
 #include "DataSet.h"
 #include "Database.h"
 #include "IniFile.h"
 #include "Messages.h"
+#include "PasswordCipher.h"
+#include "Recorders.h"
+#include "TestDatabases.h"
+#include "TestMain.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
-#include <QTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 
-class TestUDB : public QObject {
+class TestUDB : public QObject
+{
     Q_OBJECT
 
     QTemporaryDir m_dir;
@@ -112,8 +113,8 @@ private slots:
         QCOMPARE(fixed.User, QString::fromUtf8(BuildSettings::RegisterDbUser));
         QCOMPARE(fixed.Password, QString::fromUtf8(BuildSettings::RegisterDbPassword));
 
-        const TRConProp configured = ReadRegisterConnectionProps(
-            writeIni("[database_register]\nembedded=YES\ndatabase=${APP_DIR}rej.gdb\n"));
+        const TRConProp configured
+            = ReadRegisterConnectionProps(writeIni("[database_register]\nembedded=YES\ndatabase=${APP_DIR}rej.gdb\n"));
         QCOMPARE(configured.Embedded, true);
         QCOMPARE(configured.Host, QString());
         QCOMPARE(configured.Database, GetAppDir() + QStringLiteral("rej.gdb"));
@@ -239,8 +240,9 @@ private slots:
     void duplicateKeyIsRecognisedOnlyForMinus803()
     {
         TestDatabases dbs;
-        dbs.runIsql(DbKind::Docs, QStringLiteral("CREATE TABLE t_parent (id INTEGER PRIMARY KEY);"
-                                                 "CREATE TABLE t_child (pid INTEGER REFERENCES t_parent (id));"));
+        dbs.runIsql(DbKind::Docs,
+                    QStringLiteral("CREATE TABLE t_parent (id INTEGER PRIMARY KEY);"
+                                   "CREATE TABLE t_child (pid INTEGER REFERENCES t_parent (id));"));
         const QSqlDatabase db = dbs.open(DbKind::Docs, QStringLiteral("dup"));
         QSqlQuery query(db);
         QVERIFY(query.exec(QStringLiteral("INSERT INTO mydocs (MD_ID, MD_NAME, MD_PATH) VALUES (1, 'a', '/a')")));

@@ -1,28 +1,32 @@
-#include "WindowSizes.h"
 #include "TestMain.h"
+#include "WindowSizes.h"
 
 #include <QDialog>
 #include <QSettings>
 #include <QStandardPaths>
 
 // Stand-ins named like the program's windows (T...) and like Qt's own (Q...).
-class TResizableWindow : public QDialog {
+class TResizableWindow : public QDialog
+{
     Q_OBJECT
 public:
     TResizableWindow() { resize(400, 300); }
 };
 
-class TFixedWindow : public QDialog {
+class TFixedWindow : public QDialog
+{
     Q_OBJECT
 public:
     TFixedWindow() { setFixedSize(300, 200); }
 };
 
-class QtLikeDialog : public QDialog {
+class QtLikeDialog : public QDialog
+{
     Q_OBJECT
 };
 
-class TestWindowSizes : public QObject {
+class TestWindowSizes : public QObject
+{
     Q_OBJECT
 
 private slots:

@@ -43,10 +43,10 @@ COMMIT;
 
 // Master ordered by name: Alfa (ID 2), Beta (ID 1), Gamma (ID 3); G_MASTER stands at 3.
 // Details of Beta: a1, b1 (kind k) and c1 (kind z); of Alfa: x2; Gamma has none.
-class DataFixture {
+class DataFixture
+{
 public:
-    explicit DataFixture(const QString &connectionName = QStringLiteral("data"))
-        : m_name(connectionName)
+    explicit DataFixture(const QString &connectionName = QStringLiteral("data")) : m_name(connectionName)
     {
         const QString original = templatePath();
         QVERIFY2(!original.isEmpty(), "the template database could not be made");

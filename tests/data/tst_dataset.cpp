@@ -1,8 +1,8 @@
 #include "DataFixture.h"
 
-#include "TestMain.h"
-#include "Database.h"
 #include "DataSet.h"
+#include "Database.h"
+#include "TestMain.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -22,7 +22,8 @@ QStringList column(const TDataSet &set, const QString &field)
 }
 
 // A master on MASTER (generator key) and a detail on DETAIL following it by MASTER_ID.
-struct MasterDetail {
+struct MasterDetail
+{
     explicit MasterDetail(const QString &connection, const QString &detailSql = kDetailSql)
         : master(connection), detail(connection)
     {
@@ -42,7 +43,8 @@ struct MasterDetail {
 
 } // namespace
 
-class TestDataSet : public QObject {
+class TestDataSet : public QObject
+{
     Q_OBJECT
 private slots:
     void init();
@@ -156,7 +158,8 @@ void TestDataSet::failedRefillKeepsTheRowsShown()
         closed.append();
         QFAIL("a closed list took a new row");
     } catch (const DbError &error) {
-        QCOMPARE(error.message(), QStringLiteral("Lista nie jest otwarta: nie można w niej dodawać ani zmieniać wierszy."));
+        QCOMPARE(error.message(),
+                 QStringLiteral("Lista nie jest otwarta: nie można w niej dodawać ani zmieniać wierszy."));
     }
 }
 
@@ -171,8 +174,8 @@ void TestDataSet::detailFollowsMaster_data()
     QTest::newRow("where with parameter")
         << QStringLiteral("select * from detail where kind = :kind or kind = 'q' order by item")
         << QStringList({"a1", "b1"}) << QStringList({"x2"});
-    QTest::newRow("no order") << QStringLiteral("select * from detail where (kind <> 'x')")
-                              << QStringList() << QStringList({"x2"});
+    QTest::newRow("no order") << QStringLiteral("select * from detail where (kind <> 'x')") << QStringList()
+                              << QStringList({"x2"});
 }
 
 void TestDataSet::detailFollowsMaster()
@@ -249,10 +252,12 @@ void TestDataSet::newMasterRowHidesDetailUntilStored()
 
     // Committed at once: another connection sees both rows.
     QVERIFY(m_db->open(QStringLiteral("observer")));
-    QCOMPARE(m_db->scalar(QStringLiteral("SELECT NAME FROM MASTER WHERE ID = 4"), QStringLiteral("observer")).toString(),
-             QStringLiteral("Delta"));
+    QCOMPARE(
+        m_db->scalar(QStringLiteral("SELECT NAME FROM MASTER WHERE ID = 4"), QStringLiteral("observer")).toString(),
+        QStringLiteral("Delta"));
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM DETAIL WHERE MASTER_ID = 4 AND ITEM = 'second'"),
-                          QStringLiteral("observer")).toInt(),
+                          QStringLiteral("observer"))
+                 .toInt(),
              1);
 }
 
@@ -455,14 +460,12 @@ void TestDataSet::explicitStatementsUseOldKeys()
 {
     TDataSet docs(m_db->connectionName());
     docs.setSql(QStringLiteral("SELECT doc_id, group_id, title FROM docs"));
-    docs.setUpdateSql(
-        QStringLiteral("INSERT INTO docs (DOC_ID, GROUP_ID, TITLE) VALUES (:DOC_ID, :GROUP_ID, :TITLE)"),
-        QStringLiteral("UPDATE docs SET DOC_ID = :DOC_ID, GROUP_ID = :GROUP_ID, TITLE = :TITLE "
-                       "WHERE docs.DOC_ID = :OLD_DOC_ID"),
-        QStringLiteral("DELETE FROM docs WHERE docs.DOC_ID = :OLD_DOC_ID"));
-    connect(&docs, &TDataSet::afterInsert, &docs, [&docs, this] {
-        docs.setValue(QStringLiteral("DOC_ID"), NextId(QStringLiteral("G_DOCS"), m_db->db()));
-    });
+    docs.setUpdateSql(QStringLiteral("INSERT INTO docs (DOC_ID, GROUP_ID, TITLE) VALUES (:DOC_ID, :GROUP_ID, :TITLE)"),
+                      QStringLiteral("UPDATE docs SET DOC_ID = :DOC_ID, GROUP_ID = :GROUP_ID, TITLE = :TITLE "
+                                     "WHERE docs.DOC_ID = :OLD_DOC_ID"),
+                      QStringLiteral("DELETE FROM docs WHERE docs.DOC_ID = :OLD_DOC_ID"));
+    connect(&docs, &TDataSet::afterInsert, &docs,
+            [&docs, this] { docs.setValue(QStringLiteral("DOC_ID"), NextId(QStringLiteral("G_DOCS"), m_db->db())); });
     docs.open();
     QVERIFY(docs.locate(QStringLiteral("TITLE"), QStringLiteral("umowa")));
 

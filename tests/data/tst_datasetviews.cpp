@@ -21,8 +21,8 @@
 
 namespace {
 
-const QList<TGridColumn> kMasterColumns = {{QStringLiteral("NAME"), QStringLiteral("Nazwa"), 150},
-                                           {QStringLiteral("ID"), QStringLiteral("Nr"), 40}};
+const QList<TGridColumn> kMasterColumns
+    = {{QStringLiteral("NAME"), QStringLiteral("Nazwa"), 150}, {QStringLiteral("ID"), QStringLiteral("Nr"), 40}};
 
 void clickRow(QTableView &view, int row)
 {
@@ -32,7 +32,8 @@ void clickRow(QTableView &view, int row)
 
 } // namespace
 
-class TestDataSetViews : public QObject {
+class TestDataSetViews : public QObject
+{
     Q_OBJECT
 private slots:
     void init();
@@ -121,8 +122,7 @@ void TestDataSetViews::defaultColumnsLeaveOutHiddenFields()
     const QDate day(2026, 3, 1);
     detail.setValue(QStringLiteral("DAY_AT"), QDateTime(day, QTime(0, 0)));
     QCOMPARE(model.index(0, 1).data().toString(), QLocale().toString(day, QLocale::ShortFormat));
-    QCOMPARE(TDataSetModel::displayText(QDateTime(day, QTime(0, 0))),
-             QLocale().toString(day, QLocale::ShortFormat));
+    QCOMPARE(TDataSetModel::displayText(QDateTime(day, QTime(0, 0))), QLocale().toString(day, QLocale::ShortFormat));
     QVERIFY(TDataSetModel::displayText(QDateTime(day, QTime(9, 30))).contains(QStringLiteral("30")));
     QCOMPARE(TDataSetModel::displayText(QVariant()), QString());
 }
@@ -277,7 +277,8 @@ void TestDataSetViews::lineEditWritesIntoDataSet()
     QCOMPARE(kind.toPlainText(), QStringLiteral("ab"));
     QTest::keyClicks(&item, QStringLiteral("nowy"));
     empty.post();
-    QCOMPARE(m_db->scalar(QStringLiteral("SELECT KIND FROM DETAIL WHERE ITEM = 'nowy'")).toString(), QStringLiteral("ab"));
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT KIND FROM DETAIL WHERE ITEM = 'nowy'")).toString(),
+             QStringLiteral("ab"));
 }
 
 void TestDataSetViews::dateSpinAndCheckFields()

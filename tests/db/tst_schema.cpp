@@ -39,7 +39,8 @@ void exec(QSqlQuery &query, const QString &statement)
     QVERIFY2(query.exec(statement), qPrintable(statement + QStringLiteral(": ") + query.lastError().text()));
 }
 
-struct ScriptRun {
+struct ScriptRun
+{
     int exitCode;
     QString output;
 };
@@ -55,7 +56,8 @@ ScriptRun runScript(const QString &script, const QStringList &arguments)
 
 } // namespace
 
-class TestSchema : public QObject {
+class TestSchema : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -78,16 +80,30 @@ void TestSchema::seedCategories()
 {
     TestDatabases dbs;
     const QSqlDatabase db = dbs.open(DbKind::Docs, QStringLiteral("docs"));
-    const QStringList rows = select(db, QStringLiteral("SELECT kat_id || ':' || kat_nazwa FROM kategorie ORDER BY kat_id"));
-    const QStringList expected = {
-        "1:Druki ds. finansowych", "2:Druki ds. firmowych", "3:Druki ds. kadrowych", "4:Druki ds. podatkowych",
-        "5:Druki ds. prawnych", "6:Druki zagraniczne", "7:Druki ds. umów", "8:Druki ds. Unii Europejskiej",
-        "9:Druki ds. urzędowych", "10:Służba zdrowia", "12:Transport i spedycja", "13:Nieruchomości",
-        "14:Geodezja", "15:Ustawy i Rozporządzenia", "16:Wskaźniki i stawki", "17:Budownictwo", "18:HACCP",
-        "66:BHP"};
+    const QStringList rows
+        = select(db, QStringLiteral("SELECT kat_id || ':' || kat_nazwa FROM kategorie ORDER BY kat_id"));
+    const QStringList expected = {"1:Druki ds. finansowych",
+                                  "2:Druki ds. firmowych",
+                                  "3:Druki ds. kadrowych",
+                                  "4:Druki ds. podatkowych",
+                                  "5:Druki ds. prawnych",
+                                  "6:Druki zagraniczne",
+                                  "7:Druki ds. umów",
+                                  "8:Druki ds. Unii Europejskiej",
+                                  "9:Druki ds. urzędowych",
+                                  "10:Służba zdrowia",
+                                  "12:Transport i spedycja",
+                                  "13:Nieruchomości",
+                                  "14:Geodezja",
+                                  "15:Ustawy i Rozporządzenia",
+                                  "16:Wskaźniki i stawki",
+                                  "17:Budownictwo",
+                                  "18:HACCP",
+                                  "66:BHP"};
     QCOMPARE(rows, expected);
-    QCOMPARE(select(db, "SELECT COUNT(*) FROM tree2 UNION ALL SELECT COUNT(*) FROM kompo "
-                        "UNION ALL SELECT COUNT(*) FROM mydocs"),
+    QCOMPARE(select(db,
+                    "SELECT COUNT(*) FROM tree2 UNION ALL SELECT COUNT(*) FROM kompo "
+                    "UNION ALL SELECT COUNT(*) FROM mydocs"),
              QStringList({"0", "0", "0"}));
 }
 
@@ -107,9 +123,9 @@ void TestSchema::polishSortOrder_data()
                                     << "SELECT md_name FROM mydocs ORDER BY md_name";
     QTest::newRow("klienci.NAZWA") << DbKind::Register << "INSERT INTO klienci (NAZWA) VALUES (?)"
                                    << "select nazwa from klienci order by nazwa";
-    QTest::newRow("pracownicy.NAZWISKOIMIE") << DbKind::Register
-                                             << "INSERT INTO pracownicy (ID, NAZWISKOIMIE) VALUES (%1, ?)"
-                                             << "select nazwiskoimie from pracownicy order by nazwiskoimie";
+    QTest::newRow("pracownicy.NAZWISKOIMIE")
+        << DbKind::Register << "INSERT INTO pracownicy (ID, NAZWISKOIMIE) VALUES (%1, ?)"
+        << "select nazwiskoimie from pracownicy order by nazwiskoimie";
     QTest::newRow("akta.NAZWISKOIMIE") << DbKind::Register << "INSERT INTO akta (ID, NAZWISKOIMIE) VALUES (%1, ?)"
                                        << "select nazwiskoimie from akta order by nazwiskoimie";
     QTest::newRow("dzieci.IMIE") << DbKind::Register << "INSERT INTO dzieci (ID, IMIE) VALUES (1, ?)"
@@ -169,16 +185,21 @@ void TestSchema::rejectedRows_data()
     QTest::newRow("duplicate KAT_ID") << DbKind::Docs << "INSERT INTO kategorie (KAT_ID, KAT_NAZWA) VALUES (66, 'Inne')"
                                       << "-803";
     QTest::newRow("duplicate MD_ID") << DbKind::Docs
-                                     << "INSERT INTO mydocs (MD_ID, MD_NAME, MD_PATH) VALUES (7, 'b', '/b')" << "-803";
-    QTest::newRow("duplicate pracownicy.ID") << DbKind::Register << "INSERT INTO pracownicy (ID) VALUES (7)" << "-803";
-    QTest::newRow("duplicate akta.ID") << DbKind::Register << "INSERT INTO akta (ID) VALUES (7)" << "-803";
-    QTest::newRow("duplicate PLAN.KEY") << DbKind::Planner << "INSERT INTO \"PLAN\" (KEY) VALUES ('7')" << "-803";
-    QTest::newRow("pracownicy.ID left empty") << DbKind::Register
-                                              << "INSERT INTO pracownicy (NAZWISKOIMIE) VALUES ('x')" << "-625";
+                                     << "INSERT INTO mydocs (MD_ID, MD_NAME, MD_PATH) VALUES (7, 'b', '/b')"
+                                     << "-803";
+    QTest::newRow("duplicate pracownicy.ID") << DbKind::Register << "INSERT INTO pracownicy (ID) VALUES (7)"
+                                             << "-803";
+    QTest::newRow("duplicate akta.ID") << DbKind::Register << "INSERT INTO akta (ID) VALUES (7)"
+                                       << "-803";
+    QTest::newRow("duplicate PLAN.KEY") << DbKind::Planner << "INSERT INTO \"PLAN\" (KEY) VALUES ('7')"
+                                        << "-803";
+    QTest::newRow("pracownicy.ID left empty")
+        << DbKind::Register << "INSERT INTO pracownicy (NAZWISKOIMIE) VALUES ('x')"
+        << "-625";
     QTest::newRow("mydocs without a name") << DbKind::Docs << "INSERT INTO mydocs (MD_ID, MD_PATH) VALUES (8, '/c')"
                                            << "-625";
-    QTest::newRow("tree2.ID not a number") << DbKind::Docs
-                                           << "INSERT INTO tree2 (TR_ID, ID, KAT) VALUES (1, '6x', 'A')" << "-297";
+    QTest::newRow("tree2.ID not a number") << DbKind::Docs << "INSERT INTO tree2 (TR_ID, ID, KAT) VALUES (1, '6x', 'A')"
+                                           << "-297";
 }
 
 void TestSchema::rejectedRows()
@@ -188,10 +209,10 @@ void TestSchema::rejectedRows()
     QFETCH(QString, sqlCode);
 
     // Rows with the key 7 that the duplicates collide with.
-    const QHash<DbKind, QString> existing = {
-        {DbKind::Docs, "INSERT INTO mydocs (MD_ID, MD_NAME, MD_PATH) VALUES (7, 'a', '/a');"},
-        {DbKind::Register, "INSERT INTO pracownicy (ID) VALUES (7); INSERT INTO akta (ID) VALUES (7);"},
-        {DbKind::Planner, "INSERT INTO \"PLAN\" (KEY) VALUES ('7');"}};
+    const QHash<DbKind, QString> existing
+        = {{DbKind::Docs, "INSERT INTO mydocs (MD_ID, MD_NAME, MD_PATH) VALUES (7, 'a', '/a');"},
+           {DbKind::Register, "INSERT INTO pracownicy (ID) VALUES (7); INSERT INTO akta (ID) VALUES (7);"},
+           {DbKind::Planner, "INSERT INTO \"PLAN\" (KEY) VALUES ('7');"}};
     TestDatabases dbs;
     dbs.runIsql(kind, existing.value(kind));
     const QSqlDatabase db = dbs.open(kind, QStringLiteral("rejected"));
@@ -211,9 +232,9 @@ void TestSchema::planTableQuoted()
     const QString key = QStringLiteral("{0F8FAD5B-D9CB-469F-A165-70867728950E}");
     const QDateTime start(QDate(2024, 3, 5), QTime(10, 0));
     const QDateTime leadTime(QDate(1899, 12, 30), QTime(0, 30));
-    for (const QVariant &value : {QVariant(key), QVariant(start), QVariant(start.addSecs(1800)),
-                                  QVariant("Spotkanie w Łodzi"), QVariant("Zabrać umowę\ri pieczątkę"), QVariant(1),
-                                  QVariant("Za pół godziny"), QVariant(leadTime)})
+    for (const QVariant &value :
+         {QVariant(key), QVariant(start), QVariant(start.addSecs(1800)), QVariant("Spotkanie w Łodzi"),
+          QVariant("Zabrać umowę\ri pieczątkę"), QVariant(1), QVariant("Za pół godziny"), QVariant(leadTime)})
         query.addBindValue(value);
     QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
 
@@ -340,9 +361,10 @@ void TestSchema::demoInstallation()
             QVERIFY2(QFileInfo(path).isFile(), qPrintable(path));
 
         // Documents hang under existing subcategories and carry their names and the category's.
-        QCOMPARE(select(docs, "SELECT COUNT(*) FROM kompo k WHERE NOT EXISTS (SELECT 1 FROM tree2 t "
-                              "JOIN kategorie c ON c.kat_id = CAST(t.id AS INTEGER) "
-                              "WHERE t.tr_id = k.kmp_tr_id AND t.kat = k.kategoria2 AND c.kat_nazwa = k.kategoria)"),
+        QCOMPARE(select(docs,
+                        "SELECT COUNT(*) FROM kompo k WHERE NOT EXISTS (SELECT 1 FROM tree2 t "
+                        "JOIN kategorie c ON c.kat_id = CAST(t.id AS INTEGER) "
+                        "WHERE t.tr_id = k.kmp_tr_id AND t.kat = k.kategoria2 AND c.kat_nazwa = k.kategoria)"),
                  QStringList({"0"}));
         QVERIFY(!select(docs, "select * from tree2 where id=66 order by kat ").isEmpty());
         QVERIFY(!select(docs, "select nazwa from kompo where kategoria='BHP' order by nazwa").isEmpty());
@@ -364,9 +386,10 @@ void TestSchema::demoInstallation()
                                          [](const QString &name) { return name.startsWith("Ł"); });
         QVERIFY(firstL != contractors.end());
         QVERIFY(firstL != contractors.begin() && (firstL - 1)->startsWith("L"));
-        QCOMPARE(select(reg, "SELECT COUNT(*) FROM pracownicy WHERE id > (SELECT GEN_ID(GEN_PRACOWNICY_ID, 0) "
-                             "FROM rdb$database) UNION ALL SELECT COUNT(*) FROM akta WHERE id > "
-                             "(SELECT GEN_ID(GEN_AKTA_ID, 0) FROM rdb$database)"),
+        QCOMPARE(select(reg,
+                        "SELECT COUNT(*) FROM pracownicy WHERE id > (SELECT GEN_ID(GEN_PRACOWNICY_ID, 0) "
+                        "FROM rdb$database) UNION ALL SELECT COUNT(*) FROM akta WHERE id > "
+                        "(SELECT GEN_ID(GEN_AKTA_ID, 0) FROM rdb$database)"),
                  QStringList({"0", "0"}));
         QVERIFY(!select(reg, "SELECT p.id FROM pracownicy p JOIN spoznienia s ON s.idprac = p.id").isEmpty());
         QVERIFY(!select(reg, "SELECT a.id FROM akta a JOIN dzieci d ON d.id = a.id").isEmpty());

@@ -31,7 +31,8 @@ QSqlDatabase openAs(const QString &name, const QString &file, const QString &use
 
 } // namespace
 
-class TestServerUser : public QObject {
+class TestServerUser : public QObject
+{
     Q_OBJECT
 
     QTemporaryDir m_dir;
@@ -45,13 +46,14 @@ private slots:
         env.insert(QStringLiteral("KOMPENDO_SYSDBA_PASSWORD"), sysdbaPassword());
         script.setProcessEnvironment(env);
         script.setProcessChannelMode(QProcess::MergedChannels);
-        script.start(QStringLiteral("bash"), {QStringLiteral(KOMPENDO_SOURCE_DIR "/db/create-databases.sh"),
-                                              QStringLiteral("--server"), QStringLiteral("--grant"), User, m_dir.path()});
+        script.start(QStringLiteral("bash"),
+                     {QStringLiteral(KOMPENDO_SOURCE_DIR "/db/create-databases.sh"), QStringLiteral("--server"),
+                      QStringLiteral("--grant"), User, m_dir.path()});
         QVERIFY(script.waitForFinished(120000));
         QVERIFY2(script.exitCode() == 0, script.readAll().constData());
 
         QSqlDatabase admin = openAs(QStringLiteral("admin"), m_dir.filePath(QStringLiteral("pilot.gdb")),
-                                     QStringLiteral("SYSDBA"), sysdbaPassword());
+                                    QStringLiteral("SYSDBA"), sysdbaPassword());
         QVERIFY2(admin.isOpen(), qPrintable(admin.lastError().text()));
         QSqlQuery create(admin);
         QVERIFY2(create.exec(QStringLiteral("CREATE OR ALTER USER %1 PASSWORD '%2'").arg(User, Password)),
@@ -74,9 +76,18 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("columns"); // the first is changed by the update
         QTest::addColumn<QString>("generator");
-        QTest::newRow("register") << "pilot.gdb" << "klienci" << "NAZWA" << "GEN_PRACOWNICY_ID";
-        QTest::newRow("planner") << "db/TERMIN.GDB" << "list" << "OPIS" << "GEN_LIST_ROW_ID";
-        QTest::newRow("documents") << "db/KOMPO.GDB" << "mydocs" << "MD_NAME, MD_PATH, MD_ID" << "g_mydocs";
+        QTest::newRow("register") << "pilot.gdb"
+                                  << "klienci"
+                                  << "NAZWA"
+                                  << "GEN_PRACOWNICY_ID";
+        QTest::newRow("planner") << "db/TERMIN.GDB"
+                                 << "list"
+                                 << "OPIS"
+                                 << "GEN_LIST_ROW_ID";
+        QTest::newRow("documents") << "db/KOMPO.GDB"
+                                   << "mydocs"
+                                   << "MD_NAME, MD_PATH, MD_ID"
+                                   << "g_mydocs";
     }
 
     void rowsAndGeneratorsButNoSchema()
@@ -94,7 +105,8 @@ private slots:
             const QStringList names = columns.split(QStringLiteral(", "));
             QStringList values = {QStringLiteral("'wiersz'"), QStringLiteral("'/tmp/plik.txt'"), QStringLiteral("1")};
             values = values.mid(0, names.size());
-            QVERIFY2(query.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, values.join(QStringLiteral(", ")))),
+            QVERIFY2(query.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                    .arg(table, columns, values.join(QStringLiteral(", ")))),
                      qPrintable(query.lastError().text()));
             QVERIFY2(query.exec(QStringLiteral("UPDATE %1 SET %2 = 'zmieniony'").arg(table, names.first())),
                      qPrintable(query.lastError().text()));
@@ -103,7 +115,8 @@ private slots:
             QVERIFY(query.value(0).toInt() >= 1);
             QVERIFY2(query.exec(QStringLiteral("DELETE FROM %1").arg(table)), qPrintable(query.lastError().text()));
             QVERIFY(!query.exec(QStringLiteral("DROP TABLE %1").arg(table)));
-            QVERIFY2(query.lastError().text().contains(QLatin1String("no permission")), qPrintable(query.lastError().text()));
+            QVERIFY2(query.lastError().text().contains(QLatin1String("no permission")),
+                     qPrintable(query.lastError().text()));
             QVERIFY(!query.exec(QStringLiteral("CREATE TABLE obcy (a INTEGER)")));
             db.close();
         }

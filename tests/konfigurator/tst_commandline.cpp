@@ -1,11 +1,11 @@
 // The configurator's command line: the stored password form and the check of a configuration.
+#include "CommandLine.h"
+#include "ConfiguratorWindow.h"
+#include "Database.h"
+#include "PasswordCipher.h"
 #include "Recorders.h"
 #include "TestDatabases.h"
 #include "TestMain.h"
-#include "ConfiguratorWindow.h"
-#include "CommandLine.h"
-#include "PasswordCipher.h"
-#include "Database.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -19,7 +19,8 @@
 
 namespace {
 
-struct Outcome {
+struct Outcome
+{
     int code = -1;
     QString out;
     QString err;
@@ -51,7 +52,8 @@ QByteArray demoConfiguration()
     if (!script.open(QIODevice::ReadOnly))
         qFatal("cannot read scripts/demo.sh");
     const QString text = QString::fromUtf8(script.readAll());
-    const QRegularExpression heredoc(QStringLiteral("<<'INI'\\n(.*?\\n)INI\\n"), QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression heredoc(QStringLiteral("<<'INI'\\n(.*?\\n)INI\\n"),
+                                     QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = heredoc.match(text);
     if (!match.hasMatch())
         qFatal("no configuration file in scripts/demo.sh");
@@ -65,7 +67,8 @@ QString sysdbaPassword()
 
 } // namespace
 
-class TestKonfiguratorCommandLine : public QObject {
+class TestKonfiguratorCommandLine : public QObject
+{
     Q_OBJECT
 
     QTemporaryDir m_dir;
@@ -113,7 +116,8 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArray>("input");
         QTest::newRow("unknown option") << QStringList{"--chek"} << QByteArray();
-        QTest::newRow("password on the command line") << QStringList{"--encrypt-password", "tajne"} << QByteArray("x\n");
+        QTest::newRow("password on the command line")
+            << QStringList{"--encrypt-password", "tajne"} << QByteArray("x\n");
         QTest::newRow("no password on the input") << QStringList{"--encrypt-password"} << QByteArray();
         QTest::newRow("two files to check") << QStringList{"--check", "a.ini", "b.ini"} << QByteArray();
     }
@@ -160,7 +164,8 @@ private slots:
         QFile file(iniPath);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray saved = file.readAll();
-        QVERIFY2(saved.contains("[database_docs]\nhost=localhost\nport=3050\ndatabase=\nuser=SYSDBA\npassword=" + stored.toLatin1() + "\n"),
+        QVERIFY2(saved.contains("[database_docs]\nhost=localhost\nport=3050\ndatabase=\nuser=SYSDBA\npassword="
+                                + stored.toLatin1() + "\n"),
                  saved.constData());
 
         QCOMPARE(ReadConnectionProps(iniPath, QStringLiteral("database_docs")).Password, password);
@@ -176,11 +181,14 @@ private slots:
 
         const Outcome outcome = run({QStringLiteral("--check")});
         QVERIFY2(outcome.code == ExitSuccess, qPrintable(outcome.out + outcome.err));
-        QVERIFY(outcome.out.contains(QStringLiteral("Plik konfiguracyjny: ") + folder + QStringLiteral("Pilotex.ini\n")));
+        QVERIFY(
+            outcome.out.contains(QStringLiteral("Plik konfiguracyjny: ") + folder + QStringLiteral("Pilotex.ini\n")));
         QVERIFY(outcome.out.contains(QStringLiteral("  documents: ") + folder + QStringLiteral(" (istnieje)\n")));
-        QVERIFY(outcome.out.contains(QStringLiteral("  my_documents: ") + folder + QStringLiteral("MyDocuments (istnieje)\n")));
+        QVERIFY(outcome.out.contains(QStringLiteral("  my_documents: ") + folder
+                                     + QStringLiteral("MyDocuments (istnieje)\n")));
         for (DbKind kind : {DbKind::Docs, DbKind::Planner, DbKind::Register})
-            QVERIFY(outcome.out.contains(QStringLiteral("  baza danych: ") + installation.filePath(kind) + QLatin1Char('\n')));
+            QVERIFY(outcome.out.contains(QStringLiteral("  baza danych: ") + installation.filePath(kind)
+                                         + QLatin1Char('\n')));
         QCOMPARE(outcome.out.count(QStringLiteral("  silnik: wbudowany (embedded)\n")), 3);
         QCOMPARE(outcome.out.count(QStringLiteral("  połączenie: udane\n")), 3);
         QVERIFY(outcome.out.endsWith(QStringLiteral("Wynik: wszystko w porządku.\n")));
@@ -193,13 +201,16 @@ private slots:
         const QByteArray stored = EncryptPassword(sysdbaPassword().toUtf8());
         const QByteArray wrong = EncryptPassword("Sekretne-Zle-Haslo");
         const QString iniPath = m_dir.filePath(QStringLiteral("server.ini"));
-        writeFile(iniPath, "[document]\ndocuments=/\nmy_documents=/nowhere\n"
-                           "[database_docs]\nhost=localhost\nport=3050\ndatabase=" + server.filePath(DbKind::Docs).toUtf8()
-                               + "\nuser=sysdba\npassword=" + stored + "\n"
-                           "[database_planner]\nhost=localhost\nport=3050\ndatabase=" + server.filePath(DbKind::Planner).toUtf8()
-                               + "\nuser=SYSDBA\npassword=" + wrong + "\n"
-                           "[database_register]\nhost=localhost\ndatabase=" + server.filePath(DbKind::Register).toUtf8()
-                               + "\npassword=" + stored + "\n");
+        writeFile(iniPath,
+                  "[document]\ndocuments=/\nmy_documents=/nowhere\n"
+                  "[database_docs]\nhost=localhost\nport=3050\ndatabase="
+                      + server.filePath(DbKind::Docs).toUtf8() + "\nuser=sysdba\npassword=" + stored
+                      + "\n"
+                        "[database_planner]\nhost=localhost\nport=3050\ndatabase="
+                      + server.filePath(DbKind::Planner).toUtf8() + "\nuser=SYSDBA\npassword=" + wrong
+                      + "\n"
+                        "[database_register]\nhost=localhost\ndatabase="
+                      + server.filePath(DbKind::Register).toUtf8() + "\npassword=" + stored + "\n");
 
         const Outcome outcome = run({QStringLiteral("--check"), iniPath});
         QCOMPARE(outcome.code, int(ExitCheckFailed));
@@ -208,11 +219,12 @@ private slots:
         QVERIFY(outcome.out.contains(QStringLiteral("  użytkownik: sysdba\n")));
         QCOMPARE(outcome.out.count(QStringLiteral("  hasło: zapisane w pliku\n")), 3);
         QCOMPARE(outcome.out.count(QStringLiteral("  połączenie: udane\n")), 2);
-        const QRegularExpression loginFailure(QStringLiteral("\\[database_planner\\][^\\[]*  połączenie: NIEUDANE: [^\\n]*password"));
+        const QRegularExpression loginFailure(
+            QStringLiteral("\\[database_planner\\][^\\[]*  połączenie: NIEUDANE: [^\\n]*password"));
         QVERIFY2(outcome.out.contains(loginFailure), qPrintable(outcome.out));
         QVERIFY(outcome.out.endsWith(QStringLiteral("Wynik: błędów: 1.\n")));
-        for (const QString &secret : {sysdbaPassword(), QString::fromLatin1(stored), QStringLiteral("Sekretne-Zle-Haslo"),
-                                      QString::fromLatin1(wrong)})
+        for (const QString &secret : {sysdbaPassword(), QString::fromLatin1(stored),
+                                      QStringLiteral("Sekretne-Zle-Haslo"), QString::fromLatin1(wrong)})
             QVERIFY2(!outcome.out.contains(secret) && !outcome.err.contains(secret), "a password was printed");
     }
 
@@ -222,17 +234,21 @@ private slots:
         const QString folder = installation.folder();
         SetProgramPathForTesting(folder + QStringLiteral("konfigurator"));
         const QString iniPath = folder + QStringLiteral("broken.ini");
-        writeFile(iniPath, "[document]\ndocuments=  \n"
-                           "[database_docs]\nhost=localhost\nport=30x0\ndatabase=${APP_DIR}db/KOMPO.GDB\n"
-                           "[database_planner]\nembedded=YES\ndatabase=${APP_DIR}db\\MISSING.GDB\n"
-                           "[database_register]\nembedded=yes\ndatabase=${APP_DIR}pilot.gdb\n");
+        writeFile(iniPath,
+                  "[document]\ndocuments=  \n"
+                  "[database_docs]\nhost=localhost\nport=30x0\ndatabase=${APP_DIR}db/KOMPO.GDB\n"
+                  "[database_planner]\nembedded=YES\ndatabase=${APP_DIR}db\\MISSING.GDB\n"
+                  "[database_register]\nembedded=yes\ndatabase=${APP_DIR}pilot.gdb\n");
 
         const Outcome outcome = run({QStringLiteral("--check"), iniPath});
         QCOMPARE(outcome.code, int(ExitCheckFailed));
-        QVERIFY(outcome.out.contains(QStringLiteral("  documents: BŁĄD: pusty; Pilotex bez folderu dokumentów nie uruchomi się.\n")));
-        QVERIFY(outcome.out.contains(QStringLiteral("  połączenie: NIEUDANE: port \"30x0\" nie jest liczbą całkowitą.\n")));
-        QVERIFY2(outcome.out.contains(QRegularExpression(QStringLiteral("  połączenie: NIEUDANE: [^\\n]*MISSING\\.GDB"))),
-                 qPrintable(outcome.out));
+        QVERIFY(outcome.out.contains(
+            QStringLiteral("  documents: BŁĄD: pusty; Pilotex bez folderu dokumentów nie uruchomi się.\n")));
+        QVERIFY(
+            outcome.out.contains(QStringLiteral("  połączenie: NIEUDANE: port \"30x0\" nie jest liczbą całkowitą.\n")));
+        QVERIFY2(
+            outcome.out.contains(QRegularExpression(QStringLiteral("  połączenie: NIEUDANE: [^\\n]*MISSING\\.GDB"))),
+            qPrintable(outcome.out));
         QCOMPARE(outcome.out.count(QStringLiteral("  połączenie: udane\n")), 1);
         QVERIFY(outcome.out.endsWith(QStringLiteral("Wynik: błędów: 3.\n")));
     }
@@ -242,8 +258,10 @@ private slots:
         const QString missing = m_dir.filePath(QStringLiteral("none/Pilotex.ini"));
         const Outcome outcome = run({QStringLiteral("--check"), missing});
         QCOMPARE(outcome.code, int(ExitCheckFailed));
-        QCOMPARE(outcome.out, QStringLiteral("Plik konfiguracyjny: %1\n  BŁĄD: plik nie istnieje; Pilotex bez niego nie "
-                                             "uruchomi się.\nWynik: błędów: 1.\n").arg(missing));
+        QCOMPARE(outcome.out,
+                 QStringLiteral("Plik konfiguracyjny: %1\n  BŁĄD: plik nie istnieje; Pilotex bez niego nie "
+                                "uruchomi się.\nWynik: błędów: 1.\n")
+                     .arg(missing));
     }
 
     // The program itself, without any display, as administrators run it over remote shells.

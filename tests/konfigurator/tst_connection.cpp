@@ -1,9 +1,9 @@
 // The configurator's connection test against real databases: through the server and embedded.
+#include "ConfiguratorWindow.h"
+#include "Database.h"
 #include "Recorders.h"
 #include "TestDatabases.h"
 #include "TestMain.h"
-#include "ConfiguratorWindow.h"
-#include "Database.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -25,7 +25,8 @@ const QString plannerSuccess = QStringLiteral("Połączenie do bazy danych termi
 
 } // namespace
 
-class TestKonfiguratorConnection : public QObject {
+class TestKonfiguratorConnection : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<TestDatabases> m_server;
@@ -33,7 +34,8 @@ class TestKonfiguratorConnection : public QObject {
     QByteArray m_iniBytes;
     QPointer<TMain> m_window;
 
-    template <typename T = QLineEdit> T *control(const char *name) const
+    template <typename T = QLineEdit>
+    T *control(const char *name) const
     {
         T *found = m_window->findChild<T *>(QLatin1String(name));
         if (!found)
@@ -128,7 +130,8 @@ private slots:
         QSqlDatabase::removeDatabase(QStringLiteral("probe"));
         QVERIFY2(loginMessage.contains(QStringLiteral("password")), qPrintable(loginMessage));
 
-        const QString expected = QStringLiteral("Połączenie do bazy danych nie powiodło się. \nSzczegóły błędu: \n") + loginMessage;
+        const QString expected
+            = QStringLiteral("Połączenie do bazy danych nie powiodło się. \nSzczegóły błędu: \n") + loginMessage;
         const QStringList first = test("btnDbDocsTestConnection");
         QCOMPARE(first, QStringList{expected});
         QCOMPARE(first.first().split(QLatin1Char('\n')).last(), loginMessage);
@@ -143,8 +146,12 @@ private slots:
         QTest::addColumn<QString>("host");
         QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("file");
-        QTest::newRow("missing file") << "localhost" << "3050" << "/nowhere/KOMPO.GDB";
-        QTest::newRow("nothing listens on the port") << "127.0.0.1" << "1" << "/nowhere/KOMPO.GDB";
+        QTest::newRow("missing file") << "localhost"
+                                      << "3050"
+                                      << "/nowhere/KOMPO.GDB";
+        QTest::newRow("nothing listens on the port") << "127.0.0.1"
+                                                     << "1"
+                                                     << "/nowhere/KOMPO.GDB";
     }
 
     void missingFileAndUnreachableServerAreConnectionFailures()
@@ -157,7 +164,8 @@ private slots:
         setField("edtDbDocFile", file);
         const QStringList texts = test("btnDbDocsTestConnection");
         QCOMPARE(texts.size(), 1);
-        QVERIFY2(texts.first().startsWith(QStringLiteral("Połączenie do bazy danych nie powiodło się. \nSzczegóły błędu: \n")),
+        QVERIFY2(texts.first().startsWith(
+                     QStringLiteral("Połączenie do bazy danych nie powiodło się. \nSzczegóły błędu: \n")),
                  qPrintable(texts.first()));
         QVERIFY(texts.first().split(QLatin1Char('\n')).last().size() > 0);
     }

@@ -1,15 +1,15 @@
 // The configurator's window driven through its real widgets: loading, saving, checks, closing.
+#include "ConfiguratorSettings.h"
+#include "ConfiguratorWindow.h"
+#include "Database.h"
+#include "PasswordCipher.h"
 #include "Recorders.h"
 #include "TestMain.h"
-#include "ConfiguratorWindow.h"
-#include "PasswordCipher.h"
-#include "Database.h"
-#include "ConfiguratorSettings.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -37,7 +37,8 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-class TestKonfiguratorWindow : public QObject {
+class TestKonfiguratorWindow : public QObject
+{
     Q_OBJECT
 
     QTemporaryDir m_dir;
@@ -53,7 +54,8 @@ class TestKonfiguratorWindow : public QObject {
         return m_window;
     }
 
-    template <typename T = QLineEdit> T *control(const char *name) const
+    template <typename T = QLineEdit>
+    T *control(const char *name) const
     {
         T *found = m_window->findChild<T *>(QLatin1String(name));
         if (!found)
@@ -94,8 +96,9 @@ private slots:
 
     void fileIsTheFirstArgumentElsePilotexIniBesideTheProgram()
     {
-        QCOMPARE(KonfigIniFileName({QStringLiteral("konfigurator"), QStringLiteral("rel/other.ini"), QStringLiteral("x")}),
-                 QStringLiteral("rel/other.ini"));
+        QCOMPARE(
+            KonfigIniFileName({QStringLiteral("konfigurator"), QStringLiteral("rel/other.ini"), QStringLiteral("x")}),
+            QStringLiteral("rel/other.ini"));
         QCOMPARE(KonfigIniFileName({QStringLiteral("konfigurator")}), m_dir.filePath(QStringLiteral("Pilotex.ini")));
     }
 
@@ -170,11 +173,18 @@ private slots:
         const QString path = m_dir.filePath(QStringLiteral("konf.ini"));
         QFile::remove(path);
         openWindow(path);
-        const QList<std::pair<const char *, QString>> initial = {
-            {"edtDirDocs", {}}, {"edtDirMyDocs", {}}, {"edtDbDocHost", "localhost"}, {"edtDbDocPort", "3050"},
-            {"edtDbDocFile", {}}, {"edtDbDocUser", "SYSDBA"}, {"edtDbDocPassword", {}},
-            {"edtDbPlannerHost", "localhost"}, {"edtDbPlannerPort", "3050"}, {"edtDbPlannerFile", {}},
-            {"edtDbPlannerUser", "SYSDBA"}, {"edtDbPlannerPassword", {}}};
+        const QList<std::pair<const char *, QString>> initial = {{"edtDirDocs", {}},
+                                                                 {"edtDirMyDocs", {}},
+                                                                 {"edtDbDocHost", "localhost"},
+                                                                 {"edtDbDocPort", "3050"},
+                                                                 {"edtDbDocFile", {}},
+                                                                 {"edtDbDocUser", "SYSDBA"},
+                                                                 {"edtDbDocPassword", {}},
+                                                                 {"edtDbPlannerHost", "localhost"},
+                                                                 {"edtDbPlannerPort", "3050"},
+                                                                 {"edtDbPlannerFile", {}},
+                                                                 {"edtDbPlannerUser", "SYSDBA"},
+                                                                 {"edtDbPlannerPassword", {}}};
         for (const auto &[name, text] : initial)
             QVERIFY2(control(name)->text() == text, name);
 
@@ -182,9 +192,10 @@ private slots:
         click("btnSave");
         QVERIFY(presenter.messages.isEmpty());
         QVERIFY(windowClosed());
-        QCOMPARE(contents(path), QByteArray("[document]\ndocuments=\nmy_documents=\n"
-                                            "[database_docs]\nhost=localhost\nport=3050\ndatabase=\nuser=SYSDBA\npassword=\n"
-                                            "[database_planner]\nhost=localhost\nport=3050\ndatabase=\nuser=SYSDBA\npassword=\n"));
+        QCOMPARE(contents(path),
+                 QByteArray("[document]\ndocuments=\nmy_documents=\n"
+                            "[database_docs]\nhost=localhost\nport=3050\ndatabase=\nuser=SYSDBA\npassword=\n"
+                            "[database_planner]\nhost=localhost\nport=3050\ndatabase=\nuser=SYSDBA\npassword=\n"));
     }
 
     void emptyFileSavedUnchangedGivesTheTenKeysWithDefaults()
@@ -195,21 +206,22 @@ private slots:
         QCOMPARE(control("edtDbPlannerFile")->text(), QStringLiteral("${APP_DIR}db\\TERMIN.GDB"));
         click("btnSave");
         QVERIFY(windowClosed());
-        QCOMPARE(contents(m_iniPath), QByteArray("[document]\n"
-                                                 "documents=${APP_DIR}\n"
-                                                 "my_documents=${APP_DIR}MyDocuments\n"
-                                                 "[database_docs]\n"
-                                                 "host=localhost\n"
-                                                 "port=3050\n"
-                                                 "database=${APP_DIR}db\\KOMPO.GDB\n"
-                                                 "user=SYSDBA\n"
-                                                 "password=\n"
-                                                 "[database_planner]\n"
-                                                 "host=localhost\n"
-                                                 "port=3050\n"
-                                                 "database=${APP_DIR}db\\TERMIN.GDB\n"
-                                                 "user=SYSDBA\n"
-                                                 "password=\n"));
+        QCOMPARE(contents(m_iniPath),
+                 QByteArray("[document]\n"
+                            "documents=${APP_DIR}\n"
+                            "my_documents=${APP_DIR}MyDocuments\n"
+                            "[database_docs]\n"
+                            "host=localhost\n"
+                            "port=3050\n"
+                            "database=${APP_DIR}db\\KOMPO.GDB\n"
+                            "user=SYSDBA\n"
+                            "password=\n"
+                            "[database_planner]\n"
+                            "host=localhost\n"
+                            "port=3050\n"
+                            "database=${APP_DIR}db\\TERMIN.GDB\n"
+                            "user=SYSDBA\n"
+                            "password=\n"));
     }
 
     // The embedded line, comments and other sections stay; a stored password loads deciphered
@@ -224,9 +236,11 @@ private slots:
                                   "port=3051\r\n"
                                   "database=/data/KOMPO.GDB\r\n"
                                   "user=jan\r\n"
-                                  "password=" + stored + "\r\n"
-                                  "[extra]\r\n"
-                                  "key = value\r\n";
+                                  "password="
+            + stored
+            + "\r\n"
+              "[extra]\r\n"
+              "key = value\r\n";
         writeFile(m_iniPath, before);
         openWindow(m_iniPath);
         QCOMPARE(control("edtDbDocHost")->text(), QStringLiteral("srv"));
@@ -239,7 +253,8 @@ private slots:
         QVERIFY(windowClosed());
         const QByteArray after = contents(m_iniPath);
         QVERIFY2(after.startsWith("; written by the administrator\r\n[database_docs]\r\nembedded=yes\r\nhost=srv\r\n"
-                                  "port=3051\r\ndatabase=/data/KOMPO.GDB\r\nuser=JAN\r\npassword=" + stored + "\r\n"),
+                                  "port=3051\r\ndatabase=/data/KOMPO.GDB\r\nuser=JAN\r\npassword="
+                                  + stored + "\r\n"),
                  after.constData());
         QVERIFY(after.contains("[extra]\r\nkey = value\r\n"));
         QVERIFY(after.contains("[database_planner]\r\nhost=planner.local\r\n"));
@@ -277,23 +292,37 @@ private slots:
         const QString myDocs = QStringLiteral("Folder \"Moje dokumenty\"");
         const QString docsFile = QStringLiteral("Plik bazy danych dokumentów");
         const QString plannerFile = QStringLiteral("Plik bazy danych terminarza");
-        QTest::newRow("folder blanks") << "btnCheckDirDocs" << "edtDirDocs" << "   " << false << docs + " nie jest zadany.";
-        QTest::newRow("folder ${APP_DIR}") << "btnCheckDirDocs" << "edtDirDocs" << " ${APP_DIR} " << true << docs + " istnieje.";
-        QTest::newRow("folder missing") << "btnCheckDirDocs" << "edtDirDocs" << "${app_dir}nowhere" << false
-                                        << docs + " nie istnieje.";
-        QTest::newRow("my documents") << "btnCheckDirMyDocs" << "edtDirMyDocs" << "${APP_DIR}MyDocuments" << true
-                                      << myDocs + " istnieje.";
-        QTest::newRow("my documents is a file") << "btnCheckDirMyDocs" << "edtDirMyDocs" << "${APP_DIR}db\\KOMPO.GDB"
-                                                << false << myDocs + " nie istnieje.";
-        QTest::newRow("file with backslash") << "btnDbDocFileCheck" << "edtDbDocFile" << "${APP_DIR}db\\KOMPO.GDB" << true
-                                             << docsFile + " istnieje.";
-        QTest::newRow("file empty") << "btnDbDocFileCheck" << "edtDbDocFile" << "" << false << docsFile + " nie jest zadany.";
-        QTest::newRow("file missing") << "btnDbPlannerFileCheck" << "edtDbPlannerFile" << "${APP_DIR}db/TERMIN.GDB"
-                                      << false << plannerFile + " nie istnieje.";
-        QTest::newRow("file is a folder") << "btnDbPlannerFileCheck" << "edtDbPlannerFile" << "${APP_DIR}db" << false
-                                          << plannerFile + " nie istnieje.";
-        QTest::newRow("file looked up as typed") << "btnDbPlannerFileCheck" << "edtDbPlannerFile"
-                                                 << "${APP_DIR}db/KOMPO.GDB " << false << plannerFile + " nie istnieje.";
+        QTest::newRow("folder blanks") << "btnCheckDirDocs"
+                                       << "edtDirDocs"
+                                       << "   " << false << docs + " nie jest zadany.";
+        QTest::newRow("folder ${APP_DIR}") << "btnCheckDirDocs"
+                                           << "edtDirDocs"
+                                           << " ${APP_DIR} " << true << docs + " istnieje.";
+        QTest::newRow("folder missing") << "btnCheckDirDocs"
+                                        << "edtDirDocs"
+                                        << "${app_dir}nowhere" << false << docs + " nie istnieje.";
+        QTest::newRow("my documents") << "btnCheckDirMyDocs"
+                                      << "edtDirMyDocs"
+                                      << "${APP_DIR}MyDocuments" << true << myDocs + " istnieje.";
+        QTest::newRow("my documents is a file") << "btnCheckDirMyDocs"
+                                                << "edtDirMyDocs"
+                                                << "${APP_DIR}db\\KOMPO.GDB" << false << myDocs + " nie istnieje.";
+        QTest::newRow("file with backslash") << "btnDbDocFileCheck"
+                                             << "edtDbDocFile"
+                                             << "${APP_DIR}db\\KOMPO.GDB" << true << docsFile + " istnieje.";
+        QTest::newRow("file empty") << "btnDbDocFileCheck"
+                                    << "edtDbDocFile"
+                                    << "" << false << docsFile + " nie jest zadany.";
+        QTest::newRow("file missing") << "btnDbPlannerFileCheck"
+                                      << "edtDbPlannerFile"
+                                      << "${APP_DIR}db/TERMIN.GDB" << false << plannerFile + " nie istnieje.";
+        QTest::newRow("file is a folder") << "btnDbPlannerFileCheck"
+                                          << "edtDbPlannerFile"
+                                          << "${APP_DIR}db" << false << plannerFile + " nie istnieje.";
+        QTest::newRow("file looked up as typed")
+            << "btnDbPlannerFileCheck"
+            << "edtDbPlannerFile"
+            << "${APP_DIR}db/KOMPO.GDB " << false << plannerFile + " nie istnieje.";
     }
 
     void existenceChecks()
@@ -460,9 +489,11 @@ private slots:
         click("btnDbPlannerTestConnection");
         QCOMPARE(presenter.messages.size(), 1);
         QCOMPARE(presenter.messages.first().title, QStringLiteral("Błąd"));
-        QCOMPARE(presenter.messages.first().text,
-                 QStringLiteral("Port \"%1\" w grupie \"Baza danych terminarza\" nie jest liczbą całkowitą. Wpisz numer "
-                                "portu TCP serwera bazy danych, na przykład 3050.").arg(port));
+        QCOMPARE(
+            presenter.messages.first().text,
+            QStringLiteral("Port \"%1\" w grupie \"Baza danych terminarza\" nie jest liczbą całkowitą. Wpisz numer "
+                           "portu TCP serwera bazy danych, na przykład 3050.")
+                .arg(port));
         QCOMPARE(QSqlDatabase::connectionNames(), connectionsBefore);
         QCOMPARE(control("edtDbPlannerPort")->text(), port);
         QVERIFY(m_window->isVisible());

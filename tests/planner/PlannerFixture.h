@@ -1,13 +1,13 @@
 #pragma once
 
+#include "DataSet.h"
 #include "PlanRows.h"
 #include "TestDatabases.h"
-#include "planner/PlannerModule.h"
-#include "planner/AlarmHandler.h"
-#include "planner/ItemSource.h"
-#include "DataSet.h"
 #include "planner/AlarmFields.h"
+#include "planner/AlarmHandler.h"
 #include "planner/DayView.h"
+#include "planner/ItemSource.h"
+#include "planner/PlannerModule.h"
 
 #include <QScrollBar>
 #include <QSqlError>
@@ -17,7 +17,8 @@
 
 // A planner database with the data module, the item source and the day view bound to it, as the
 // planner page binds them.
-struct PlannerFixture {
+struct PlannerFixture
+{
     TestDatabases databases;
     QSqlDatabase db = databases.open(DbKind::Planner, QStringLiteral("cnPlanner"));
     TdmfPlanner dm;

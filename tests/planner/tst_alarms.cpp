@@ -27,7 +27,8 @@ void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &pos, Qt::MouseB
 }
 
 // Records the messages, and lets a test act while one of them is open (as the timer would).
-class ModalPresenter : public RecordingPresenter {
+class ModalPresenter : public RecordingPresenter
+{
 public:
     std::function<void()> whileOpen;
     int open = 0;
@@ -73,7 +74,8 @@ TPlannerItem *withAlarm(PlannerFixture &f, const QString &key, const QDateTime &
 
 } // namespace
 
-class TestAlarms : public QObject {
+class TestAlarms : public QObject
+{
     Q_OBJECT
 private slots:
     void dueRule_data();
@@ -108,8 +110,10 @@ void TestAlarms::dueRule_data()
     // A lead time reaching back past midnight rings on the evening before.
     QTest::newRow("past midnight, evening before") << clock(3, 2, 0, 15) << half << true << clock(3, 1, 23, 50) << true;
     // 28 March: the clock jumps from 02:00 to 03:00. An hour before 03:30 is 01:30 on the clock.
-    QTest::newRow("spring night, an hour ahead") << clock(3, 28, 3, 30) << QTime(1, 0) << true << clock(3, 28, 1, 40) << true;
-    QTest::newRow("spring night, too early") << clock(3, 28, 3, 30) << QTime(1, 0) << true << clock(3, 28, 1, 20) << false;
+    QTest::newRow("spring night, an hour ahead")
+        << clock(3, 28, 3, 30) << QTime(1, 0) << true << clock(3, 28, 1, 40) << true;
+    QTest::newRow("spring night, too early")
+        << clock(3, 28, 3, 30) << QTime(1, 0) << true << clock(3, 28, 1, 20) << false;
     QTest::newRow("spring day, 09:45") << clock(3, 28, 10) << half << true << clock(3, 28, 9, 45) << true;
     QTest::newRow("autumn day, 09:45") << clock(10, 31, 10) << half << true << clock(10, 31, 9, 45) << true;
 }

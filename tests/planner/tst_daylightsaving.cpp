@@ -44,7 +44,8 @@ QDate sundayOf(const QDate &week)
 
 } // namespace
 
-class TestDaylightSaving : public QObject {
+class TestDaylightSaving : public QObject
+{
     Q_OBJECT
 private slots:
     void zoneIsWarsaw();
@@ -76,7 +77,8 @@ void TestDaylightSaving::eventsAreDrawnInTheRowsOfTheirClockTimes_data()
     const QDate autumn = sundayOf(AutumnWeek);
     QTest::newRow("spring 10:00") << SpringWeek << clock(spring, 10) << clock(spring, 11) << 20 << 2;
     QTest::newRow("spring 01:00-04:00") << SpringWeek << clock(spring, 1) << clock(spring, 4) << 2 << 6;
-    QTest::newRow("spring 23:30-24:00") << SpringWeek << clock(spring, 23, 30) << spring.addDays(1).startOfDay() << 47 << 1;
+    QTest::newRow("spring 23:30-24:00") << SpringWeek << clock(spring, 23, 30) << spring.addDays(1).startOfDay() << 47
+                                        << 1;
     QTest::newRow("autumn 10:00") << AutumnWeek << clock(autumn, 10) << clock(autumn, 11) << 20 << 2;
     QTest::newRow("autumn 23:00-24:00") << AutumnWeek << clock(autumn, 23) << autumn.addDays(1).startOfDay() << 46 << 2;
     QTest::newRow("autumn 01:00-04:00") << AutumnWeek << clock(autumn, 1) << clock(autumn, 4) << 2 << 6;
@@ -110,13 +112,17 @@ void TestDaylightSaving::cellsCreateEventsAtTheirClockTimes_data()
     const QDate autumn = sundayOf(AutumnWeek);
     for (const bool byInsert : {false, true}) {
         const char *how = byInsert ? "Insert" : "double click";
-        QTest::addRow("spring 10:00, %s", how) << SpringWeek << byInsert << 20 << clock(spring, 10) << clock(spring, 10, 30);
+        QTest::addRow("spring 10:00, %s", how)
+            << SpringWeek << byInsert << 20 << clock(spring, 10) << clock(spring, 10, 30);
         QTest::addRow("spring 23:30, %s", how)
             << SpringWeek << byInsert << 47 << clock(spring, 23, 30) << spring.addDays(1).startOfDay();
         // The row printed 02:00 does not exist that night: the event starts when the clock goes on.
-        QTest::addRow("spring 02:00, %s", how) << SpringWeek << byInsert << 4 << clock(spring, 3) << clock(spring, 3, 30);
-        QTest::addRow("autumn 10:00, %s", how) << AutumnWeek << byInsert << 20 << clock(autumn, 10) << clock(autumn, 10, 30);
-        QTest::addRow("autumn 23:00, %s", how) << AutumnWeek << byInsert << 46 << clock(autumn, 23) << clock(autumn, 23, 30);
+        QTest::addRow("spring 02:00, %s", how)
+            << SpringWeek << byInsert << 4 << clock(spring, 3) << clock(spring, 3, 30);
+        QTest::addRow("autumn 10:00, %s", how)
+            << AutumnWeek << byInsert << 20 << clock(autumn, 10) << clock(autumn, 10, 30);
+        QTest::addRow("autumn 23:00, %s", how)
+            << AutumnWeek << byInsert << 46 << clock(autumn, 23) << clock(autumn, 23, 30);
     }
 }
 

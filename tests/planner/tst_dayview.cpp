@@ -27,7 +27,8 @@ QStringList keysOf(const TDBDaySource &source)
 
 } // namespace
 
-class TestDayView : public QObject {
+class TestDayView : public QObject
+{
     Q_OBJECT
 private slots:
     void showsTheSevenDaysFromTheFirstDay();
@@ -188,7 +189,9 @@ void TestDayView::insertKeyStoresAnEmptyEventOverTheSelection()
     QCOMPARE(f.rowCount(), 1);
     QCOMPARE(int(f.source.items().size()), 1);
     TPlannerItem *item = f.source.items().front().get();
-    QVERIFY(QRegularExpression(QStringLiteral("^\\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\}$")).match(item->Key).hasMatch());
+    QVERIFY(QRegularExpression(QStringLiteral("^\\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\}$"))
+                .match(item->Key)
+                .hasMatch());
     const QVariantMap row = f.row(item->Key);
     QCOMPARE(row.value("STARTTIME").toDateTime(), at(3, 3, 10));
     QCOMPARE(row.value("ENDTIME").toDateTime(), at(3, 3, 11));
@@ -249,18 +252,21 @@ void TestDayView::resizingRewritesTheDraggedEdge()
     f.source.reload();
     f.view.ensureRowVisible(20);
     QRect box = f.view.itemRect(f.item("r"), 1);
-    drag(f.viewport(), QPoint(box.center().x(), box.bottom() - 1), QPoint(box.center().x(), f.view.cellRect(1, 24).top() + 3));
+    drag(f.viewport(), QPoint(box.center().x(), box.bottom() - 1),
+         QPoint(box.center().x(), f.view.cellRect(1, 24).top() + 3));
     QCOMPARE(f.row(QStringLiteral("r")).value("ENDTIME").toDateTime(), at(3, 2, 12));
     QCOMPARE(f.row(QStringLiteral("r")).value("STARTTIME").toDateTime(), at(3, 2, 10));
 
     box = f.view.itemRect(f.item("r"), 1);
-    drag(f.viewport(), QPoint(box.center().x(), box.top() + 1), QPoint(box.center().x(), f.view.cellRect(1, 19).top() - 2));
+    drag(f.viewport(), QPoint(box.center().x(), box.top() + 1),
+         QPoint(box.center().x(), f.view.cellRect(1, 19).top() - 2));
     QCOMPARE(f.row(QStringLiteral("r")).value("STARTTIME").toDateTime(), at(3, 2, 9, 30));
     QCOMPARE(f.row(QStringLiteral("r")).value("ENDTIME").toDateTime(), at(3, 2, 12));
 
     // The end cannot pass the start: it stops half an hour after it.
     box = f.view.itemRect(f.item("r"), 1);
-    drag(f.viewport(), QPoint(box.center().x(), box.bottom() - 1), QPoint(box.center().x(), f.view.cellRect(1, 10).top()));
+    drag(f.viewport(), QPoint(box.center().x(), box.bottom() - 1),
+         QPoint(box.center().x(), f.view.cellRect(1, 10).top()));
     QCOMPARE(f.row(QStringLiteral("r")).value("ENDTIME").toDateTime(), at(3, 2, 10));
 }
 

@@ -7,7 +7,8 @@
 #include <QAccessible>
 #include <QSignalSpy>
 
-class TestDayViewAccessible : public QObject {
+class TestDayViewAccessible : public QObject
+{
     Q_OBJECT
 
 private slots:

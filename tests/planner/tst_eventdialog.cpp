@@ -18,10 +18,11 @@
 namespace {
 
 const QString SubjectEmpty = QStringLiteral("Przedmiot nie może być pusty");
-const QString TimesReversed =
-    QStringLiteral("Moment rozpoczęcia wydarzenia nie może następować po momencie jego zakończeniu");
+const QString TimesReversed
+    = QStringLiteral("Moment rozpoczęcia wydarzenia nie może następować po momencie jego zakończeniu");
 
-struct Outcome {
+struct Outcome
+{
     int result = -1;
     bool stayedOpenOnSave = false;
 };
@@ -58,7 +59,8 @@ Outcome runDialog(TPlannerItem *item, quint8 mode, TPlannerAlarmHandler *handler
 
 } // namespace
 
-class TestEventDialog : public QObject {
+class TestEventDialog : public QObject
+{
     Q_OBJECT
 private slots:
     void controlsCarryTheirCaptionsAndHints();
@@ -109,12 +111,12 @@ void TestEventDialog::validationOnSave_data()
     QTest::addColumn<QStringList>("messages");
     QTest::newRow("three blanks") << QStringLiteral("   ") << QTime(10, 0) << QTime(11, 0) << QStringList{SubjectEmpty};
     QTest::newRow("control characters") << QStringLiteral("\t\x01 ") << QTime(10, 0) << QTime(11, 0)
-                                         << QStringList{SubjectEmpty};
-    QTest::newRow("blanks around a word") << QStringLiteral("  Zebranie  ") << QTime(10, 0) << QTime(11, 0)
-                                           << QStringList{};
+                                        << QStringList{SubjectEmpty};
+    QTest::newRow("blanks around a word")
+        << QStringLiteral("  Zebranie  ") << QTime(10, 0) << QTime(11, 0) << QStringList{};
     QTest::newRow("equal times") << QStringLiteral("Zebranie") << QTime(10, 0) << QTime(10, 0) << QStringList{};
     QTest::newRow("reversed times") << QStringLiteral("Zebranie") << QTime(10, 30) << QTime(10, 0)
-                                     << QStringList{TimesReversed};
+                                    << QStringList{TimesReversed};
     QTest::newRow("both") << QString() << QTime(10, 30) << QTime(10, 0) << QStringList{SubjectEmpty, TimesReversed};
 }
 
@@ -157,7 +159,8 @@ void TestEventDialog::editShowsTheEventAndSaveWritesItBack()
     RecordingPresenter presenter;
     PlannerFixture f;
     f.exec(QStringLiteral("INSERT INTO \"PLAN\" VALUES ('e', ?, ?, 'Przegląd', ?, 1, 'Zabierz dokumenty', ?)"),
-           {at(3, 2, 9), at(3, 2, 10, 30), QStringLiteral("Sala 2\rPiętro 1"), QDateTime(QDate(1899, 12, 30), QTime(1, 15))});
+           {at(3, 2, 9), at(3, 2, 10, 30), QStringLiteral("Sala 2\rPiętro 1"),
+            QDateTime(QDate(1899, 12, 30), QTime(1, 15))});
     f.source.reload();
     TPlannerItem *item = f.item("e");
 

@@ -1,22 +1,22 @@
+#include "DataSet.h"
 #include "PlanRows.h"
 #include "Recorders.h"
 #include "TestDatabases.h"
 #include "TestMain.h"
-#include "planner/PlannerPage.h"
+#include "planner/DayView.h"
 #include "planner/EventDialog.h"
 #include "planner/ItemSource.h"
-#include "planner/DayView.h"
-#include "DataSet.h"
+#include "planner/PlannerPage.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QSignalSpy>
 #include <QTableView>
 #include <QTimer>
 
@@ -53,7 +53,8 @@ TEventDialog *openDialog()
 }
 
 // Answers the next event dialog: `act` fills it in and clicks a button. Records what it saw.
-struct DialogAnswer {
+struct DialogAnswer
+{
     bool seen = false;
     QString subjectShown;
     void arm(const std::function<void(TEventDialog *)> &act)
@@ -104,7 +105,8 @@ void clickCalendarDay(QCalendarWidget *calendar, int year, int month, int day)
 
 } // namespace
 
-class TestPlannerPage : public QObject {
+class TestPlannerPage : public QObject
+{
     Q_OBJECT
 private slots:
     void init();

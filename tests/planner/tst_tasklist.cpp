@@ -58,7 +58,8 @@ bool dropOn(TPlannerView *view, QMimeData *data, const QPoint &pos)
 
 } // namespace
 
-class TestTaskList : public QObject {
+class TestTaskList : public QObject
+{
     Q_OBJECT
 private slots:
     void init();
@@ -256,8 +257,8 @@ void TestTaskList::anythingElseDraggedOntoTheDayViewIsRefused()
     // A task list of another running program carries another process.
     QMimeData foreign;
     foreign.setData(QStringLiteral("application/x-kompendo-planner-task"),
-                    QByteArray::number(QCoreApplication::applicationPid() + 1) + ":" +
-                        m_page->taskList->taskKey(0).toString().toUtf8());
+                    QByteArray::number(QCoreApplication::applicationPid() + 1) + ":"
+                        + m_page->taskList->taskKey(0).toString().toUtf8());
     QVERIFY(!dropOn(view, &foreign, cell));
 
     QVERIFY(m_page->DBDaySource->items().empty());
@@ -273,10 +274,12 @@ void TestTaskList::exportWritesTheWeekAndOpensIt()
     const QString previous = QDir::currentPath();
     QDir::setCurrent(folder.path());
     QSqlQuery insert(m_db);
-    insert.prepare(QStringLiteral("INSERT INTO \"PLAN\" (KEY, STARTTIME, ENDTIME, SUBJECT, NOTES) VALUES (?, ?, ?, ?, ?)"));
-    for (const QVariantList &values : {QVariantList{"a", at(3, 2, 9), at(3, 2, 10), "Narada <zarząd> & goście", "Sala 2\rPiętro 1"},
-                                       QVariantList{"b", at(3, 7, 22), at(3, 8, 1), "Inwentaryzacja", QString()},
-                                       QVariantList{"c", at(3, 9, 9), at(3, 9, 10), "Następny tydzień", QString()}}) {
+    insert.prepare(
+        QStringLiteral("INSERT INTO \"PLAN\" (KEY, STARTTIME, ENDTIME, SUBJECT, NOTES) VALUES (?, ?, ?, ?, ?)"));
+    for (const QVariantList &values :
+         {QVariantList{"a", at(3, 2, 9), at(3, 2, 10), "Narada <zarząd> & goście", "Sala 2\rPiętro 1"},
+          QVariantList{"b", at(3, 7, 22), at(3, 8, 1), "Inwentaryzacja", QString()},
+          QVariantList{"c", at(3, 9, 9), at(3, 9, 10), "Następny tydzień", QString()}}) {
         for (const QVariant &value : values)
             insert.addBindValue(value);
         QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
@@ -360,11 +363,14 @@ void TestTaskList::printingGoesToOneLandscapePageWithTheWeek()
     QVERIFY(presenter.messages.isEmpty());
     const QString info = run(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
-    const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(info);
+    const QRegularExpressionMatch size
+        = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(info);
     QVERIFY2(size.hasMatch() && size.captured(1).toDouble() > size.captured(2).toDouble(), qPrintable(info));
     const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
-    for (const char *expected : {"Terminarz Velno", "Rozruch", "Audyt", "Wieczorna", "poniedziałek", "niedziela", "23:00"})
-        QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + QStringLiteral(" in:\n") + text));
+    for (const char *expected :
+         {"Terminarz Velno", "Rozruch", "Audyt", "Wieczorna", "poniedziałek", "niedziela", "23:00"})
+        QVERIFY2(text.contains(QString::fromUtf8(expected)),
+                 qPrintable(QString::fromUtf8(expected) + QStringLiteral(" in:\n") + text));
 }
 
 KOMPENDO_TEST_MAIN(TestTaskList)

@@ -16,7 +16,8 @@ QDateTime at(int month, int day, int hour, int minute = 0)
     return QDateTime(QDate(2027, month, day), QTime(hour, minute));
 }
 
-struct Week {
+struct Week
+{
     std::vector<std::unique_ptr<TPlannerItem>> items;
 
     TPlannerItem *add(const QString &key, const QDateTime &start, const QDateTime &end)
@@ -35,13 +36,15 @@ QList<int> shape(const WeekLayout::Segment *segment)
 {
     if (!segment)
         return {};
-    return {segment->day, segment->top, segment->bottom, segment->lane, segment->lanes, int(segment->startsHere),
+    return {segment->day,          segment->top,   segment->bottom,
+            segment->lane,         segment->lanes, int(segment->startsHere),
             int(segment->endsHere)};
 }
 
 } // namespace
 
-class TestWeekLayout : public QObject {
+class TestWeekLayout : public QObject
+{
     Q_OBJECT
 private slots:
     void overlappingEventsShareTheDayInLanes();
@@ -136,9 +139,9 @@ void TestWeekLayout::cellsOfTheSkippedHourStartWhenTheClockGoesOn()
     const QDate spring(2027, 3, 28);
     QCOMPARE(WeekLayout::cellsStart(spring, 20), at(3, 28, 10));
     QCOMPARE(WeekLayout::cellsEnd(spring, 20, 21), at(3, 28, 11));
-    QCOMPARE(WeekLayout::cellsStart(spring, 4), at(3, 28, 3));    // 02:00
+    QCOMPARE(WeekLayout::cellsStart(spring, 4), at(3, 28, 3)); // 02:00
     QCOMPARE(WeekLayout::cellsEnd(spring, 4, 4), at(3, 28, 3, 30)); // keeps its half hour
-    QCOMPARE(WeekLayout::cellsEnd(spring, 2, 7), at(3, 28, 4));     // 01:00-04:00 on the clock
+    QCOMPARE(WeekLayout::cellsEnd(spring, 2, 7), at(3, 28, 4)); // 01:00-04:00 on the clock
     QCOMPARE(WeekLayout::cellsEnd(spring, 47, 47), QDate(2027, 3, 29).startOfDay());
     const QDate autumn(2027, 10, 31);
     QCOMPARE(WeekLayout::cellsStart(autumn, 46), at(10, 31, 23));

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "register/RegisterLists.h"
-#include "TestDatabases.h"
 #include "Database.h"
+#include "TestDatabases.h"
+#include "register/RegisterLists.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -14,13 +14,13 @@
 
 // A fresh register database on the Firebird server, with the connection `pilot` open on it and
 // the register lists (not yet opened: arrange rows first, then call lists->OpenLists()).
-struct RegisterFixture {
+struct RegisterFixture
+{
     RegisterFixture()
         : databases(std::make_unique<TestDatabases>(DbMode::Server)),
           db(databases->open(DbKind::Register, QStringLiteral("pilot"))),
           lists(std::make_unique<TRegisterLists>(QStringLiteral("pilot")))
-    {
-    }
+    {}
     ~RegisterFixture()
     {
         lists.reset();
@@ -43,8 +43,7 @@ struct RegisterFixture {
         QSqlQuery query = sql(statement, values);
         return query.next() ? query.value(0) : QVariant();
     }
-    int count(const QString &table, const QString &where = QStringLiteral("1=1"),
-              const QVariantList &values = {}) const
+    int count(const QString &table, const QString &where = QStringLiteral("1=1"), const QVariantList &values = {}) const
     {
         return scalar(QStringLiteral("select count(*) from %1 where %2").arg(table, where), values).toInt();
     }

@@ -1,8 +1,8 @@
-#include "RegisterFixture.h"
 #include "Recorders.h"
+#include "RegisterFixture.h"
 #include "TestMain.h"
-#include "register/RegisterEditors.h"
 #include "register/PersonnelFileWindow.h"
+#include "register/RegisterEditors.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -10,7 +10,8 @@
 #include <QTabWidget>
 #include <QTableView>
 
-class TestPersonnelFiles : public QObject {
+class TestPersonnelFiles : public QObject
+{
     Q_OBJECT
 private slots:
     void init();
@@ -85,13 +86,15 @@ void TestPersonnelFiles::subListsOfANewFileAreLinkedToIt()
     QTest::mouseClick(m_akta->okButton(), Qt::LeftButton);
 
     QVERIFY(!m_akta->isVisible());
-    QCOMPARE(f->count(QStringLiteral("akta"), QStringLiteral("ID = ? and DATAURODZ = ?"), {file, QDate::currentDate()}), 1);
+    QCOMPARE(f->count(QStringLiteral("akta"), QStringLiteral("ID = ? and DATAURODZ = ?"), {file, QDate::currentDate()}),
+             1);
     QCOMPARE(f->count(QStringLiteral("zatrudnienie"),
                       QStringLiteral("ID = ? and PRACODAWCA = ? and OD = ? and DOZAT = ?"),
                       {file, QStringLiteral("Huta Łaziska"), QDate::currentDate(), QDate::currentDate()}),
              1);
     QCOMPARE(f->count(QStringLiteral("dzieci"), QStringLiteral("ID = ?"), {file}), 2);
-    QCOMPARE(Column(l.qdzieci, QStringLiteral("IMIE")), QStringList({QStringLiteral("Antek"), QStringLiteral("Zosia")}));
+    QCOMPARE(Column(l.qdzieci, QStringLiteral("IMIE")),
+             QStringList({QStringLiteral("Antek"), QStringLiteral("Zosia")}));
 
     m_akta->show(); // hidden, not destroyed: the page in front stays
     QCOMPARE(m_akta->pages()->currentIndex(), 4);

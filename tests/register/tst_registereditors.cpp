@@ -1,5 +1,5 @@
-#include "RegisterFixture.h"
 #include "Recorders.h"
+#include "RegisterFixture.h"
 #include "TestMain.h"
 #include "register/RegisterEditors.h"
 
@@ -8,7 +8,8 @@
 #include <QPushButton>
 #include <QScreen>
 
-class TestRegisterEditors : public QObject {
+class TestRegisterEditors : public QObject
+{
     Q_OBJECT
 private slots:
     void init() { f = std::make_unique<RegisterFixture>(); }

@@ -4,7 +4,8 @@
 #include <QDate>
 #include <QSqlError>
 
-class TestRegisterLists : public QObject {
+class TestRegisterLists : public QObject
+{
     Q_OBJECT
 private slots:
     void init() { f = std::make_unique<RegisterFixture>(); }
@@ -50,9 +51,11 @@ void TestRegisterLists::listsAreOrderedAndFollowTheirMaster()
     TRegisterLists &l = *f->lists;
 
     // The Polish collation puts Ł between L and M.
-    QCOMPARE(Column(l.qpracownik, QStringLiteral("NAZWISKOIMIE")),
-             QStringList({QStringLiteral("Adamski Jan"), QStringLiteral("Łukasik Piotr"), QStringLiteral("Zając Anna")}));
-    QCOMPARE(Column(l.qspoznien, QStringLiteral("OPIS")), QStringList({QStringLiteral("pierwsze"), QStringLiteral("drugie")}));
+    QCOMPARE(
+        Column(l.qpracownik, QStringLiteral("NAZWISKOIMIE")),
+        QStringList({QStringLiteral("Adamski Jan"), QStringLiteral("Łukasik Piotr"), QStringLiteral("Zając Anna")}));
+    QCOMPARE(Column(l.qspoznien, QStringLiteral("OPIS")),
+             QStringList({QStringLiteral("pierwsze"), QStringLiteral("drugie")}));
     QCOMPARE(l.ql4->recordCount(), 1);
     QCOMPARE(l.qurlopy->recordCount(), 1);
     QCOMPARE(Column(l.qmydoc, QStringLiteral("NAZWA")), QStringList({QStringLiteral("/dok/umowa.odt")}));
@@ -154,8 +157,9 @@ void TestRegisterLists::pendingChangeIsStoredWhenTheMasterMoves()
     l.qpracownik->setValue(QStringLiteral("NOTATKI"), QStringLiteral("notatka\ndruga linia"));
     l.qpracownik->setCurrentRow(1);
     QCOMPARE(f->count(QStringLiteral("spoznienia"), QStringLiteral("IDPRAC = ? and OPIS = 'korek'"), {a}), 1);
-    QCOMPARE(QString::fromUtf8(f->scalar(QStringLiteral("select NOTATKI from pracownicy where ID = ?"), {a}).toByteArray()),
-             QStringLiteral("notatka\ndruga linia"));
+    QCOMPARE(
+        QString::fromUtf8(f->scalar(QStringLiteral("select NOTATKI from pracownicy where ID = ?"), {a}).toByteArray()),
+        QStringLiteral("notatka\ndruga linia"));
 }
 
 void TestRegisterLists::discardRestoresTheValuesRead()
@@ -227,9 +231,9 @@ void TestRegisterLists::contractorSearch_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("found");
-    const QStringList named = {QStringLiteral("50% rabatu"), QStringLiteral("abc sp. z o.o."),
-                               QStringLiteral("Firma ABC"), QStringLiteral("Łódzka Łączność"),
-                               QStringLiteral("O'Brien"), QStringLiteral("X_Y")};
+    const QStringList named
+        = {QStringLiteral("50% rabatu"),      QStringLiteral("abc sp. z o.o."), QStringLiteral("Firma ABC"),
+           QStringLiteral("Łódzka Łączność"), QStringLiteral("O'Brien"),        QStringLiteral("X_Y")};
     QTest::newRow("lower case finds any case anywhere") << "abc" << QStringList{named.at(1), named.at(2)};
     QTest::newRow("polish letters") << QStringLiteral("łącz") << QStringList{named.at(3)};
     QTest::newRow("quote") << "'b" << QStringList{named.at(4)};

@@ -1,12 +1,12 @@
-#include "RegisterFixture.h"
 #include "Recorders.h"
+#include "RegisterFixture.h"
 #include "TestMain.h"
 #include "register/ContractorsPage.h"
 #include "register/EmployeesPage.h"
+#include "register/PersonnelFileWindow.h"
 #include "register/PersonnelFilesPage.h"
 #include "register/RegisterEditors.h"
 #include "register/RegisterWindows.h"
-#include "register/PersonnelFileWindow.h"
 
 #include <QDateEdit>
 #include <QHeaderView>
@@ -20,7 +20,8 @@
 
 // The three register pages bound to a register database, with the editor windows over a
 // stand-in main window.
-class TestRegisterPages : public QObject {
+class TestRegisterPages : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -103,8 +104,9 @@ void TestRegisterPages::emptyListCommandsDoNothing()
     f->addEmployee(QStringLiteral("Bez wpisów"));
     bind();
     RecordingPresenter presenter;
-    for (QPushButton *remove : {m_contractors->deleteContractorButton, m_employees->deleteLatenessButton,
-                                m_employees->deleteSickLeaveButton, m_employees->deleteVacationButton, m_files->deletePersonnelFileButton})
+    for (QPushButton *remove :
+         {m_contractors->deleteContractorButton, m_employees->deleteLatenessButton, m_employees->deleteSickLeaveButton,
+          m_employees->deleteVacationButton, m_files->deletePersonnelFileButton})
         click(remove);
     QVERIFY(!clickOpening(m_employees->editLatenessButton, [](TRegisterEditor *) {}));
     QVERIFY(presenter.messages.isEmpty());
@@ -127,14 +129,16 @@ void TestRegisterPages::editCommandsOnEmptyListsOpenTheirEditor()
     }));
     QCOMPARE(f->count(QStringLiteral("akta"), QStringLiteral("NAZWISKOIMIE = 'Nowak Anna' and ID > 0")), 1);
 
-    QVERIFY(clickOpening(m_employees->editSickLeaveButton, [](TRegisterEditor *editor) { editor->cancelButton()->click(); }));
+    QVERIFY(clickOpening(m_employees->editSickLeaveButton,
+                         [](TRegisterEditor *editor) { editor->cancelButton()->click(); }));
     QCOMPARE(f->count(QStringLiteral("l4")), 0);
 }
 
 void TestRegisterPages::newEmployeeTakesTodayAndTheNextKey()
 {
     bind();
-    const qint64 next = f->scalar(QStringLiteral("select gen_id(GEN_PRACOWNICY_ID, 0) from rdb$database")).toLongLong() + 1;
+    const qint64 next
+        = f->scalar(QStringLiteral("select gen_id(GEN_PRACOWNICY_ID, 0) from rdb$database")).toLongLong() + 1;
     QVERIFY(clickOpening(m_employees->addEmployeeButton, [](TRegisterEditor *editor) {
         QCOMPARE(editor->windowTitle(), QStringLiteral("Pracownicy"));
         QCOMPARE(editor->findChild<QDateEdit *>(QStringLiteral("dtDATAZAT"))->date(), QDate::currentDate());
@@ -165,7 +169,8 @@ void TestRegisterPages::newDetailRowsBelongToTheCurrentEmployee()
                       {second, QDate::currentDate()}),
              1);
     // "Ilość dni" is what was typed, whatever the dates say.
-    QCOMPARE(f->count(QStringLiteral("l4"), QStringLiteral("ID = ? and ILEDNI = 14 and DATAROZ = DATAZAK"), {second}), 1);
+    QCOMPARE(f->count(QStringLiteral("l4"), QStringLiteral("ID = ? and ILEDNI = 14 and DATAROZ = DATAZAK"), {second}),
+             1);
     QCOMPARE(m_employees->latenessGrid->model()->rowCount(), 1);
     QCOMPARE(m_employees->sickLeaveGrid->model()->rowCount(), 1);
     QVERIFY(clickOpening(m_employees->editLatenessButton, [](TRegisterEditor *editor) {
@@ -244,9 +249,11 @@ void TestRegisterPages::longSearchTextFindsNothingAndKeepsTheListOpen()
     QCOMPARE(m_contractors->contractorSearchEdit->maxLength(), TRegisterLists::LongestSearchText);
     m_contractors->contractorSearchEdit->clear();
     QCOMPARE(f->lists->qklienci->recordCount(), 2);
-    QVERIFY_THROWS_EXCEPTION(DbError, f->lists->SearchContractors(QString(TRegisterLists::LongestSearchText + 10, QLatin1Char('x'))));
+    QVERIFY_THROWS_EXCEPTION(
+        DbError, f->lists->SearchContractors(QString(TRegisterLists::LongestSearchText + 10, QLatin1Char('x'))));
     QVERIFY(f->lists->qklienci->isActive());
-    QCOMPARE(Column(f->lists->qklienci, QStringLiteral("NAZWA")), QStringList({QStringLiteral("Firma ABC"), QStringLiteral("Nowa")}));
+    QCOMPARE(Column(f->lists->qklienci, QStringLiteral("NAZWA")),
+             QStringList({QStringLiteral("Firma ABC"), QStringLiteral("Nowa")}));
     TypeText(m_contractors->contractorSearchEdit, QStringLiteral("abc"));
     QCOMPARE(Column(f->lists->qklienci, QStringLiteral("NAZWA")), QStringList{QStringLiteral("Firma ABC")});
 }
@@ -264,10 +271,11 @@ void TestRegisterPages::cancelAfterAddLeavesTheListAsItWas_data()
 void TestRegisterPages::cancelAfterAddLeavesTheListAsItWas()
 {
     QFETCH(QString, list);
-    const QStringList names = {QStringLiteral("Adamski"), QStringLiteral("Borowski"), QStringLiteral("Cieślak"),
-                               QStringLiteral("Dudek")};
+    const QStringList names
+        = {QStringLiteral("Adamski"), QStringLiteral("Borowski"), QStringLiteral("Cieślak"), QStringLiteral("Dudek")};
     const int employee = f->addEmployee(QStringLiteral("Zieliński"));
-    struct Case {
+    struct Case
+    {
         const char *table;
         QString field;
         TDataSet *list;
@@ -276,12 +284,22 @@ void TestRegisterPages::cancelAfterAddLeavesTheListAsItWas()
     };
     TRegisterLists &l = *f->lists;
     const QHash<QString, Case> cases = {
-        {QStringLiteral("contractors"), {"klienci", QStringLiteral("NAZWA"), l.qklienci, m_contractors->contractorGrid, m_contractors->addContractorButton}},
-        {QStringLiteral("employees"), {"pracownicy", QStringLiteral("NAZWISKOIMIE"), l.qpracownik, m_employees->employeeGrid, m_employees->addEmployeeButton}},
-        {QStringLiteral("files"), {"akta", QStringLiteral("NAZWISKOIMIE"), l.qakta, m_files->personnelFileGrid, m_files->addPersonnelFileButton}},
-        {QStringLiteral("latenesses"), {"spoznienia", QStringLiteral("OPIS"), l.qspoznien, m_employees->latenessGrid, m_employees->addLatenessButton}},
-        {QStringLiteral("sick leaves"), {"l4", QStringLiteral("ILEDNI"), l.ql4, m_employees->sickLeaveGrid, m_employees->addSickLeaveButton}},
-        {QStringLiteral("vacations"), {"urlopy", QStringLiteral("OD"), l.qurlopy, m_employees->vacationGrid, m_employees->addVacationButton}},
+        {QStringLiteral("contractors"),
+         {"klienci", QStringLiteral("NAZWA"), l.qklienci, m_contractors->contractorGrid,
+          m_contractors->addContractorButton}},
+        {QStringLiteral("employees"),
+         {"pracownicy", QStringLiteral("NAZWISKOIMIE"), l.qpracownik, m_employees->employeeGrid,
+          m_employees->addEmployeeButton}},
+        {QStringLiteral("files"),
+         {"akta", QStringLiteral("NAZWISKOIMIE"), l.qakta, m_files->personnelFileGrid,
+          m_files->addPersonnelFileButton}},
+        {QStringLiteral("latenesses"),
+         {"spoznienia", QStringLiteral("OPIS"), l.qspoznien, m_employees->latenessGrid,
+          m_employees->addLatenessButton}},
+        {QStringLiteral("sick leaves"),
+         {"l4", QStringLiteral("ILEDNI"), l.ql4, m_employees->sickLeaveGrid, m_employees->addSickLeaveButton}},
+        {QStringLiteral("vacations"),
+         {"urlopy", QStringLiteral("OD"), l.qurlopy, m_employees->vacationGrid, m_employees->addVacationButton}},
     };
     const Case c = cases.value(list);
     for (int i = 0; i < names.size(); ++i) {
@@ -293,7 +311,8 @@ void TestRegisterPages::cancelAfterAddLeavesTheListAsItWas()
         else if (list == QLatin1String("files"))
             f->addFile(names.at(i));
         else if (list == QLatin1String("latenesses"))
-            f->sql(QStringLiteral("insert into spoznienia (IDPRAC, DATA, OPIS) values (?, ?, ?)"), {employee, day, names.at(i)});
+            f->sql(QStringLiteral("insert into spoznienia (IDPRAC, DATA, OPIS) values (?, ?, ?)"),
+                   {employee, day, names.at(i)});
         else if (list == QLatin1String("sick leaves"))
             f->sql(QStringLiteral("insert into l4 (ID, DATAROZ, ILEDNI) values (?, ?, ?)"), {employee, day, i + 1});
         else
@@ -312,17 +331,21 @@ void TestRegisterPages::cancelAfterAddLeavesTheListAsItWas()
             const QString step = QStringLiteral("row %1, %2").arg(row).arg(typed ? "typed" : "untouched");
             c.grid->selectRow(row);
             QCOMPARE(c.list->currentRow(), row);
-            QVERIFY2(clickOpening(c.add, [typed](TRegisterEditor *editor) {
-                if (typed) {
-                    const QList<QLineEdit *> texts = editor->findChildren<QLineEdit *>(QRegularExpression(QStringLiteral("^edt")));
-                    if (!texts.isEmpty())
-                        TypeText(texts.first(), QStringLiteral("7"));
-                    else
-                        editor->findChild<QDateEdit *>()->setDate(QDate(2030, 5, 5));
-                }
-                editor->cancelButton()->click();
-            }), qPrintable(step));
-            QVERIFY2(Column(c.list, c.field) == before, qPrintable(step + QStringLiteral(": ") + Column(c.list, c.field).join(QLatin1Char(','))));
+            QVERIFY2(clickOpening(c.add,
+                                  [typed](TRegisterEditor *editor) {
+                                      if (typed) {
+                                          const QList<QLineEdit *> texts = editor->findChildren<QLineEdit *>(
+                                              QRegularExpression(QStringLiteral("^edt")));
+                                          if (!texts.isEmpty())
+                                              TypeText(texts.first(), QStringLiteral("7"));
+                                          else
+                                              editor->findChild<QDateEdit *>()->setDate(QDate(2030, 5, 5));
+                                      }
+                                      editor->cancelButton()->click();
+                                  }),
+                     qPrintable(step));
+            QVERIFY2(Column(c.list, c.field) == before,
+                     qPrintable(step + QStringLiteral(": ") + Column(c.list, c.field).join(QLatin1Char(','))));
             QVERIFY2(c.list->currentRow() == row, qPrintable(step));
             QVERIFY2(c.grid->currentIndex().row() == row, qPrintable(step));
             QVERIFY2(c.list->state() == DataSetState::Browse, qPrintable(step));

@@ -1,11 +1,11 @@
-#include "RegisterFixture.h"
 #include "Recorders.h"
+#include "RegisterFixture.h"
+#include "ReportPreview.h"
 #include "TestMain.h"
 #include "register/ContractorsPage.h"
 #include "register/EmployeesPage.h"
 #include "register/RegisterReports.h"
 #include "register/RegisterWindows.h"
-#include "ReportPreview.h"
 
 #include <QDateTime>
 #include <QLineEdit>
@@ -20,7 +20,8 @@
 namespace {
 
 // A PDF file as poppler reads it: its pages' size in points and each page's text.
-struct PdfText {
+struct PdfText
+{
     QSizeF pageSize;
     QStringList pages;
     QString all() const { return pages.join(QLatin1Char('\f')); }
@@ -39,15 +40,15 @@ PdfText readPdf(const QString &path)
 {
     PdfText pdf;
     const QString info = run(QStringLiteral("pdfinfo"), {path});
-    const QRegularExpressionMatch size =
-        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
+    const QRegularExpressionMatch size
+        = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
     if (size.hasMatch())
         pdf.pageSize = QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble());
     const int pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info).captured(1).toInt();
     for (int page = 1; page <= pages; ++page)
-        pdf.pages << run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                                      QString::number(page), QStringLiteral("-layout"), path,
-                                                      QStringLiteral("-")})
+        pdf.pages << run(QStringLiteral("pdftotext"),
+                         {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+                          QStringLiteral("-layout"), path, QStringLiteral("-")})
                          .trimmed();
     return pdf;
 }
@@ -63,8 +64,14 @@ QHash<QString, double> wordTops(const QString &path)
     return tops;
 }
 
-bool isPortraitA4(const QSizeF &size) { return qAbs(size.width() - 595.3) < 1 && qAbs(size.height() - 841.9) < 1; }
-bool isLandscapeA4(const QSizeF &size) { return qAbs(size.width() - 841.9) < 1 && qAbs(size.height() - 595.3) < 1; }
+bool isPortraitA4(const QSizeF &size)
+{
+    return qAbs(size.width() - 595.3) < 1 && qAbs(size.height() - 841.9) < 1;
+}
+bool isLandscapeA4(const QSizeF &size)
+{
+    return qAbs(size.width() - 841.9) < 1 && qAbs(size.height() - 595.3) < 1;
+}
 
 // Lines of the text in the order they appear, for checking the order of rows.
 int lineOf(const QString &text, const QString &needle)
@@ -79,7 +86,8 @@ int lineOf(const QString &text, const QString &needle)
 
 } // namespace
 
-class TestRegisterReports : public QObject {
+class TestRegisterReports : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -176,9 +184,11 @@ void TestRegisterReports::employeeListOverThreePages()
 
 void TestRegisterReports::contractorsAfterASearch()
 {
-    f->sql(QStringLiteral("insert into klienci (NAZWA, ULICA, KOD, MIEJSCOWOSC, NIP, REGON, TEL1, STRONA) values "
-                          "('Kabel sp. j.', 'Długa 5', '90-001', 'Łódź', '725-00-00-001', '470000001', '42 600 00 01', 'kabel.pl')"));
-    f->sql(QStringLiteral("insert into klienci (NAZWA, ULICA, KOD, MIEJSCOWOSC) values ('Firma ABC', null, '00-950', 'Warszawa')"));
+    f->sql(QStringLiteral(
+        "insert into klienci (NAZWA, ULICA, KOD, MIEJSCOWOSC, NIP, REGON, TEL1, STRONA) values "
+        "('Kabel sp. j.', 'Długa 5', '90-001', 'Łódź', '725-00-00-001', '470000001', '42 600 00 01', 'kabel.pl')"));
+    f->sql(QStringLiteral(
+        "insert into klienci (NAZWA, ULICA, KOD, MIEJSCOWOSC) values ('Firma ABC', null, '00-950', 'Warszawa')"));
     f->sql(QStringLiteral("insert into klienci (NAZWA, MIEJSCOWOSC) values ('Zakład Mleczarski', 'Krasnystaw')"));
     f->lists->OpenLists();
     f->lists->SearchContractors(QStringLiteral("a"));
@@ -211,18 +221,21 @@ void TestRegisterReports::employeeReportsNameTheEmployee_data()
     QTest::addColumn<QString>("report");
     QTest::addColumn<QString>("insert");
     QTest::addColumn<QStringList>("texts");
-    QTest::newRow("frspoznienia") << QStringLiteral("frspoznienia")
-                                  << QStringLiteral("insert into spoznienia (IDPRAC, DATA, OPIS) values (7, '2011-03-15', 'Korek na moście')")
-                                  << QStringList{QStringLiteral("Spóźnienia Żak Łucja"), QStringLiteral("Data"), QStringLiteral("Opis"),
-                                                 QStringLiteral("15.03.2011"), QStringLiteral("Korek na moście")};
-    QTest::newRow("frl4") << QStringLiteral("frl4")
-                          << QStringLiteral("insert into l4 (ID, DATAROZ, DATAZAK, ILEDNI) values (7, '2011-03-15', '2011-03-29', 987)")
-                          << QStringList{QStringLiteral("Zwolnienia L4 Żak Łucja"), QStringLiteral("Od kiedy"), QStringLiteral("Do kiedy"),
-                                         QStringLiteral("15.03.2011"), QStringLiteral("29.03.2011")};
-    QTest::newRow("frurlopy") << QStringLiteral("frurlopy")
-                              << QStringLiteral("insert into urlopy (ID, OD, DOK) values (7, '2011-03-15', '2011-03-18')")
-                              << QStringList{QStringLiteral("Urlopy Żak Łucja"), QStringLiteral("Od kiedy"), QStringLiteral("Do kiedy"),
-                                             QStringLiteral("15.03.2011"), QStringLiteral("18.03.2011")};
+    QTest::newRow("frspoznienia")
+        << QStringLiteral("frspoznienia")
+        << QStringLiteral("insert into spoznienia (IDPRAC, DATA, OPIS) values (7, '2011-03-15', 'Korek na moście')")
+        << QStringList{QStringLiteral("Spóźnienia Żak Łucja"), QStringLiteral("Data"), QStringLiteral("Opis"),
+                       QStringLiteral("15.03.2011"), QStringLiteral("Korek na moście")};
+    QTest::newRow("frl4")
+        << QStringLiteral("frl4")
+        << QStringLiteral("insert into l4 (ID, DATAROZ, DATAZAK, ILEDNI) values (7, '2011-03-15', '2011-03-29', 987)")
+        << QStringList{QStringLiteral("Zwolnienia L4 Żak Łucja"), QStringLiteral("Od kiedy"),
+                       QStringLiteral("Do kiedy"), QStringLiteral("15.03.2011"), QStringLiteral("29.03.2011")};
+    QTest::newRow("frurlopy") << QStringLiteral(
+        "frurlopy") << QStringLiteral("insert into urlopy (ID, OD, DOK) values (7, '2011-03-15', '2011-03-18')")
+                              << QStringList{QStringLiteral("Urlopy Żak Łucja"), QStringLiteral("Od kiedy"),
+                                             QStringLiteral("Do kiedy"), QStringLiteral("15.03.2011"),
+                                             QStringLiteral("18.03.2011")};
 }
 
 void TestRegisterReports::employeeReportsNameTheEmployee()
@@ -235,10 +248,10 @@ void TestRegisterReports::employeeReportsNameTheEmployee()
     f->sql(insert);
     f->lists->OpenLists();
     f->lists->qpracownik->setCurrentRow(1);
-    const QHash<QString, const TRegisterReport *> reports = {
-        {QStringLiteral("frspoznienia"), &RegisterReports::frspoznienia()},
-        {QStringLiteral("frl4"), &RegisterReports::frl4()},
-        {QStringLiteral("frurlopy"), &RegisterReports::frurlopy()}};
+    const QHash<QString, const TRegisterReport *> reports
+        = {{QStringLiteral("frspoznienia"), &RegisterReports::frspoznienia()},
+           {QStringLiteral("frl4"), &RegisterReports::frl4()},
+           {QStringLiteral("frurlopy"), &RegisterReports::frurlopy()}};
     const TRegisterReport &definition = *reports.value(report);
     const PdfText pdf = readPdf(render(definition, f->lists.get()->*definition.list));
     QCOMPARE(pdf.pages.size(), 1);
@@ -275,12 +288,12 @@ void TestRegisterReports::printButtonsShowThePreview()
     employees->Bind(f->lists.get(), windows);
     RecordingPresenter presenter;
 
-    const QList<QPair<QPushButton *, QString>> buttons = {
-        {contractors->printContractorsButton, QStringLiteral("Lista Kontrachentów")},
-        {employees->printEmployeesButton, QStringLiteral("Lista pracowników")},
-        {employees->printLatenessesButton, QStringLiteral("Spóźnienia Żak Łucja")},
-        {employees->printSickLeavesButton, QStringLiteral("Zwolnienia L4 Żak Łucja")},
-        {employees->printVacationsButton, QStringLiteral("Urlopy Żak Łucja")}};
+    const QList<QPair<QPushButton *, QString>> buttons
+        = {{contractors->printContractorsButton, QStringLiteral("Lista Kontrachentów")},
+           {employees->printEmployeesButton, QStringLiteral("Lista pracowników")},
+           {employees->printLatenessesButton, QStringLiteral("Spóźnienia Żak Łucja")},
+           {employees->printSickLeavesButton, QStringLiteral("Zwolnienia L4 Żak Łucja")},
+           {employees->printVacationsButton, QStringLiteral("Urlopy Żak Łucja")}};
     for (const auto &[button, title] : buttons) {
         bool shown = false;
         WhenModal([&, title = title](QDialog *dialog) {

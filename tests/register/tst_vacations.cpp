@@ -1,13 +1,14 @@
-#include "RegisterFixture.h"
 #include "Recorders.h"
+#include "RegisterFixture.h"
 #include "TestMain.h"
-#include "register/Vacations.h"
 #include "register/VacationWindow.h"
+#include "register/Vacations.h"
 
 #include <QDateEdit>
 #include <QPushButton>
 
-class TestVacations : public QObject {
+class TestVacations : public QObject
+{
     Q_OBJECT
 private slots:
     void accounting_data();

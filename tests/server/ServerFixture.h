@@ -11,7 +11,8 @@
 
 // A register database on a private Firebird server that the test may stop and start, and a
 // plain connection for checking what the database holds.
-struct ServerFixture {
+struct ServerFixture
+{
     PrivateServer server;
     QString registerPath = server.addDatabase(DbKind::Register);
     QString plannerPath = server.addDatabase(DbKind::Planner);

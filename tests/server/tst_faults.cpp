@@ -1,8 +1,8 @@
 // Faults of a shared server: the server stopped and started under an open editor, two users
 // changing or deleting the same row, and a row held by another transaction. Runs against a
 // private Firebird server (tests/support/PrivateServer) that the tests stop and start.
-#include "ServerFixture.h"
 #include "ServerFaults.h"
+#include "ServerFixture.h"
 #include "TestMain.h"
 #include "planner/AlarmFields.h"
 #include "planner/ItemSource.h"
@@ -40,7 +40,8 @@ void retype(QLineEdit *field, const QString &text)
 
 } // namespace
 
-class ServerFaultsTest : public QObject {
+class ServerFaultsTest : public QObject
+{
     Q_OBJECT
 
 private:
@@ -94,9 +95,10 @@ private slots:
         note(clickOk(editor));
         QCOMPARE(presenter.messages.size(), 2);
         QVERIFY(!editor.isVisible());
-        QCOMPARE(fixture.scalar(fixture.registerPath, QStringLiteral("select nazwa from klienci where row_id = ?"), {key})
-                     .toString(),
-                 QStringLiteral("Zapisane po awarii"));
+        QCOMPARE(
+            fixture.scalar(fixture.registerPath, QStringLiteral("select nazwa from klienci where row_id = ?"), {key})
+                .toString(),
+            QStringLiteral("Zapisane po awarii"));
 
         // Reading works again too, without a restart.
         lists.OpenLists();
@@ -123,17 +125,19 @@ private slots:
         note(clickOk(editor));
         QVERIFY2(presenter.messages.isEmpty(), qPrintable(presenter.texts().join(QLatin1Char('\n'))));
         QVERIFY(!editor.isVisible());
-        QCOMPARE(fixture.scalar(fixture.registerPath, QStringLiteral("select nazwa from klienci where row_id = ?"), {key})
-                     .toString(),
-                 QStringLiteral("Po restarcie"));
+        QCOMPARE(
+            fixture.scalar(fixture.registerPath, QStringLiteral("select nazwa from klienci where row_id = ?"), {key})
+                .toString(),
+            QStringLiteral("Po restarcie"));
 
         // A new row after another restart gets its key from the generator and is stored once.
         fixture.server.stop();
         fixture.server.start();
         AddContractor(lists, QStringLiteral("Nowy po restarcie"));
         ++m_operations;
-        QCOMPARE(fixture.scalar(fixture.registerPath, QStringLiteral("select count(*) from klienci where nazwa = ?"),
-                                {QStringLiteral("Nowy po restarcie")})
+        QCOMPARE(fixture
+                     .scalar(fixture.registerPath, QStringLiteral("select count(*) from klienci where nazwa = ?"),
+                             {QStringLiteral("Nowy po restarcie")})
                      .toInt(),
                  1);
     }
@@ -193,8 +197,8 @@ private slots:
         QCOMPARE(second.qklienci->state(), DataSetState::Edit);
         const auto stored = [&](const char *column) {
             return fixture
-                .scalar(fixture.registerPath, QStringLiteral("select %1 from klienci where row_id = ?").arg(QLatin1String(column)),
-                        {key})
+                .scalar(fixture.registerPath,
+                        QStringLiteral("select %1 from klienci where row_id = ?").arg(QLatin1String(column)), {key})
                 .toString();
         };
         QCOMPARE(stored("nazwa"), QStringLiteral("Wspólny"));
@@ -294,7 +298,8 @@ private slots:
                      error.what());
         }
         const auto subject = [&] {
-            return fixture.scalar(fixture.plannerPath, QStringLiteral("select subject from \"PLAN\" where key = ?"), {event->Key})
+            return fixture
+                .scalar(fixture.plannerPath, QStringLiteral("select subject from \"PLAN\" where key = ?"), {event->Key})
                 .toString();
         };
         QCOMPARE(subject(), QStringLiteral("Spotkanie u klienta"));
@@ -353,9 +358,10 @@ private slots:
         note(clickOk(editor));
         QCOMPARE(presenter.messages.size(), 1);
         QVERIFY(!editor.isVisible());
-        QCOMPARE(fixture.scalar(fixture.registerPath, QStringLiteral("select nazwa from klienci where row_id = ?"), {key})
-                     .toString(),
-                 QStringLiteral("Po odblokowaniu"));
+        QCOMPARE(
+            fixture.scalar(fixture.registerPath, QStringLiteral("select nazwa from klienci where row_id = ?"), {key})
+                .toString(),
+            QStringLiteral("Po odblokowaniu"));
     }
 };
 

@@ -16,13 +16,14 @@ namespace {
 
 constexpr int RowsPerList = 200;
 
-struct Target {
+struct Target
+{
     const char *table;
     const char *column;
 };
 
 // Each worker's rows are told apart by a tag in a text column (or by a number range).
-const Target Targets[] = {{"klienci", "nazwa"},   {"pracownicy", "nazwiskoimie"}, {"spoznienia", "opis"},
+const Target Targets[] = {{"klienci", "nazwa"},     {"pracownicy", "nazwiskoimie"}, {"spoznienia", "opis"},
                           {"akta", "nazwiskoimie"}, {"zatrudnienie", "pracodawca"}, {"dzieci", "imie"},
                           {"mydoc", "nazwa"}};
 
@@ -43,8 +44,8 @@ void addRows(TDataSet *list, const std::function<void(int)> &fill)
 // One program's share: rows in every register list and events in the planner.
 int runWorker(int worker, int port, const QString &registerPath, const QString &plannerPath)
 {
-    for (const auto &[name, path] : {std::pair{QStringLiteral("pilot"), registerPath},
-                                     std::pair{QStringLiteral("cnPlanner"), plannerPath}}) {
+    for (const auto &[name, path] :
+         {std::pair{QStringLiteral("pilot"), registerPath}, std::pair{QStringLiteral("cnPlanner"), plannerPath}}) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
         db.setHostName(QStringLiteral("localhost"));
         db.setPort(port);
@@ -75,7 +76,8 @@ int runWorker(int worker, int port, const QString &registerPath, const QString &
         text(lists.qdzieci, "dzieci", "imie");
         for (TDataSet *documents : {lists.qmydoc, lists.qmydoc2, lists.qmydoc3}) {
             const QString type = documents == lists.qmydoc ? QStringLiteral("szef")
-                               : documents == lists.qmydoc2 ? QStringLiteral("sek") : QStringLiteral("ks");
+                : documents == lists.qmydoc2               ? QStringLiteral("sek")
+                                                           : QStringLiteral("ks");
             addRows(documents, [&](int row) {
                 documents->setValue(QStringLiteral("NAZWA"), tag(worker, "mydoc", row) + type);
                 documents->setValue(QStringLiteral("TYP"), type);
@@ -91,12 +93,14 @@ int runWorker(int worker, int port, const QString &registerPath, const QString &
         const QDate day(2031, 1, 6);
         days.setDay(day);
         for (int row = 0; row < RowsPerList; ++row) {
-            TPlannerItem *event = days.insertItem(day.startOfDay().addSecs(row * 60), day.startOfDay().addSecs(row * 60 + 30));
+            TPlannerItem *event
+                = days.insertItem(day.startOfDay().addSecs(row * 60), day.startOfDay().addSecs(row * 60 + 30));
             event->Subject = tag(worker, "plan", row);
             event->Update();
         }
         planner.Zlista->open();
-        addRows(planner.Zlista, [&](int row) { planner.Zlista->setValue(QStringLiteral("OPIS"), tag(worker, "list", row)); });
+        addRows(planner.Zlista,
+                [&](int row) { planner.Zlista->setValue(QStringLiteral("OPIS"), tag(worker, "list", row)); });
     } catch (const DbError &error) {
         qCritical() << error.message();
         return 1;
@@ -106,7 +110,8 @@ int runWorker(int worker, int port, const QString &registerPath, const QString &
 
 } // namespace
 
-class ParallelInsertsTest : public QObject {
+class ParallelInsertsTest : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -142,20 +147,25 @@ private slots:
                                QStringLiteral("select count(*) from %1 where %2 like ?").arg(table, column), like),
                          expected);
                 QCOMPARE(count(fixture.registerPath,
-                               QStringLiteral("select count(distinct %2) from %1 where %2 like ?").arg(table, column), like),
+                               QStringLiteral("select count(distinct %2) from %1 where %2 like ?").arg(table, column),
+                               like),
                          expected);
                 rows += expected;
             }
-            QCOMPARE(count(fixture.registerPath, QStringLiteral("select count(distinct iledni) from l4 where iledni between ? and ?"),
+            QCOMPARE(count(fixture.registerPath,
+                           QStringLiteral("select count(distinct iledni) from l4 where iledni between ? and ?"),
                            {worker * 1000, worker * 1000 + 999}),
                      RowsPerList);
-            QCOMPARE(count(fixture.registerPath, QStringLiteral("select count(*) from urlopy where extract(year from od) = ?"),
+            QCOMPARE(count(fixture.registerPath,
+                           QStringLiteral("select count(*) from urlopy where extract(year from od) = ?"),
                            {2030 + worker}),
                      RowsPerList);
-            QCOMPARE(count(fixture.plannerPath, QStringLiteral("select count(distinct subject) from \"PLAN\" where subject like ?"),
+            QCOMPARE(count(fixture.plannerPath,
+                           QStringLiteral("select count(distinct subject) from \"PLAN\" where subject like ?"),
                            {prefix + QStringLiteral("plan-%")}),
                      RowsPerList);
-            QCOMPARE(count(fixture.plannerPath, QStringLiteral("select count(distinct opis) from list where opis like ?"),
+            QCOMPARE(count(fixture.plannerPath,
+                           QStringLiteral("select count(distinct opis) from list where opis like ?"),
                            {prefix + QStringLiteral("list-%")}),
                      RowsPerList);
             rows += 4 * RowsPerList;

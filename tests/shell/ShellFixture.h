@@ -3,11 +3,11 @@
 // A Pilotex installation in a temporary folder (the three databases opened by the embedded
 // engine), started the way the program starts, up to its shown main window.
 
+#include "Database.h"
 #include "Recorders.h"
 #include "Startup.h"
 #include "TestDatabases.h"
 #include "shell/MainWindow.h"
-#include "Database.h"
 
 #include <QApplication>
 #include <QFile>
@@ -15,7 +15,8 @@
 
 #include <memory>
 
-class ShellInstallation {
+class ShellInstallation
+{
 public:
     ShellInstallation() : m_dbs(std::make_unique<TestDatabases>(DbMode::Embedded))
     {

@@ -31,7 +31,8 @@ namespace {
 enum class Effect { Page, Program, Document, Search };
 
 // Closes whatever modal window a command opens, so that a test can go on after it.
-class ModalCloser {
+class ModalCloser
+{
 public:
     ModalCloser()
     {
@@ -63,7 +64,8 @@ QWidget *focusOn(QWidget *page)
 
 Q_DECLARE_METATYPE(Effect)
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<ShellInstallation> m_installation;
@@ -87,7 +89,8 @@ class TestMainWindow : public QObject {
         QFETCH(int, page);
         QFETCH(QString, target);
         QCOMPARE(form()->CurrentPage(), page);
-        const QList<QStringList> started = effect == Effect::Program ? QList<QStringList>{{target}} : QList<QStringList>{};
+        const QList<QStringList> started
+            = effect == Effect::Program ? QList<QStringList>{{target}} : QList<QStringList>{};
         QCOMPARE(m_platform->startedPrograms, started);
         QCOMPARE(m_platform->openedDocuments, effect == Effect::Document ? QStringList{target} : QStringList{});
         QCOMPARE(searches.size(), effect == Effect::Search ? 1 : 0);
@@ -168,9 +171,11 @@ private slots:
         QTest::newRow("3") << Effect::Program << 0 << m_platform->calculator << QStringLiteral("Kalkulator");
         QTest::newRow("4") << Effect::Program << 0 << m_platform->editor << QStringLiteral("Notatnik");
         QTest::newRow("5") << Effect::Page << 2 << QString() << QStringLiteral("Moje dokumenty");
-        QTest::newRow("6") << Effect::Program << 0 << folder + QStringLiteral("konfigurator") << QStringLiteral("Ustawienia");
+        QTest::newRow("6") << Effect::Program << 0 << folder + QStringLiteral("konfigurator")
+                           << QStringLiteral("Ustawienia");
         QTest::newRow("7") << Effect::Page << 1 << QString() << QStringLiteral("Terminarz");
-        QTest::newRow("8") << Effect::Program << 0 << folder + QStringLiteral("inst/rachmo/rachmo") << QStringLiteral("Rachmo");
+        QTest::newRow("8") << Effect::Program << 0 << folder + QStringLiteral("inst/rachmo/rachmo")
+                           << QStringLiteral("Rachmo");
         QTest::newRow("9") << Effect::Page << 6 << QString() << QStringLiteral("Dodatki online");
     }
 
@@ -196,20 +201,32 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("caption");
         const QString folder = m_installation->folder();
-        const QStringList categories = {
-            "&Druki ds. finansowych", "D&ruki ds. firmowych", "Dr&uki ds. kadrowych", "Dru&ki ds. podatkowych",
-            "Druk&i ds. prawnych", "Druki zagrani&czne", "Druki ds. u&mów", "Druki ds. U&nii Europejskiej",
-            "Druki ds. ur&zędowych", "Służ&ba zdrowia", "&Transport i spedycja", "Ni&eruchomości", "&Geodezja",
-            "Ust&awy i Rozporządzenia", "&Wskaźniki i stawki", "Bud&ownictwo", "&HACCP"};
+        const QStringList categories = {"&Druki ds. finansowych",
+                                        "D&ruki ds. firmowych",
+                                        "Dr&uki ds. kadrowych",
+                                        "Dru&ki ds. podatkowych",
+                                        "Druk&i ds. prawnych",
+                                        "Druki zagrani&czne",
+                                        "Druki ds. u&mów",
+                                        "Druki ds. U&nii Europejskiej",
+                                        "Druki ds. ur&zędowych",
+                                        "Służ&ba zdrowia",
+                                        "&Transport i spedycja",
+                                        "Ni&eruchomości",
+                                        "&Geodezja",
+                                        "Ust&awy i Rozporządzenia",
+                                        "&Wskaźniki i stawki",
+                                        "Bud&ownictwo",
+                                        "&HACCP"};
         for (int i = 0; i < categories.size(); ++i) {
             const QString name = QStringLiteral("Action%1").arg(i + 1);
             QTest::newRow(qPrintable(name)) << Effect::Page << 0 << QString() << name << categories.at(i);
         }
-        const auto row = [](const char *tag, Effect effect, const QString &target, const char *action,
-                            const char *caption) {
-            QTest::newRow(tag) << effect << int(TForm1::PagePlanner) << target << QString::fromUtf8(action)
-                               << QString::fromUtf8(caption);
-        };
+        const auto row
+            = [](const char *tag, Effect effect, const QString &target, const char *action, const char *caption) {
+                  QTest::newRow(tag) << effect << int(TForm1::PagePlanner) << target << QString::fromUtf8(action)
+                                     << QString::fromUtf8(caption);
+              };
         row("Szukaj", Effect::Search, {}, "actSzukaj", "Szuka&j");
         row("Rachmo", Effect::Program, folder + "inst/rachmo/rachmo", "Action18", "&Rachmo");
         row("Kalkulator", Effect::Program, m_platform->calculator, "Action19", "&Kalkulator");
@@ -236,7 +253,8 @@ private slots:
         bool inMenu = false;
         for (QObject *place : command->associatedObjects()) {
             inMenu = inMenu || qobject_cast<QMenu *>(place);
-            if (auto *candidate = qobject_cast<QToolButton *>(place); candidate && form()->CommandBars->isAncestorOf(candidate))
+            if (auto *candidate = qobject_cast<QToolButton *>(place);
+                candidate && form()->CommandBars->isAncestorOf(candidate))
                 button = candidate;
         }
         QVERIFY(inMenu);
@@ -273,9 +291,9 @@ private slots:
     {
         addEffectColumns();
         QTest::addColumn<QString>("caption");
-        const QStringList captions = {"BHP", "Dokumenty zagraniczne", "Druki ds. podatkowych", "Druki ds. prawnych",
-                                      "Firmowa korespondencja", "PIP", "Walka z kryzysem", "Urząd Skarbowy",
-                                      "Wskaźniki i stawki", "ZUS"};
+        const QStringList captions
+            = {"BHP", "Dokumenty zagraniczne", "Druki ds. podatkowych", "Druki ds. prawnych", "Firmowa korespondencja",
+               "PIP", "Walka z kryzysem",      "Urząd Skarbowy",        "Wskaźniki i stawki", "ZUS"};
         for (int i = 0; i < captions.size(); ++i)
             QTest::newRow(qPrintable(QString::number(i))) << Effect::Page << 0 << QString() << captions.at(i);
         QTest::newRow("10") << Effect::Search << 1 << QString() << QStringLiteral("Szukaj");
@@ -366,7 +384,8 @@ private slots:
         QVERIFY(button->isVisible());
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(form()->CurrentPage(), int(TForm1::PageDocuments));
-        QCOMPARE(form()->dmDocs->qryPodKat->sql(), QStringLiteral("select * from tree2 where id=%1 order by kat ").arg(group));
+        QCOMPARE(form()->dmDocs->qryPodKat->sql(),
+                 QStringLiteral("select * from tree2 where id=%1 order by kat ").arg(group));
         QCOMPARE(form()->dmDocs->CurrentCategory(), category);
         QCOMPARE(m_presenter->texts(), QStringList{});
     }
@@ -380,7 +399,9 @@ private slots:
         for (int page = 0; page < form()->pages->count(); ++page) {
             form()->ShowPage(page);
             QVERIFY2(form()->minimumSizeHint().boundedTo(screen) == form()->minimumSizeHint(),
-                     qPrintable(QStringLiteral("page %1 needs %2x%3").arg(page).arg(form()->minimumSizeHint().width())
+                     qPrintable(QStringLiteral("page %1 needs %2x%3")
+                                    .arg(page)
+                                    .arg(form()->minimumSizeHint().width())
                                     .arg(form()->minimumSizeHint().height())));
         }
         form()->resize(screen);
@@ -504,7 +525,8 @@ private slots:
         QVERIFY(broken.startup->dataModule()); // the data module came up; the window's creation failed
         QVERIFY(!broken.form);
         QCOMPARE(m_presenter->messages.size(), 1);
-        QVERIFY2(m_presenter->messages.first().text.startsWith(QStringLiteral("Połączenie do bazy danych nie powiodło się.")),
+        QVERIFY2(m_presenter->messages.first().text.startsWith(
+                     QStringLiteral("Połączenie do bazy danych nie powiodło się.")),
                  qPrintable(m_presenter->messages.first().text));
         for (QWidget *window : QApplication::topLevelWidgets())
             QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));

@@ -25,7 +25,8 @@ QUrl browserUrl(WebPage *page)
 
 } // namespace
 
-class TestWebPage : public QObject {
+class TestWebPage : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<RecordingPresenter> m_presenter;

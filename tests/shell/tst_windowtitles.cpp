@@ -27,7 +27,8 @@ QString installProgram(const QString &folder, const QString &name)
 
 } // namespace
 
-class TestWindowTitles : public QObject {
+class TestWindowTitles : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<XDesktop> m_desktop;
@@ -46,7 +47,8 @@ class TestWindowTitles : public QObject {
         QStringList titles;
         m_desktop->waitForTitles([&](const QStringList &shown) {
             titles = shown;
-            return std::any_of(shown.begin(), shown.end(), [&](const QString &title) { return title.contains(expected); });
+            return std::any_of(shown.begin(), shown.end(),
+                               [&](const QString &title) { return title.contains(expected); });
         });
         process.kill();
         process.waitForFinished(5000);
@@ -59,7 +61,8 @@ private slots:
     {
         const QString missing = XDesktop::missingTools();
         if (!missing.isEmpty())
-            QSKIP(qPrintable(QStringLiteral("The titles a window manager shows cannot be read here: this check ") + missing));
+            QSKIP(qPrintable(QStringLiteral("The titles a window manager shows cannot be read here: this check ")
+                             + missing));
         m_desktop = std::make_unique<XDesktop>();
         QVERIFY(m_desktop->start());
     }

@@ -41,7 +41,8 @@ bool anotherProcessOpens(const QString &database, QString &output)
 
 } // namespace
 
-class TestEnding : public QObject {
+class TestEnding : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -49,7 +50,8 @@ private slots:
     {
         const QString missing = XDesktop::missingTools({QStringLiteral("xdotool"), QStringLiteral("isql-fb")});
         if (!missing.isEmpty())
-            QSKIP(qPrintable(QStringLiteral("The ending under a lost display cannot be tried here: this check ") + missing));
+            QSKIP(qPrintable(QStringLiteral("The ending under a lost display cannot be tried here: this check ")
+                             + missing));
     }
 
     void signalAndLostDisplayWithAModalWindowOpen()
@@ -69,7 +71,8 @@ private slots:
             program.setStandardErrorFile(QProcess::nullDevice());
             program.start(pilotex, {});
             QVERIFY(program.waitForStarted(5000));
-            QVERIFY(desktop.waitForTitles([](const QStringList &titles) { return titles.contains(QStringLiteral("KOMPENDO")); }));
+            QVERIFY(desktop.waitForTitles(
+                [](const QStringList &titles) { return titles.contains(QStringLiteral("KOMPENDO")); }));
             // Ctrl+F opens the search window, modal over the main window.
             QVERIFY(desktop.pressKeys(desktop.windowTitled(QStringLiteral("KOMPENDO")), QStringLiteral("ctrl+f")));
             QVERIFY(desktop.waitForTitles([](const QStringList &titles) {

@@ -1,29 +1,29 @@
 // Start-up of Pilotex up to its data module: every fatal step shows exactly one message.
+#include "Database.h"
+#include "DatabaseModule.h"
+#include "KompendoApplication.h"
+#include "PasswordCipher.h"
 #include "Recorders.h"
 #include "Startup.h"
 #include "TestDatabases.h"
 #include "TestMain.h"
 #include "catalogue/DocumentFolders.h"
-#include "DatabaseModule.h"
-#include "PasswordCipher.h"
-#include "KompendoApplication.h"
-#include "Database.h"
 
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
 
-#include <csignal>
 #include <QSqlQuery>
+#include <csignal>
 
 namespace {
 
 const QString DocumentsFolderMessage = QStringLiteral(
     "Ścieżka do foldera z dokumentami jest pusta. Prawodopodobnie plik konfiguracyjny jest nieprawidłowy.\n"
     "Plik konfiguracyjny: %1.\n Program zostanie zamknięty.");
-const QString MyDocumentsFolderMessage = QStringLiteral(
-    "Ścieżka do foldera z \"moimi dokumentami\" jest pusta. Prawodopodobnie plik konfiguracyjny jest "
-    "nieprawidłowy.\nPlik konfiguracyjny: %1.");
+const QString MyDocumentsFolderMessage
+    = QStringLiteral("Ścieżka do foldera z \"moimi dokumentami\" jest pusta. Prawodopodobnie plik konfiguracyjny jest "
+                     "nieprawidłowy.\nPlik konfiguracyjny: %1.");
 
 QByteArray embeddedSections()
 {
@@ -35,12 +35,13 @@ QByteArray embeddedSections()
 QByteArray serverSection(const char *name, const char *file, const QByteArray &password)
 {
     return QByteArray("[") + name + "]\nhost=localhost\nport=3050\ndatabase=${APP_DIR}" + file
-           + "\nuser=sysdba\npassword=" + EncryptPassword(password) + "\n";
+        + "\nuser=sysdba\npassword=" + EncryptPassword(password) + "\n";
 }
 
 } // namespace
 
-class TestStartup : public QObject {
+class TestStartup : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<TestDatabases> m_dbs;
@@ -65,7 +66,8 @@ private slots:
 
     void embeddedInstallationOpensAllThreeDatabases()
     {
-        install(DbMode::Embedded, "[document]\ndocuments=${APP_DIR}\nmy_documents=${app_dir}Moje\n" + embeddedSections());
+        install(DbMode::Embedded,
+                "[document]\ndocuments=${APP_DIR}\nmy_documents=${app_dir}Moje\n" + embeddedSections());
         RecordingPresenter presenter;
         PilotexStartup startup;
         QVERIFY(startup.start());
@@ -73,8 +75,8 @@ private slots:
         QCOMPARE(DocumentsFolder(), m_dbs->folder());
         QCOMPARE(MyDocumentsFolder(), m_dbs->folder() + QStringLiteral("Moje"));
         startup.dataModule()->ConnectRegister(); // the main window's first creation step
-        for (const QSqlDatabase &db : {startup.dataModule()->cnDocs(), startup.dataModule()->cnPlanner(),
-                                       startup.dataModule()->pilot()})
+        for (const QSqlDatabase &db :
+             {startup.dataModule()->cnDocs(), startup.dataModule()->cnPlanner(), startup.dataModule()->pilot()})
             QVERIFY(db.isOpen());
         QSqlQuery query(startup.dataModule()->cnDocs());
         QVERIFY(query.exec(QStringLiteral("SELECT KAT_NAZWA FROM kategorie WHERE KAT_ID = 66")) && query.next());
@@ -83,9 +85,10 @@ private slots:
 
     void serverInstallationWithStoredPasswords()
     {
-        install(DbMode::Server, "[document]\ndocuments=${APP_DIR}\nmy_documents=${APP_DIR}\n"
-                                    + serverSection("database_docs", "db/KOMPO.GDB", "plonwiatr")
-                                    + serverSection("database_planner", "db/TERMIN.GDB", "plonwiatr"));
+        install(DbMode::Server,
+                "[document]\ndocuments=${APP_DIR}\nmy_documents=${APP_DIR}\n"
+                    + serverSection("database_docs", "db/KOMPO.GDB", "plonwiatr")
+                    + serverSection("database_planner", "db/TERMIN.GDB", "plonwiatr"));
         RecordingPresenter presenter;
         PilotexStartup startup;
         QVERIFY2(startup.start(), qPrintable(presenter.texts().join(QLatin1Char('\n'))));
@@ -144,9 +147,10 @@ private slots:
     void unreachableDocumentServerGivesOneMessageAndSparesThePlanner()
     {
         // Nothing listens on port 1; the planner section would fail too if it were tried.
-        install(DbMode::Embedded, "[document]\ndocuments=/d\nmy_documents=/m\n"
-                                  "[database_docs]\nhost=127.0.0.1\nport=1\ndatabase=/x.fdb\n"
-                                  "[database_planner]\nhost=127.0.0.1\nport=1\ndatabase=/y.fdb\n");
+        install(DbMode::Embedded,
+                "[document]\ndocuments=/d\nmy_documents=/m\n"
+                "[database_docs]\nhost=127.0.0.1\nport=1\ndatabase=/x.fdb\n"
+                "[database_planner]\nhost=127.0.0.1\nport=1\ndatabase=/y.fdb\n");
         RecordingPresenter presenter;
         PilotexStartup startup;
         QVERIFY(!startup.start());
@@ -158,8 +162,9 @@ private slots:
 
     void wrongStoredPasswordGivesTheLoginError()
     {
-        install(DbMode::Server, "[document]\ndocuments=/d\nmy_documents=/m\n"
-                                    + serverSection("database_docs", "db/KOMPO.GDB", "inne-hasło"));
+        install(DbMode::Server,
+                "[document]\ndocuments=/d\nmy_documents=/m\n"
+                    + serverSection("database_docs", "db/KOMPO.GDB", "inne-hasło"));
         RecordingPresenter presenter;
         PilotexStartup startup;
         QVERIFY(!startup.start());
@@ -178,7 +183,8 @@ private slots:
         // The main window's first creation step.
         QVERIFY_THROWS_EXCEPTION(StartupAborted, startup.dataModule()->ConnectRegister());
         QCOMPARE(presenter.messages.size(), 1);
-        QVERIFY(presenter.messages.first().text.startsWith(QStringLiteral("Połączenie do bazy danych nie powiodło się.")));
+        QVERIFY(
+            presenter.messages.first().text.startsWith(QStringLiteral("Połączenie do bazy danych nie powiodło się.")));
     }
 
     // The embedded engine swallows SIGTERM; the program must still end on it, in order.

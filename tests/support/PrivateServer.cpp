@@ -96,10 +96,11 @@ void PrivateServer::writeConfiguration()
         if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
             fail(QStringLiteral("cannot write %1").arg(file.fileName()));
     };
-    write(QStringLiteral("firebird.conf"), QStringLiteral("RemoteServicePort = %1\nRemoteBindAddress = localhost\n"
-                                                          "UdfAccess = None\nSecurityDatabase = %2\n")
-                                               .arg(m_port)
-                                               .arg(root.filePath(QStringLiteral("security3.fdb"))));
+    write(QStringLiteral("firebird.conf"),
+          QStringLiteral("RemoteServicePort = %1\nRemoteBindAddress = localhost\n"
+                         "UdfAccess = None\nSecurityDatabase = %2\n")
+              .arg(m_port)
+              .arg(root.filePath(QStringLiteral("security3.fdb"))));
     write(QStringLiteral("databases.conf"), QString());
 }
 

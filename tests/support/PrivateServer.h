@@ -11,7 +11,8 @@
 // (configuration, security database with SYSDBA, lock folder) listening on another port of
 // localhost, so that a test can stop and start it without disturbing the shared server or
 // other tests. The server runs as the test's user and keeps its databases in its folder.
-class PrivateServer {
+class PrivateServer
+{
 public:
     PrivateServer(); // creates the root folder and starts the server; throws TestDatabaseError
     ~PrivateServer(); // stops the server and removes the folder

@@ -9,18 +9,19 @@
 
 // Records every message box and answers it from a queue (Yes / OK when the queue is empty).
 // Installed for its lifetime.
-class RecordingPresenter : public MessagePresenter {
+class RecordingPresenter : public MessagePresenter
+{
 public:
     RecordingPresenter();
     ~RecordingPresenter() override;
 
     QList<MessageRequest> messages;
-    QQueue<QMessageBox::StandardButton> answers;  // for Yes/No questions
-    QQueue<QString> filesToChoose;                 // answers of file dialogs; empty = cancel
-    QQueue<QString> foldersToChoose;               // answers of folder dialogs; empty = cancel
+    QQueue<QMessageBox::StandardButton> answers; // for Yes/No questions
+    QQueue<QString> filesToChoose; // answers of file dialogs; empty = cancel
+    QQueue<QString> foldersToChoose; // answers of folder dialogs; empty = cancel
     QStringList fileDialogStartFolders;
     bool printAnswer = true;
-    QString printFile;    // when set, a confirmed print goes to this PDF file
+    QString printFile; // when set, a confirmed print goes to this PDF file
     int printDialogs = 0; // printer dialogs asked for
 
     QMessageBox::StandardButton showMessage(const MessageRequest &request) override;
@@ -37,7 +38,8 @@ private:
 };
 
 // Records what the program asks of the operating system instead of doing it. Installed for its lifetime.
-class RecordingPlatform : public Platform {
+class RecordingPlatform : public Platform
+{
 public:
     RecordingPlatform();
     ~RecordingPlatform() override;

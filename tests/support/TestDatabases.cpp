@@ -48,8 +48,7 @@ QString processOutput(QProcess &process)
 
 bool finishedCleanly(QProcess &process)
 {
-    return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit
-           && process.exitCode() == 0;
+    return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 bool runProcess(const QString &program, const QStringList &arguments, QString *output)
@@ -66,8 +65,8 @@ bool runProcess(const QString &program, const QStringList &arguments, QString *o
 QString sourcesDigest(const QString &script)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    QDirIterator files(QFileInfo(script).absolutePath(), {QStringLiteral("*.sh"), QStringLiteral("*.sql")},
-                       QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator files(QFileInfo(script).absolutePath(), {QStringLiteral("*.sh"), QStringLiteral("*.sql")}, QDir::Files,
+                       QDirIterator::Subdirectories);
     QStringList paths;
     while (files.hasNext())
         paths.append(files.next());
@@ -91,8 +90,9 @@ void createTemplates(const QString &folder)
         fail(QStringLiteral("%1 failed: %2").arg(creationScript(), output));
     for (DbKind kind : allKinds) {
         const QString file = folder + databaseRelativePath(kind);
-        if (!runProcess(QStringLiteral("gfix"), {QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                                 QStringLiteral("-write"), QStringLiteral("async"), file},
+        if (!runProcess(QStringLiteral("gfix"),
+                        {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-write"),
+                         QStringLiteral("async"), file},
                         &output))
             fail(QStringLiteral("gfix on %1 failed: %2").arg(file, output));
     }
@@ -101,7 +101,8 @@ void createTemplates(const QString &folder)
 // The three databases as db/create-databases.sh makes them. They are kept below the build folder
 // (one folder per version of the SQL), so only the first test process after a change pays for
 // creating them.
-class Templates {
+class Templates
+{
 public:
     Templates()
     {
@@ -166,8 +167,7 @@ QString TestDatabases::templateFolder()
     return templates.folder();
 }
 
-TestDatabases::TestDatabases(DbMode mode)
-    : m_mode(mode), m_dir(std::make_unique<QTemporaryDir>())
+TestDatabases::TestDatabases(DbMode mode) : m_mode(mode), m_dir(std::make_unique<QTemporaryDir>())
 {
     if (!m_dir->isValid())
         fail(QStringLiteral("Cannot create a temporary folder: %1").arg(m_dir->errorString()));
@@ -276,8 +276,9 @@ void TestDatabases::runIsql(DbKind kind, const QString &sql) const
     if (m_mode == DbMode::Server)
         environment.insert(QStringLiteral("ISC_PASSWORD"), sysdbaPassword());
     isql.setProcessEnvironment(environment);
-    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-ch"),
-                                           QStringLiteral("UTF8"), isqlTarget(kind)});
+    isql.start(
+        QStringLiteral("isql-fb"),
+        {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-ch"), QStringLiteral("UTF8"), isqlTarget(kind)});
     // The lone terminator ends a last statement written without one (isql-fb ignores an empty
     // statement), so the COMMIT is never swallowed.
     isql.write(QStringLiteral("SET BAIL ON;\n%1\n;\nCOMMIT;\n").arg(sql).toUtf8());

@@ -11,7 +11,8 @@ enum class DbMode { Embedded, Server };
 enum class DbKind { Docs, Planner, Register };
 
 // Thrown (after the failure has been recorded with QTest) when the fixture cannot do its job.
-class TestDatabaseError : public std::runtime_error {
+class TestDatabaseError : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };
@@ -25,7 +26,8 @@ public:
 // three files (db/KOMPO.GDB, db/TERMIN.GDB, pilot.gdb) to use instead. In Server mode the copies lie in
 // a folder owned by the user firebird, so the server on localhost:3050 can open them; the SYSDBA
 // password is taken from KOMPENDO_SYSDBA_PASSWORD (default "plonwiatr").
-class TestDatabases {
+class TestDatabases
+{
 public:
     explicit TestDatabases(DbMode mode = DbMode::Embedded);
     ~TestDatabases();
@@ -59,7 +61,8 @@ public:
     static void writeEmbeddedIni(const QString &folder);
 
 private:
-    struct Connection {
+    struct Connection
+    {
         QString name;
         DbKind kind;
     };

@@ -6,7 +6,7 @@
 
 // Like QTEST_MAIN, but with the programs' own application object, so that an exception that
 // leaves an event handler reaches the general error display (and a recording presenter).
-#define KOMPENDO_TEST_MAIN(TestClass)                                                                                 \
+#define KOMPENDO_TEST_MAIN(TestClass)                                                                                  \
     int main(int argc, char *argv[])                                                                                   \
     {                                                                                                                  \
         KompendoApplication app(argc, argv);                                                                           \

@@ -52,19 +52,19 @@ QString unquoted(const QString &line)
 QString XDesktop::missingTools(const QStringList &alsoNeeded)
 {
     QStringList missing;
-    for (const QString &tool : QStringList{QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xprop")} + alsoNeeded) {
+    for (const QString &tool :
+         QStringList{QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xprop")} + alsoNeeded) {
         if (QStandardPaths::findExecutable(tool).isEmpty())
             missing << tool;
     }
     if (missing.isEmpty())
         return {};
-    return QStringLiteral("needs %1 (packages xvfb, openbox, x11-utils, xdotool; scripts/install-deps.sh installs them)")
+    return QStringLiteral(
+               "needs %1 (packages xvfb, openbox, x11-utils, xdotool; scripts/install-deps.sh installs them)")
         .arg(missing.join(QStringLiteral(", ")));
 }
 
-XDesktop::XDesktop(QSize screen) : m_screen(screen)
-{
-}
+XDesktop::XDesktop(QSize screen) : m_screen(screen) {}
 
 XDesktop::~XDesktop()
 {
@@ -108,9 +108,12 @@ bool XDesktop::start()
     m_windowManager->start(QStringLiteral("openbox"), {});
     // The window manager announces itself on the root window once it manages the screen.
     if (!m_windowManager->waitForStarted(5000)
-        || !waitUntil([&] { return xprop({QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                                       .contains(QLatin1String("window id")); },
-                      30000)) {
+        || !waitUntil(
+            [&] {
+                return xprop({QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                    .contains(QLatin1String("window id"));
+            },
+            30000)) {
         qWarning("openbox did not start on %s", qPrintable(m_display));
         return false;
     }
@@ -149,8 +152,8 @@ QStringList XDesktop::clientWindows() const
 
 QString XDesktop::title(const QString &window) const
 {
-    const QString properties =
-        xprop({QStringLiteral("-notype"), QStringLiteral("-id"), window, QStringLiteral("_NET_WM_NAME"), QStringLiteral("WM_NAME")});
+    const QString properties = xprop({QStringLiteral("-notype"), QStringLiteral("-id"), window,
+                                      QStringLiteral("_NET_WM_NAME"), QStringLiteral("WM_NAME")});
     QString fallback;
     for (const QString &line : properties.split(QLatin1Char('\n'))) {
         if (line.startsWith(QLatin1String("_NET_WM_NAME = ")))
@@ -187,8 +190,9 @@ bool XDesktop::pressKeys(const QString &window, const QString &keys) const
 {
     QProcess xdotool;
     xdotool.setProcessEnvironment(environment());
-    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window,
-                                              QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
+    xdotool.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window, QStringLiteral("key"),
+                   QStringLiteral("--clearmodifiers"), keys});
     return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
 }
 

@@ -11,7 +11,8 @@
 // A private X display (Xvfb) with the openbox window manager, for what only a real desktop
 // shows: the titles a window manager reads from a program's windows, and a display that goes
 // away under a running program. Everything it starts ends with it.
-class XDesktop {
+class XDesktop
+{
 public:
     // Empty when Xvfb, openbox and xprop are installed; otherwise a sentence saying what is
     // missing, for QSKIP.

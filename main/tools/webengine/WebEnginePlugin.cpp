@@ -3,7 +3,8 @@
 #include <QObject>
 #include <QWebEngineView>
 
-class WebEnginePlugin : public QObject, public WebBrowserPlugin {
+class WebEnginePlugin : public QObject, public WebBrowserPlugin
+{
     Q_OBJECT
     Q_PLUGIN_METADATA(IID WebBrowserPlugin_iid)
     Q_INTERFACES(WebBrowserPlugin)
