@@ -1,8 +1,8 @@
 #include "Startup.h"
 
 #include "DatabaseModule.h"
-#include "catalogue/DocumentFolders.h"
-#include "catalogue/SearchSettings.h"
+#include "DocumentFolders.h"
+#include "SearchSettings.h"
 
 PilotexStartup::PilotexStartup() = default;
 PilotexStartup::~PilotexStartup() = default;

@@ -2,7 +2,7 @@
 
 #include "DocumentFolders.h"
 #include "Messages.h"
-#include "register/RegisterLists.h"
+#include "RegisterLists.h"
 
 namespace {
 
