@@ -1,6 +1,6 @@
 #include "EmployeeDocuments.h"
 
-#include "DocumentFolders.h"
+#include "DocumentOpening.h"
 #include "RegisterLists.h"
 #include "RoleDocuments.h"
 

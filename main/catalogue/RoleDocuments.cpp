@@ -1,6 +1,6 @@
 #include "RoleDocuments.h"
 
-#include "DocumentFolders.h"
+#include "DocumentOpening.h"
 #include "Messages.h"
 #include "RegisterLists.h"
 

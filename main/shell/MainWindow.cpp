@@ -12,7 +12,7 @@
 #include "DocumentsWindow.h"
 #include "EmployeeDocuments.h"
 #include "EmployeesPage.h"
-#include "KompendoApplication.h"
+#include "ErrorDisplay.h"
 #include "Launchers.h"
 #include "Look.h"
 #include "MyDocumentsPage.h"
@@ -129,11 +129,8 @@ std::unique_ptr<TForm1> TForm1::Create()
     auto form = std::make_unique<TForm1>();
     try {
         form->FormCreate();
-    } catch (const StartupAborted &) {
-        return nullptr;
     } catch (...) {
-        // A failure nobody closer had anything to say about: report it once and end, rather
-        // than show a window that is only partly set up.
+        // Reported once, and the program ends rather than show a window that is only partly set up.
         ReportException(std::current_exception());
         return nullptr;
     }
