@@ -7,6 +7,7 @@
 #include "SqlText.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlField>
@@ -22,10 +23,6 @@ namespace {
 // caller uses these names.
 const QString kMasterParam = QStringLiteral("__MASTER_LINK");
 const QString kRowKeyParam = QStringLiteral("__ROW_KEY");
-
-// SQLCODE of "update conflicts with concurrent update": the row was changed by a transaction
-// that committed while this one waited for it.
-constexpr int UpdateConflict = -913;
 
 bool sameValue(const QVariant &cell, const QVariant &wanted)
 {
@@ -388,19 +385,10 @@ void TDataSet::post()
     const bool inserting = m_state == DataSetState::Insert;
     if (inserting)
         fillGeneratorKey();
-    if (inserting) {
-        runWrite(!m_insertSql.isEmpty() ? statementFor(m_insertSql) : generatedInsert());
-    } else {
-        const bool generated = m_updateSql.isEmpty();
-        try {
-            checkUpdated(runWrite(generated ? generatedUpdate() : statementFor(m_updateSql)), generated);
-        } catch (const DbError &error) {
-            if (error.sqlCode() != UpdateConflict || dynamic_cast<const RowConflictError *>(&error))
-                throw;
-            qCInfo(lcLists) << "A store was refused: another transaction changed the row meanwhile";
-            throw RowConflictError(RowConflictError::Kind::Changed, generated ? this : nullptr, error.error());
-        }
-    }
+    if (inserting)
+        runWrite(!m_insertSql.isEmpty() ? statementFor(m_insertSql) : generatedInsert(), Write::Insert);
+    else
+        runWrite(m_updateSql.isEmpty() ? generatedUpdate() : statementFor(m_updateSql), Write::Update);
     m_original.clear();
     m_modified = false;
     setState(DataSetState::Browse);
@@ -454,20 +442,10 @@ void TDataSet::remove()
     }
     const int width = int(m_fields.size());
     m_original = m_cells.mid(m_current * width, width);
-    try {
-        runWrite(!m_deleteSql.isEmpty() ? statementFor(m_deleteSql) : generatedDelete());
-    } catch (const DbError &error) {
-        m_original.clear();
-        if (error.sqlCode() == UpdateConflict && !dynamic_cast<const LockTimeoutError *>(&error)) {
-            qCInfo(lcLists) << "A delete was refused: another transaction changed the row meanwhile";
-            throw RowConflictError(RowConflictError::Kind::Changed, m_table.isEmpty() ? nullptr : this, error.error());
-        }
-        throw;
-    } catch (...) {
-        m_original.clear();
-        throw;
+    {
+        const auto forgetOriginal = qScopeGuard([this] { m_original.clear(); });
+        runWrite(!m_deleteSql.isEmpty() ? statementFor(m_deleteSql) : generatedDelete(), Write::Delete);
     }
-    m_original.clear();
     dropCurrentRow(true);
 }
 
@@ -634,4 +612,10 @@ void TDataSource::setDataSet(TDataSet *dataSet)
         return;
     m_dataSet = dataSet;
     emit dataSetChanged();
+}
+
+void OpenIfClosed(TDataSource *source)
+{
+    if (source && source->dataSet() && !source->dataSet()->isActive())
+        source->dataSet()->open();
 }

@@ -199,8 +199,9 @@ private:
     QVariant coerce(int field, const QVariant &value) const;
     void setCell(int row, int field, const QVariant &value);
     void fillGeneratorKey();
-    int runWrite(const WriteStatement &statement); // the count of rows written
-    void checkUpdated(int rowsWritten, bool generated);
+    enum class Write { Insert, Update, Delete };
+    void runWrite(const WriteStatement &statement, Write write);
+    [[noreturn]] void conflict(RowConflictError::Kind kind, const QSqlError &cause = QSqlError());
     bool rowExists(const QVariant &key);
     // Takes the current row off the list; deleted: by the list's own delete (afterDelete follows).
     void dropCurrentRow(bool deleted);
@@ -278,3 +279,6 @@ signals:
 private:
     QPointer<TDataSet> m_dataSet;
 };
+
+// Opens the data source's dataset when it has one and it is closed.
+void OpenIfClosed(TDataSource *source);

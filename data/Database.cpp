@@ -1,7 +1,6 @@
 #include "Database.h"
 
 #include "BuildSettings.h"
-#include "DataSet.h"
 #include "IniFile.h"
 #include "PasswordCipher.h"
 
@@ -89,6 +88,17 @@ QString ExpandAppDir(const QString &value)
 {
     QString result = value;
     return result.replace(QStringLiteral("${APP_DIR}"), GetAppDir(), Qt::CaseInsensitive);
+}
+
+QString TrimBlanksAndControls(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text.at(start).unicode() <= ' ')
+        ++start;
+    while (end > start && text.at(end - 1).unicode() <= ' ')
+        --end;
+    return text.mid(start, end - start);
 }
 
 QString NativeLocalPath(const QString &path)
@@ -182,12 +192,6 @@ qint64 GetGeneratorValue(const QString &generator, unsigned step, const QSqlData
 qint64 NextId(const QString &generator, const QSqlDatabase &connection)
 {
     return GetGeneratorValue(generator, 1, connection);
-}
-
-void OpenIfClosed(TDataSource *source)
-{
-    if (source && source->dataSet() && !source->dataSet()->isActive())
-        source->dataSet()->open();
 }
 
 bool IsDuplicateKeyError(const QSqlError &error)

@@ -1,5 +1,6 @@
 #include "AdminPanel.h"
 
+#include "Buttons.h"
 #include "CatalogueImport.h"
 #include "CatalogueModule.h"
 #include "ChangeNameDialog.h"
@@ -33,16 +34,6 @@ QTableView *makeGrid(const QString &name, TDataSource *source, const QString &fi
     grid->verticalHeader()->setFixedWidth(14);
     grid->verticalHeader()->setDefaultSectionSize(22);
     return grid;
-}
-
-QPushButton *makeButton(const QString &name, const QString &caption, const QString &hint, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setToolTip(hint);
-    button->setAutoDefault(false);
-    button->setMinimumHeight(30);
-    return button;
 }
 
 bool hasCurrentRow(const TDataSet *list)
@@ -114,22 +105,21 @@ void TPanelAdm::buildControls()
 QWidget *TPanelAdm::buildButtonColumn()
 {
     auto *column = new QWidget(this);
-    btnDodajPK = makeButton(QStringLiteral("btnDodajPK"), QStringLiteral("&Dodaj pokategorie"),
+    btnDodajPK = MakeButton(QStringLiteral("btnDodajPK"), QStringLiteral("&Dodaj pokategorie"), {}, column,
                             QStringLiteral("Dodaj podkategorie wskazanej kategorii na postawie wskazanej ściezki do "
-                                           "folderu na dysku"),
-                            column);
-    btnPoprawPK = makeButton(QStringLiteral("btnPoprawPK"), QStringLiteral("&Popraw podkategorię"),
-                             QStringLiteral("Popraw nazwę podkategorii"), column);
-    btnUsunPK = makeButton(QStringLiteral("btnUsunPK"), QStringLiteral("&Usuń podkategorię"),
-                           QStringLiteral("Usuń podkategorię"), column);
-    btnOtworzPlik = makeButton(QStringLiteral("btnOtworzPlik"), QStringLiteral("&Otwórz plik"),
-                               QStringLiteral("Otwórz plik podkategorii"), column);
-    btnUsunPlikPK = makeButton(QStringLiteral("btnUsunPlikPK"), QStringLiteral("U&suń plik"),
-                               QStringLiteral("Usuń jeden plik podkategorii"), column);
-    btnUsunDB = makeButton(QStringLiteral("btnUsunDB"), QStringLiteral("Usuń &bazę danych"),
-                           QStringLiteral("Usuń bazę danych"), column);
-    btnClose = makeButton(QStringLiteral("btnClose"), QStringLiteral("&Zamknij"),
-                          QStringLiteral("Zamknij panel administracyjny"), column);
+                                           "folderu na dysku"));
+    btnPoprawPK = MakeButton(QStringLiteral("btnPoprawPK"), QStringLiteral("&Popraw podkategorię"), {}, column,
+                             QStringLiteral("Popraw nazwę podkategorii"));
+    btnUsunPK = MakeButton(QStringLiteral("btnUsunPK"), QStringLiteral("&Usuń podkategorię"), {}, column,
+                           QStringLiteral("Usuń podkategorię"));
+    btnOtworzPlik = MakeButton(QStringLiteral("btnOtworzPlik"), QStringLiteral("&Otwórz plik"), {}, column,
+                               QStringLiteral("Otwórz plik podkategorii"));
+    btnUsunPlikPK = MakeButton(QStringLiteral("btnUsunPlikPK"), QStringLiteral("U&suń plik"), {}, column,
+                               QStringLiteral("Usuń jeden plik podkategorii"));
+    btnUsunDB = MakeButton(QStringLiteral("btnUsunDB"), QStringLiteral("Usuń &bazę danych"), {}, column,
+                           QStringLiteral("Usuń bazę danych"));
+    btnClose = MakeButton(QStringLiteral("btnClose"), QStringLiteral("&Zamknij"), {}, column,
+                          QStringLiteral("Zamknij panel administracyjny"));
 
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(4, 0, 0, 0);

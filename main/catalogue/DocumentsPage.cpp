@@ -1,5 +1,6 @@
 #include "DocumentsPage.h"
 
+#include "DataSet.h"
 #include "DataSetModel.h"
 #include "Database.h"
 #include "DocumentOpening.h"

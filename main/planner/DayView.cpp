@@ -178,7 +178,10 @@ void TPlannerView::ensureLayout() const
     if (!m_layoutDirty)
         return;
     static const std::vector<std::unique_ptr<TPlannerItem>> none;
-    m_layout = WeekLayout(dayAt(0), TDBDaySource::Days, m_source ? m_source->items() : none);
+    const WeekLayout::Moved dragged = m_dragItem && m_dragStarted
+        ? WeekLayout::Moved{m_dragItem, m_previewStart, m_previewEnd}
+        : WeekLayout::Moved{};
+    m_layout = WeekLayout(dayAt(0), TDBDaySource::Days, m_source ? m_source->items() : none, dragged);
     m_layoutDirty = false;
 }
 
@@ -358,6 +361,8 @@ void TPlannerView::beginDrag(const Hit &hit, const QPoint &pos)
     m_pressMinute = minuteAtY(pos.y());
     m_originalStart = m_dragItem->Start;
     m_originalEnd = m_dragItem->End;
+    m_previewStart = m_originalStart;
+    m_previewEnd = m_originalEnd;
 }
 
 void TPlannerView::mouseMoveEvent(QMouseEvent *event)
@@ -401,15 +406,15 @@ void TPlannerView::dragTo(const QPoint &pos)
         // Both ends in the skipped hour would meet: the event keeps its length.
         if (end <= start && m_originalEnd > m_originalStart)
             end = start.addSecs(m_originalStart.secsTo(m_originalEnd));
-        m_dragItem->Start = start;
-        m_dragItem->End = end;
+        m_previewStart = start;
+        m_previewEnd = end;
     } else {
         const int snapped = qRound(double(minute) / MinutesPerRow) * MinutesPerRow;
         const QDateTime at = WallClock::atMinute(dayAt(day), snapped);
         if (m_drag == DragKind::ResizeEnd)
-            m_dragItem->End = std::max(at, WallClock::shifted(m_originalStart, 0, MinutesPerRow));
+            m_previewEnd = std::max(at, WallClock::shifted(m_originalStart, 0, MinutesPerRow));
         else
-            m_dragItem->Start = std::min(at, WallClock::shifted(m_originalEnd, 0, -MinutesPerRow));
+            m_previewStart = std::min(at, WallClock::shifted(m_originalEnd, 0, -MinutesPerRow));
     }
     ensureRowVisible(qBound(0, minute / MinutesPerRow, Rows - 1));
     invalidateLayout();
@@ -439,10 +444,12 @@ void TPlannerView::finishDrag()
 {
     TPlannerItem *item = m_dragItem;
     m_dragItem = nullptr;
-    if (!item || !m_dragStarted)
+    invalidateLayout();
+    if (!item || !m_dragStarted || (m_previewStart == m_originalStart && m_previewEnd == m_originalEnd))
         return;
-    if (item->Start == m_originalStart && item->End == m_originalEnd)
-        return;
+    // Stored once, where the preview left it.
+    item->Start = m_previewStart;
+    item->End = m_previewEnd;
     if (!RunCommand([&] { m_source->updateItem(item); }, ReportEventFailure)) {
         // The row keeps its old place, so the event goes back there too.
         item->Start = m_originalStart;
@@ -453,11 +460,8 @@ void TPlannerView::finishDrag()
 
 void TPlannerView::cancelDrag()
 {
-    if (m_dragItem && m_dragStarted) {
-        m_dragItem->Start = m_originalStart;
-        m_dragItem->End = m_originalEnd;
+    if (m_dragItem && m_dragStarted)
         invalidateLayout();
-    }
     m_dragItem = nullptr;
     m_drag = DragKind::None;
 }

@@ -19,8 +19,10 @@ class QMenu;
 class QMimeData;
 
 // The planner's day view: seven days side by side, 48 half-hour rows, the events of its item
-// source drawn as boxes. Events are moved and resized with the mouse in half-hour steps and
-// stored at once; Insert makes an event over the selected cells, Delete removes the selected event.
+// source drawn as boxes. Events are moved and resized with the mouse in half-hour steps: the view
+// shows where the event would go while the mouse moves, and the event is changed and stored once,
+// when the mouse is released. Insert makes an event over the selected cells, Delete removes the
+// selected event.
 class TPlannerView : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -190,6 +192,9 @@ private:
     int m_pressMinute = 0;
     QDateTime m_originalStart;
     QDateTime m_originalEnd;
+    // Where the dragged event is shown while the mouse moves; its own times change on release.
+    QDateTime m_previewStart;
+    QDateTime m_previewEnd;
 
     QTimer m_clock; // moves the line of the current time
     QTimer m_alarmTimer;

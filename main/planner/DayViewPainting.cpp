@@ -50,13 +50,11 @@ const QColor Glyph(0x64, 0x74, 0x8b);
 const QColor NowLine(0xef, 0x44, 0x44);
 } // namespace Colour
 
-QString timeText(const TPlannerItem &item)
+QString timeText(const QDateTime &start, const QDateTime &end)
 {
-    const QDateTime end = item.shownEnd();
-    if (item.Start.date() == end.date() || (end.time() == QTime(0, 0) && item.Start.date().addDays(1) == end.date()))
-        return item.Start.toString(QStringLiteral("HH:mm")) + QStringLiteral(" – ")
-            + end.toString(QStringLiteral("HH:mm"));
-    return item.Start.toString(QStringLiteral("dd.MM HH:mm")) + QStringLiteral(" – ")
+    if (start.date() == end.date() || (end.time() == QTime(0, 0) && start.date().addDays(1) == end.date()))
+        return start.toString(QStringLiteral("HH:mm")) + QStringLiteral(" – ") + end.toString(QStringLiteral("HH:mm"));
+    return start.toString(QStringLiteral("dd.MM HH:mm")) + QStringLiteral(" – ")
         + end.toString(QStringLiteral("dd.MM HH:mm"));
 }
 
@@ -190,6 +188,10 @@ void TPlannerView::paintItems(QPainter &painter, const QSize &size, int scrollY)
 void TPlannerView::paintSegment(QPainter &painter, const Segment &segment, const QRectF &box) const
 {
     const TPlannerItem &item = *segment.item;
+    // A dragged event shows where it would go; it is stored there only when the mouse is released.
+    const bool previewed = &item == m_dragItem && m_dragStarted;
+    const QDateTime start = previewed ? m_previewStart : item.Start;
+    const QDateTime end = previewed ? std::max(m_previewStart, m_previewEnd) : item.shownEnd();
     const bool selected = !m_printing && &item == m_selectedItem;
     QPainterPath shape;
     shape.addRoundedRect(box, 4, 4);
@@ -222,9 +224,9 @@ void TPlannerView::paintSegment(QPainter &painter, const Segment &segment, const
     const QFontMetricsF timeMetrics(timeFont);
     const QFontMetricsF metrics(painter.font());
     const double firstLineWidth = text.width() - (glyph.isEmpty() ? 0 : glyph.width() + 2);
-    QString times = (segment.startsHere ? QString() : QStringLiteral("… ")) + timeText(item);
+    QString times = (segment.startsHere ? QString() : QStringLiteral("… ")) + timeText(start, end);
     if (timeMetrics.horizontalAdvance(times) > firstLineWidth)
-        times = item.Start.toString(QStringLiteral("HH:mm"));
+        times = start.toString(QStringLiteral("HH:mm"));
     // Without a subject (a task dragged from the list) the notes say what the event is, greyed.
     const QString subject = !item.Subject.isEmpty() ? item.Subject
         : item.Notes.isEmpty()                      ? QStringLiteral("(bez tytułu)")
@@ -234,11 +236,11 @@ void TPlannerView::paintSegment(QPainter &painter, const Segment &segment, const
     if (text.height() < timeMetrics.height() + metrics.height()) {
         // One row: the time and the subject on one line.
         painter.setFont(timeFont);
-        const QString start = item.Start.toString(QStringLiteral("HH:mm "));
+        const QString startText = start.toString(QStringLiteral("HH:mm "));
         painter.setPen(Colour::ItemTime);
         painter.drawText(QRectF(text.left(), text.top(), firstLineWidth, text.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, start);
-        const double used = timeMetrics.horizontalAdvance(start);
+                         Qt::AlignLeft | Qt::AlignVCenter, startText);
+        const double used = timeMetrics.horizontalAdvance(startText);
         painter.setFont(m_paintFont);
         painter.setPen(item.Subject.isEmpty() ? Colour::Gutter : Colour::ItemText);
         painter.drawText(QRectF(text.left() + used, text.top(), firstLineWidth - used, text.height()),

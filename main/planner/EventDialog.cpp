@@ -1,5 +1,6 @@
 #include "EventDialog.h"
 
+#include "Database.h"
 #include "ErrorDisplay.h"
 #include "EventFailure.h"
 #include "ItemSource.h"
@@ -27,18 +28,6 @@
 namespace {
 
 const QTime DefaultLeadTime(0, 30);
-
-// Blanks and control characters off both ends.
-QString trimmedText(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= ' ')
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= ' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 QPixmap alarmPicture()
 {
@@ -216,7 +205,7 @@ void TEventDialog::limitToColumn(QLineEdit *edit, const QString &column)
 bool TEventDialog::ValidateInput()
 {
     bool valid = true;
-    if (trimmedText(edtSubject->text()).isEmpty()) {
+    if (TrimBlanksAndControls(edtSubject->text()).isEmpty()) {
         ShowError(QStringLiteral("Przedmiot nie może być pusty"));
         valid = false;
     }
@@ -256,7 +245,7 @@ bool TEventDialog::writeItem()
     m_item->End = WallClock::at(day, dtpkrDtWydTimeEnd->time());
     m_item->Notes = TDBDaySource::notesFromText(mmoNotatka->toPlainText());
     m_item->Alarm.Active = chkAlarm->isChecked();
-    const QString message = trimmedText(edtAlarmMessage->text());
+    const QString message = TrimBlanksAndControls(edtAlarmMessage->text());
     m_item->Alarm.Message = message.isEmpty() ? edtSubject->text() : message;
     m_item->Alarm.Handler = m_alarmHandler;
     m_item->Alarm.NotifyType = TNotifyType::Message;

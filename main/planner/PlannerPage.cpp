@@ -3,6 +3,7 @@
 #include "AddTaskWindow.h"
 #include "AlarmFields.h"
 #include "AlarmHandler.h"
+#include "Buttons.h"
 #include "DataSet.h"
 #include "Database.h"
 #include "DayView.h"
@@ -37,14 +38,6 @@
 
 namespace {
 
-QPushButton *makeButton(const QString &name, const QString &caption, const QString &icon, QWidget *parent)
-{
-    auto *button = new QPushButton(QIcon::fromTheme(icon), caption, parent);
-    button->setObjectName(name);
-    button->setMinimumHeight(30);
-    return button;
-}
-
 QWidget *makeArea(const QString &name, QVBoxLayout *&layout, QWidget *parent)
 {
     auto *area = new QWidget(parent);
@@ -77,9 +70,9 @@ PlannerPage::PlannerPage(QWidget *parent) : QWidget(parent)
     taskList->setObjectName(QStringLiteral("PlannerWaitList1"));
     TaskListLayout->addWidget(taskListHeading);
     TaskListLayout->addWidget(taskList, 1);
-    addTaskButton = makeButton(QStringLiteral("AdvGlassButton1"), QStringLiteral("Dodaj zadanie do listy"),
+    addTaskButton = MakeButton(QStringLiteral("AdvGlassButton1"), QStringLiteral("Dodaj zadanie do listy"),
                                QStringLiteral("list-add"), LeftColumn);
-    removeTaskButton = makeButton(QStringLiteral("AdvGlassButton2"), QStringLiteral("Usuń zadanie z listy"),
+    removeTaskButton = MakeButton(QStringLiteral("AdvGlassButton2"), QStringLiteral("Usuń zadanie z listy"),
                                   QStringLiteral("list-remove"), LeftColumn);
     calendar = new QCalendarWidget(LeftColumn);
     calendar->setObjectName(QStringLiteral("MonthCalendar1"));
@@ -88,9 +81,9 @@ PlannerPage::PlannerPage(QWidget *parent) : QWidget(parent)
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     calendar->setGridVisible(false);
-    printPlanButton = makeButton(QStringLiteral("AdvGlassButton3"), QStringLiteral("Drukuj plan"),
+    printPlanButton = MakeButton(QStringLiteral("AdvGlassButton3"), QStringLiteral("Drukuj plan"),
                                  QStringLiteral("document-print"), LeftColumn);
-    exportHtmlButton = makeButton(QStringLiteral("AdvGlassButton4"), QStringLiteral("Eksportuj do HTML"),
+    exportHtmlButton = MakeButton(QStringLiteral("AdvGlassButton4"), QStringLiteral("Eksportuj do HTML"),
                                   QStringLiteral("document-save-as"), LeftColumn);
 
     auto *left = new QVBoxLayout(LeftColumn);
@@ -106,7 +99,7 @@ PlannerPage::PlannerPage(QWidget *parent) : QWidget(parent)
     printPreviewButton->setIcon(QIcon::fromTheme(QStringLiteral("document-print-preview")));
     printPreviewButton->setText(QStringLiteral("Podgląd"));
     printPreviewButton->setToolTip(QStringLiteral("Podgląd wydruku planu"));
-    printPreviewButton->setMinimumHeight(30);
+    printPreviewButton->setMinimumHeight(ButtonHeight);
     auto *printRow = new QHBoxLayout;
     printRow->setSpacing(2);
     printRow->addWidget(printPlanButton, 1);

@@ -1,5 +1,6 @@
 #include "ContractorsPage.h"
 
+#include "Buttons.h"
 #include "ErrorDisplay.h"
 #include "PageParts.h"
 #include "RegisterEditors.h"
@@ -22,15 +23,15 @@ ContractorsPage::ContractorsPage(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("TabSheet1"));
     lblTytul = makeTitle(QStringLiteral("         Lista klientów"), this);
     contractorGrid = makeGrid(QStringLiteral("DBAdvGrid1"), this);
-    addContractorButton = makeButton(QStringLiteral("AdvGlowButton1"), QStringLiteral("Dodaj kontrahenta"),
+    addContractorButton = MakeButton(QStringLiteral("AdvGlowButton1"), QStringLiteral("Dodaj kontrahenta"),
                                      QStringLiteral("list-add"), this);
-    editContractorButton = makeButton(QStringLiteral("AdvGlowButton2"), QStringLiteral("Edytuj kontrahenta"),
+    editContractorButton = MakeButton(QStringLiteral("AdvGlowButton2"), QStringLiteral("Edytuj kontrahenta"),
                                       QStringLiteral("document-edit"), this);
-    deleteContractorButton = makeButton(QStringLiteral("AdvGlowButton3"), QStringLiteral("Usuń kontrahenta"),
+    deleteContractorButton = MakeButton(QStringLiteral("AdvGlowButton3"), QStringLiteral("Usuń kontrahenta"),
                                         QStringLiteral("list-remove"), this);
-    printContractorsButton = makeButton(QStringLiteral("AdvGlowButton7"), QStringLiteral("Drukuj kontrahentów"),
+    printContractorsButton = MakeButton(QStringLiteral("AdvGlowButton7"), QStringLiteral("Drukuj kontrahentów"),
                                         QStringLiteral("document-print"), this);
-    contractorDocumentsButton = makeButton(QStringLiteral("AdvGlowButton23"), QStringLiteral("Dokumenty"),
+    contractorDocumentsButton = MakeButton(QStringLiteral("AdvGlowButton23"), QStringLiteral("Dokumenty"),
                                            QStringLiteral("folder-documents"), this);
 
     lblSzukaj = new QLabel(QStringLiteral("Szukaj"), this);

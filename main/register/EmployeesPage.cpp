@@ -1,5 +1,6 @@
 #include "EmployeesPage.h"
 
+#include "Buttons.h"
 #include "ErrorDisplay.h"
 #include "FieldLink.h"
 #include "PageParts.h"
@@ -48,12 +49,12 @@ EmployeesPage::EmployeesPage(QWidget *parent) : QWidget(parent)
     employeeSidePages->setObjectName(QStringLiteral("AdvPageControl1"));
 
     addLatenessButton
-        = makeButton(QStringLiteral("AdvGlowButton8"), QStringLiteral("Dodaj "), QStringLiteral("list-add"), nullptr);
-    editLatenessButton = makeButton(QStringLiteral("AdvGlowButton9"), QStringLiteral("Edytuj"),
+        = MakeButton(QStringLiteral("AdvGlowButton8"), QStringLiteral("Dodaj "), QStringLiteral("list-add"), nullptr);
+    editLatenessButton = MakeButton(QStringLiteral("AdvGlowButton9"), QStringLiteral("Edytuj"),
                                     QStringLiteral("document-edit"), nullptr);
-    deleteLatenessButton = makeButton(QStringLiteral("AdvGlowButton10"), QStringLiteral("Usuń "),
+    deleteLatenessButton = MakeButton(QStringLiteral("AdvGlowButton10"), QStringLiteral("Usuń "),
                                       QStringLiteral("list-remove"), nullptr);
-    printLatenessesButton = makeButton(QStringLiteral("DBAdvGlowButton1"), QStringLiteral("Drukuj"),
+    printLatenessesButton = MakeButton(QStringLiteral("DBAdvGlowButton1"), QStringLiteral("Drukuj"),
                                        QStringLiteral("document-print"), nullptr);
     tsSpoznienia = makeSidePage(
         QStringLiteral("tsSpoznienia"),
@@ -61,12 +62,12 @@ EmployeesPage::EmployeesPage(QWidget *parent) : QWidget(parent)
         latenessGrid, QStringLiteral("DBAdvGrid3"));
 
     addSickLeaveButton
-        = makeButton(QStringLiteral("AdvGlowButton11"), QStringLiteral("Dodaj "), QStringLiteral("list-add"), nullptr);
-    editSickLeaveButton = makeButton(QStringLiteral("AdvGlowButton12"), QStringLiteral("Edytuj "),
+        = MakeButton(QStringLiteral("AdvGlowButton11"), QStringLiteral("Dodaj "), QStringLiteral("list-add"), nullptr);
+    editSickLeaveButton = MakeButton(QStringLiteral("AdvGlowButton12"), QStringLiteral("Edytuj "),
                                      QStringLiteral("document-edit"), nullptr);
-    deleteSickLeaveButton = makeButton(QStringLiteral("AdvGlowButton13"), QStringLiteral("Usuń "),
+    deleteSickLeaveButton = MakeButton(QStringLiteral("AdvGlowButton13"), QStringLiteral("Usuń "),
                                        QStringLiteral("list-remove"), nullptr);
-    printSickLeavesButton = makeButton(QStringLiteral("DBAdvGlowButton2"), QStringLiteral("Drukuj"),
+    printSickLeavesButton = MakeButton(QStringLiteral("DBAdvGlowButton2"), QStringLiteral("Drukuj"),
                                        QStringLiteral("document-print"), nullptr);
     tsL4 = makeSidePage(
         QStringLiteral("tsL4"),
@@ -74,12 +75,12 @@ EmployeesPage::EmployeesPage(QWidget *parent) : QWidget(parent)
         sickLeaveGrid, QStringLiteral("DBAdvGrid4"));
 
     addVacationButton
-        = makeButton(QStringLiteral("AdvGlowButton19"), QStringLiteral("Dodaj "), QStringLiteral("list-add"), nullptr);
-    editVacationButton = makeButton(QStringLiteral("AdvGlowButton20"), QStringLiteral("Edytuj "),
+        = MakeButton(QStringLiteral("AdvGlowButton19"), QStringLiteral("Dodaj "), QStringLiteral("list-add"), nullptr);
+    editVacationButton = MakeButton(QStringLiteral("AdvGlowButton20"), QStringLiteral("Edytuj "),
                                     QStringLiteral("document-edit"), nullptr);
-    deleteVacationButton = makeButton(QStringLiteral("AdvGlowButton21"), QStringLiteral("Usuń "),
+    deleteVacationButton = MakeButton(QStringLiteral("AdvGlowButton21"), QStringLiteral("Usuń "),
                                       QStringLiteral("list-remove"), nullptr);
-    printVacationsButton = makeButton(QStringLiteral("DBAdvGlowButton3"), QStringLiteral("Drukuj"),
+    printVacationsButton = MakeButton(QStringLiteral("DBAdvGlowButton3"), QStringLiteral("Drukuj"),
                                       QStringLiteral("document-print"), nullptr);
     tsUrlopy = makeSidePage(
         QStringLiteral("tsUrlopy"),
@@ -87,8 +88,8 @@ EmployeesPage::EmployeesPage(QWidget *parent) : QWidget(parent)
         vacationGrid, QStringLiteral("DBAdvGrid5"));
 
     addEmployeeDocumentButton
-        = makeButton(QStringLiteral("AdvGlowButton22"), QStringLiteral("Dodaj "), QStringLiteral("list-add"), nullptr);
-    deleteEmployeeDocumentButton = makeButton(QStringLiteral("AdvGlowButton24"), QStringLiteral("Usuń "),
+        = MakeButton(QStringLiteral("AdvGlowButton22"), QStringLiteral("Dodaj "), QStringLiteral("list-add"), nullptr);
+    deleteEmployeeDocumentButton = MakeButton(QStringLiteral("AdvGlowButton24"), QStringLiteral("Usuń "),
                                               QStringLiteral("list-remove"), nullptr);
     tsDokumenty = makeSidePage(QStringLiteral("tsDokumenty"),
                                makeButtonRow({addEmployeeDocumentButton, deleteEmployeeDocumentButton}),
@@ -116,13 +117,13 @@ EmployeesPage::EmployeesPage(QWidget *parent) : QWidget(parent)
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
 
-    addEmployeeButton = makeButton(QStringLiteral("AdvGlowButton4"), QStringLiteral("Dodaj pracownika"),
+    addEmployeeButton = MakeButton(QStringLiteral("AdvGlowButton4"), QStringLiteral("Dodaj pracownika"),
                                    QStringLiteral("contact-new"), this);
-    editEmployeeButton = makeButton(QStringLiteral("AdvGlowButton5"), QStringLiteral("Edytuj pracownika"),
+    editEmployeeButton = MakeButton(QStringLiteral("AdvGlowButton5"), QStringLiteral("Edytuj pracownika"),
                                     QStringLiteral("document-edit"), this);
-    deleteEmployeeButton = makeButton(QStringLiteral("AdvGlowButton6"), QStringLiteral("Usuń pracownika"),
+    deleteEmployeeButton = MakeButton(QStringLiteral("AdvGlowButton6"), QStringLiteral("Usuń pracownika"),
                                       QStringLiteral("list-remove"), this);
-    printEmployeesButton = makeButton(QStringLiteral("AdvGlowButton14"), QStringLiteral("Drukuj listę"),
+    printEmployeesButton = MakeButton(QStringLiteral("AdvGlowButton14"), QStringLiteral("Drukuj listę"),
                                       QStringLiteral("document-print"), this);
 
     auto *layout = new QVBoxLayout(this);

@@ -1,5 +1,6 @@
 #include "PersonnelFileWindow.h"
 
+#include "Buttons.h"
 #include "ErrorDisplay.h"
 #include "FieldLink.h"
 #include "RegisterEditors.h"
@@ -16,31 +17,25 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace {
-QString s(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-} // namespace
-
 Takta::Takta(TRegisterLists *lists, TZatrudnienie *employmentEditor, TDzieci *childEditor, QWidget *parent)
-    : TRegisterEditor(lists->dsakta, s("Akta osobowe"), CloseBox::Hidden, parent), m_lists(lists),
+    : TRegisterEditor(lists->dsakta, QStringLiteral("Akta osobowe"), CloseBox::Hidden, parent), m_lists(lists),
       m_employmentEditor(employmentEditor), m_childEditor(childEditor), m_pages(new QTabWidget(this)),
       m_employmentGrid(NewRegisterGrid(this, lists->dszatr,
-                                       {{s("OD"), s("Od"), 64},
-                                        {s("DOZAT"), s("Do"), 64},
-                                        {s("PRACODAWCA"), s("Pracodawca"), 364},
-                                        {s("STANOWISKO"), s("Stanowisko"), 200}})),
+                                       {{QStringLiteral("OD"), QStringLiteral("Od"), 64},
+                                        {QStringLiteral("DOZAT"), QStringLiteral("Do"), 64},
+                                        {QStringLiteral("PRACODAWCA"), QStringLiteral("Pracodawca"), 364},
+                                        {QStringLiteral("STANOWISKO"), QStringLiteral("Stanowisko"), 200}})),
       m_childrenGrid(NewRegisterGrid(this, lists->dsdzieci,
-                                     {{s("IMIE"), s("Imię"), 444}, {s("DATAURODZ"), s("Data urodzenia"), 244}}))
+                                     {{QStringLiteral("IMIE"), QStringLiteral("Imię"), 444},
+                                      {QStringLiteral("DATAURODZ"), QStringLiteral("Data urodzenia"), 244}}))
 {
-    m_pages->setObjectName(s("PageControl1"));
-    m_pages->addTab(basicPage(), s("Dane podstawowe"));
-    m_pages->addTab(employmentPage(), s("Zatrudnienie"));
-    m_pages->addTab(educationPage(), s("Edukacja"));
-    m_pages->addTab(militaryPage(), s("Wojsko"));
-    m_pages->addTab(childrenPage(), s("Dzieci"));
-    m_pages->addTab(otherPage(), s("Inne"));
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_pages->addTab(basicPage(), QStringLiteral("Dane podstawowe"));
+    m_pages->addTab(employmentPage(), QStringLiteral("Zatrudnienie"));
+    m_pages->addTab(educationPage(), QStringLiteral("Edukacja"));
+    m_pages->addTab(militaryPage(), QStringLiteral("Wojsko"));
+    m_pages->addTab(childrenPage(), QStringLiteral("Dzieci"));
+    m_pages->addTab(otherPage(), QStringLiteral("Inne"));
     body()->addWidget(m_pages);
     resize(760, 440);
 }
@@ -68,23 +63,25 @@ QWidget *Takta::fieldsPage(const QList<QList<LabelledField>> &rows)
 // elsewhere on the page (place of birth, issuer of the identity card, military booklet number).
 QWidget *Takta::basicPage()
 {
-    auto *birthDate = dateField(s("DATAURODZ"));
+    auto *birthDate = dateField(QStringLiteral("DATAURODZ"));
     return fieldsPage({
-        {{s("Nazwisko i imię (imiona)"), text(s("NAZWISKOIMIE"), 255)}},
-        {{s("Nazwisko rodowe"), text(s("NAZWISKOROD"), 255)},
-         {s("Imiona rodziców"), text(s("IMIONARODZ"), 255)},
-         {s("Nazwisko rodowe matki"), text(s("NAZWISKORODMATKI"), 255)}},
-        {{s("Data urodzenia"), birthDate},
-         {s("Miejsce urodzenia"), text(s("MIEJSCEURODZ"), 255)},
-         {s("Obywalelstwo"), text(s("OBYWATELSTWO"), 100)}},
-        {{s("Miejsce urodzenia"), text(s("MIEJSCEURODZ"), 255)},
-         {s("NIP"), text(s("NIP"), 30)},
-         {s("Pesel"), text(s("PESEL"), 100)}},
-        {{s("Telefon"), text(s("TELEFON"), 100)}, {s("Fax"), text(s("FAX"), 50)}, {s("E-mail"), text(s("EMAIL"), 100)}},
-        {{s("Seria dowodu osobistego"), text(s("SERIADOW"), 50)},
-         {s("Nr dowodu osobistego"), text(s("NRDOW"), 50)},
-         {s("Dowód wydany w"), text(s("DOWWYDPRZEZ"), 255)}},
-        {{s("Dowód wydany przez"), text(s("DOWWYDPRZEZ"), 255)}},
+        {{QStringLiteral("Nazwisko i imię (imiona)"), text(QStringLiteral("NAZWISKOIMIE"), 255)}},
+        {{QStringLiteral("Nazwisko rodowe"), text(QStringLiteral("NAZWISKOROD"), 255)},
+         {QStringLiteral("Imiona rodziców"), text(QStringLiteral("IMIONARODZ"), 255)},
+         {QStringLiteral("Nazwisko rodowe matki"), text(QStringLiteral("NAZWISKORODMATKI"), 255)}},
+        {{QStringLiteral("Data urodzenia"), birthDate},
+         {QStringLiteral("Miejsce urodzenia"), text(QStringLiteral("MIEJSCEURODZ"), 255)},
+         {QStringLiteral("Obywalelstwo"), text(QStringLiteral("OBYWATELSTWO"), 100)}},
+        {{QStringLiteral("Miejsce urodzenia"), text(QStringLiteral("MIEJSCEURODZ"), 255)},
+         {QStringLiteral("NIP"), text(QStringLiteral("NIP"), 30)},
+         {QStringLiteral("Pesel"), text(QStringLiteral("PESEL"), 100)}},
+        {{QStringLiteral("Telefon"), text(QStringLiteral("TELEFON"), 100)},
+         {QStringLiteral("Fax"), text(QStringLiteral("FAX"), 50)},
+         {QStringLiteral("E-mail"), text(QStringLiteral("EMAIL"), 100)}},
+        {{QStringLiteral("Seria dowodu osobistego"), text(QStringLiteral("SERIADOW"), 50)},
+         {QStringLiteral("Nr dowodu osobistego"), text(QStringLiteral("NRDOW"), 50)},
+         {QStringLiteral("Dowód wydany w"), text(QStringLiteral("DOWWYDPRZEZ"), 255)}},
+        {{QStringLiteral("Dowód wydany przez"), text(QStringLiteral("DOWWYDPRZEZ"), 255)}},
     });
 }
 
@@ -95,12 +92,10 @@ QWidget *Takta::listPage(QTableView *grid, const QString &prefix, void (Takta::*
     auto *layout = new QVBoxLayout(page);
     auto *buttons = new QHBoxLayout;
     const QList<QPair<QString, void (Takta::*)()>> commands
-        = {{s("Dodaj "), add}, {s("Edytuj "), edit}, {s("Usuń "), remove}};
-    const QStringList names = {s("Dodaj"), s("Edytuj"), s("Usun")};
+        = {{QStringLiteral("Dodaj "), add}, {QStringLiteral("Edytuj "), edit}, {QStringLiteral("Usuń "), remove}};
+    const QStringList names = {QStringLiteral("Dodaj"), QStringLiteral("Edytuj"), QStringLiteral("Usun")};
     for (int i = 0; i < commands.size(); ++i) {
-        auto *button = new QPushButton(commands.at(i).first, page);
-        button->setObjectName(s("btn") + names.at(i) + prefix);
-        button->setAutoDefault(false);
+        QPushButton *button = MakeButton(QStringLiteral("btn") + names.at(i) + prefix, commands.at(i).first, {}, page);
         ConnectCommand(button, &QPushButton::clicked, this, commands.at(i).second);
         buttons->addWidget(button);
     }
@@ -113,7 +108,7 @@ QWidget *Takta::listPage(QTableView *grid, const QString &prefix, void (Takta::*
 
 QWidget *Takta::employmentPage()
 {
-    return listPage(m_employmentGrid, s("Zatr"), &Takta::AddEmployment, &Takta::EditEmployment,
+    return listPage(m_employmentGrid, QStringLiteral("Zatr"), &Takta::AddEmployment, &Takta::EditEmployment,
                     &Takta::DeleteEmployment);
 }
 
@@ -122,7 +117,7 @@ QWidget *Takta::notesPage(const QString &field)
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     auto *edit = new QPlainTextEdit(page);
-    edit->setObjectName(s("mem") + field);
+    edit->setObjectName(QStringLiteral("mem") + field);
     LinkField(edit, dataSource(), field);
     layout->addWidget(edit);
     return page;
@@ -133,17 +128,19 @@ QWidget *Takta::educationPage()
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     auto *inner = new QTabWidget(page);
-    inner->setObjectName(s("PageControl2"));
+    inner->setObjectName(QStringLiteral("PageControl2"));
     inner->addTab(fieldsPage({
-                      {{s("Wykształcenie"), text(s("WYKSZTAUCENIE"))}},
-                      {{s("Nazwa szkoły i rok jej ukończenia"), text(s("NAZWASZKOLY"))}},
-                      {{s("Zawód"), text(s("ZAWOD"))}, {s("Specjalność"), text(s("SPECJALNOSC"))}},
-                      {{s("Stopień"), text(s("STOPIEN"))}, {s("Tytuł zawodowy - naukowy"), text(s("TYTUL"))}},
+                      {{QStringLiteral("Wykształcenie"), text(QStringLiteral("WYKSZTAUCENIE"))}},
+                      {{QStringLiteral("Nazwa szkoły i rok jej ukończenia"), text(QStringLiteral("NAZWASZKOLY"))}},
+                      {{QStringLiteral("Zawód"), text(QStringLiteral("ZAWOD"))},
+                       {QStringLiteral("Specjalność"), text(QStringLiteral("SPECJALNOSC"))}},
+                      {{QStringLiteral("Stopień"), text(QStringLiteral("STOPIEN"))},
+                       {QStringLiteral("Tytuł zawodowy - naukowy"), text(QStringLiteral("TYTUL"))}},
                   }),
-                  s("Wykształcenie"));
-    inner->addTab(notesPage(s("WYKSZTUZUP")), s("Wykształcenie uzupełniające"));
-    inner->addTab(notesPage(s("KURSY")), s("Kursy"));
-    inner->addTab(notesPage(s("STUDIAPOD")), s("Studia podyplomowe"));
+                  QStringLiteral("Wykształcenie"));
+    inner->addTab(notesPage(QStringLiteral("WYKSZTUZUP")), QStringLiteral("Wykształcenie uzupełniające"));
+    inner->addTab(notesPage(QStringLiteral("KURSY")), QStringLiteral("Kursy"));
+    inner->addTab(notesPage(QStringLiteral("STUDIAPOD")), QStringLiteral("Studia podyplomowe"));
     layout->addWidget(inner);
     return page;
 }
@@ -151,23 +148,24 @@ QWidget *Takta::educationPage()
 QWidget *Takta::militaryPage()
 {
     return fieldsPage({
-        {{s("Stosunek do powszechnego obowiązku obrony"), text(s("STOSUNEKDOWOJSKA"))},
-         {s("Stopień wojskowy"), text(s("STOPIENWOJ"))}},
-        {{s("Numer specjalności wojskowej"), text(s("NRKSWOJ"))},
-         {s("Przynależność ewidencyjna do WKU"), text(s("WKU"))}},
-        {{s("Numer książeczki wojskowej"), text(s("NRKSWOJ"))},
-         {s("Przydział mobilizacyjny do sił zbrojnych RP"), text(s("PRZYDZIALMOB"))}},
+        {{QStringLiteral("Stosunek do powszechnego obowiązku obrony"), text(QStringLiteral("STOSUNEKDOWOJSKA"))},
+         {QStringLiteral("Stopień wojskowy"), text(QStringLiteral("STOPIENWOJ"))}},
+        {{QStringLiteral("Numer specjalności wojskowej"), text(QStringLiteral("NRKSWOJ"))},
+         {QStringLiteral("Przynależność ewidencyjna do WKU"), text(QStringLiteral("WKU"))}},
+        {{QStringLiteral("Numer książeczki wojskowej"), text(QStringLiteral("NRKSWOJ"))},
+         {QStringLiteral("Przydział mobilizacyjny do sił zbrojnych RP"), text(QStringLiteral("PRZYDZIALMOB"))}},
     });
 }
 
 QWidget *Takta::childrenPage()
 {
-    return listPage(m_childrenGrid, s("Dzieci"), &Takta::AddChild, &Takta::EditChild, &Takta::DeleteChild);
+    return listPage(m_childrenGrid, QStringLiteral("Dzieci"), &Takta::AddChild, &Takta::EditChild, &Takta::DeleteChild);
 }
 
 QWidget *Takta::otherPage()
 {
-    return fieldsPage({{{s("Osoba, którą należy zawiadomić w razie wypadku"), text(s("OSOBADOWYP"))}}});
+    return fieldsPage(
+        {{{QStringLiteral("Osoba, którą należy zawiadomić w razie wypadku"), text(QStringLiteral("OSOBADOWYP"))}}});
 }
 
 // A sub-list row belongs to the file shown. On an empty file list that file is started first
@@ -182,17 +180,17 @@ void Takta::startFileIfNone()
 void Takta::startSubListRow(TDataSet *list)
 {
     startFileIfNone();
-    const QVariant file = m_lists->qakta->value(s("ID"));
+    const QVariant file = m_lists->qakta->value(QStringLiteral("ID"));
     list->append();
-    list->setValue(s("ID"), file);
+    list->setValue(QStringLiteral("ID"), file);
 }
 
 void Takta::AddEmployment()
 {
     TDataSet *periods = m_lists->qzatr;
     startSubListRow(periods);
-    periods->setValue(s("OD"), QDate::currentDate());
-    periods->setValue(s("DOZAT"), QDate::currentDate());
+    periods->setValue(QStringLiteral("OD"), QDate::currentDate());
+    periods->setValue(QStringLiteral("DOZAT"), QDate::currentDate());
     m_employmentEditor->exec();
 }
 
@@ -213,7 +211,7 @@ void Takta::AddChild()
 {
     TDataSet *children = m_lists->qdzieci;
     startSubListRow(children);
-    children->setValue(s("DATAURODZ"), QDate::currentDate());
+    children->setValue(QStringLiteral("DATAURODZ"), QDate::currentDate());
     m_childEditor->exec();
 }
 

@@ -1,5 +1,6 @@
 #include "PersonnelFilesPage.h"
 
+#include "Buttons.h"
 #include "ErrorDisplay.h"
 #include "PageParts.h"
 #include "PersonnelFileWindow.h"
@@ -20,13 +21,13 @@ PersonnelFilesPage::PersonnelFilesPage(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("TabSheet3"));
     lblTytul = makeTitle(QStringLiteral("         Lista Pracowników"), this);
     personnelFileGrid = makeGrid(QStringLiteral("DBAdvGrid6"), this);
-    addPersonnelFileButton = makeButton(QStringLiteral("AdvGlowButton15"), QStringLiteral("Dodaj pracownika"),
+    addPersonnelFileButton = MakeButton(QStringLiteral("AdvGlowButton15"), QStringLiteral("Dodaj pracownika"),
                                         QStringLiteral("contact-new"), this);
-    editPersonnelFileButton = makeButton(QStringLiteral("AdvGlowButton16"), QStringLiteral("Edytuj pracownika"),
+    editPersonnelFileButton = MakeButton(QStringLiteral("AdvGlowButton16"), QStringLiteral("Edytuj pracownika"),
                                          QStringLiteral("document-edit"), this);
-    deletePersonnelFileButton = makeButton(QStringLiteral("AdvGlowButton17"), QStringLiteral("Usuń pracownika"),
+    deletePersonnelFileButton = MakeButton(QStringLiteral("AdvGlowButton17"), QStringLiteral("Usuń pracownika"),
                                            QStringLiteral("list-remove"), this);
-    personnelFileDocumentsButton = makeButton(QStringLiteral("AdvGlowButton25"), QStringLiteral("Dokumenty"),
+    personnelFileDocumentsButton = MakeButton(QStringLiteral("AdvGlowButton25"), QStringLiteral("Dokumenty"),
                                               QStringLiteral("folder-documents"), this);
 
     auto *layout = new QVBoxLayout(this);

@@ -5,6 +5,7 @@
 #include "CategoryCommands.h"
 #include "CommandRibbon.h"
 #include "ContractorsPage.h"
+#include "DataSet.h"
 #include "Database.h"
 #include "DatabaseModule.h"
 #include "DocumentsModule.h"

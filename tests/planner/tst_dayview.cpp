@@ -43,6 +43,7 @@ private slots:
     void insertKeyStoresAnEmptyEventOverTheSelection();
     void deleteKeyAndDeleteGlyphRemoveTheRow();
     void movingRewritesStartAndEnd();
+    void aDragIsShownWhileTheMouseMovesAndStoredOnceOnRelease();
     void resizingRewritesTheDraggedEdge();
     void overlappingEventsStandSideBySide();
     void keyboardMovesAndExtendsTheSelection();
@@ -244,6 +245,44 @@ void TestDayView::movingRewritesStartAndEnd()
     drag(f.viewport(), from, from + QPoint(0, f.view.rowHeight() / 4));
     row = f.row(QStringLiteral("m"));
     QCOMPARE(row.value("STARTTIME").toDateTime(), at(3, 3, 11));
+}
+
+void TestDayView::aDragIsShownWhileTheMouseMovesAndStoredOnceOnRelease()
+{
+    PlannerFixture f;
+    f.addRow(QStringLiteral("p"), at(3, 2, 10), at(3, 2, 11), QStringLiteral("Podgląd"));
+    f.source.reload();
+    f.view.ensureRowVisible(20);
+    TPlannerItem *item = f.item("p");
+    QSignalSpy stores(&f.source, &TDBDaySource::itemChanged);
+    const auto press = [&] {
+        sendMouse(f.viewport(), QEvent::MouseButtonPress, f.view.cellRect(1, 20).center(), Qt::LeftButton,
+                  Qt::LeftButton);
+        for (const int row : {21, 22})
+            sendMouse(f.viewport(), QEvent::MouseMove, f.view.cellRect(2, row).center(), Qt::NoButton, Qt::LeftButton);
+    };
+
+    // While the mouse moves the view shows the event a day later; the event and its row stay.
+    press();
+    QVERIFY(!f.view.itemRect(item, 2).isEmpty());
+    QVERIFY(f.view.itemRect(item, 1).isEmpty());
+    QCOMPARE(item->Start, at(3, 2, 10));
+    QCOMPARE(f.row(QStringLiteral("p")).value("STARTTIME").toDateTime(), at(3, 2, 10));
+    QCOMPARE(stores.count(), 0);
+
+    // Escape drops the preview: the event is shown where it is stored.
+    QTest::keyClick(&f.view, Qt::Key_Escape);
+    sendMouse(f.viewport(), QEvent::MouseButtonRelease, f.view.cellRect(2, 22).center(), Qt::LeftButton, Qt::NoButton);
+    QVERIFY(!f.view.itemRect(item, 1).isEmpty());
+    QCOMPARE(stores.count(), 0);
+
+    // Released, the event is stored once, where it was shown.
+    press();
+    sendMouse(f.viewport(), QEvent::MouseButtonRelease, f.view.cellRect(2, 22).center(), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(stores.count(), 1);
+    QCOMPARE(item->Start, at(3, 3, 11));
+    QCOMPARE(f.row(QStringLiteral("p")).value("STARTTIME").toDateTime(), at(3, 3, 11));
+    QVERIFY(!f.view.itemRect(item, 2).isEmpty());
 }
 
 void TestDayView::resizingRewritesTheDraggedEdge()
