@@ -196,6 +196,32 @@ bool XDesktop::pressKeys(const QString &window, const QString &keys) const
     return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
 }
 
+bool XDesktop::clickAt(const QString &window, double xFraction, double yFraction) const
+{
+    QProcess geometry;
+    geometry.setProcessEnvironment(environment());
+    geometry.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    if (!geometry.waitForFinished(10000) || geometry.exitCode() != 0)
+        return false;
+    int width = 0;
+    int height = 0;
+    for (const QByteArray &line : geometry.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("WIDTH="))
+            width = line.mid(6).toInt();
+        else if (line.startsWith("HEIGHT="))
+            height = line.mid(7).toInt();
+    }
+    if (width <= 0 || height <= 0)
+        return false;
+    QProcess xdotool;
+    xdotool.setProcessEnvironment(environment());
+    xdotool.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window, QStringLiteral("mousemove"),
+                   QStringLiteral("--window"), window, QString::number(int(width * xFraction)),
+                   QString::number(int(height * yFraction)), QStringLiteral("click"), QStringLiteral("1")});
+    return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
+}
+
 void XDesktop::killServer()
 {
     if (m_server) {
