@@ -1,6 +1,6 @@
+#include "DayViewAccessible.h"
+#include "MainWindow.h"
 #include "Startup.h"
-#include "planner/DayViewAccessible.h"
-#include "shell/MainWindow.h"
 
 #include "AccessKeys.h"
 #include "FirebirdLockFolder.h"

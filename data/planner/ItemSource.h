@@ -10,6 +10,23 @@
 #include <memory>
 #include <vector>
 
+// A store of an event found that another user changed or deleted its row since the days were
+// read, or the event's row is not among the rows read: nothing was written. A row changed
+// elsewhere has been read again, so that storing once more puts the event's values knowingly in
+// place of that change.
+class EventConflictError : public DbError
+{
+public:
+    enum class Kind { Changed, Deleted, NotInList };
+    EventConflictError(Kind kind, const QString &subject, const QSqlError &cause = QSqlError());
+    Kind kind() const { return m_kind; }
+    const QString &subject() const { return m_subject; }
+
+private:
+    Kind m_kind;
+    QString m_subject;
+};
+
 // Makes events of the rows of "PLAN" that overlap the days shown and writes events back through
 // the dataset of its data source. The dataset reads one window of days at a time (parameters
 // FIRSTDAY and DAYAFTER); moving the first day reads the new window.
@@ -43,7 +60,8 @@ public:
     const std::vector<std::unique_ptr<TPlannerItem>> &items() const { return m_items; }
     bool contains(const TPlannerItem *item) const;
 
-    // Store operations: each one reaches the table at once.
+    // Store operations: each one reaches the table at once. They throw DbError, and
+    // EventConflictError when another user changed or deleted the event meanwhile.
     TPlannerItem *insertItem(const QDateTime &start, const QDateTime &end);
     void updateItem(TPlannerItem *item);
     // Deletes the row and then the event; the pointer is invalid afterwards.
@@ -72,7 +90,6 @@ signals:
 private:
     TDataSet *dataSet() const;
     void locateRow(const TPlannerItem &item) const;
-    void checkRowStored(const TPlannerItem &item) const;
 
     QPointer<TDataSource> m_source;
     // Takes the list's rows as the events shown, reading them first if asked to.

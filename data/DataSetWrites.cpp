@@ -1,11 +1,10 @@
 // The list layer's storing: the statements that write a row (given, or generated from the
-// table's columns, with the check that the row is still as it was read), running them, and what
-// follows when another user changed or deleted the row meanwhile.
+// table's columns, with the check that the row is still as it was read), running them, and
+// reading a row again when another user changed or deleted it meanwhile.
 #include "DataSet.h"
 
 #include "DataSetValues.h"
 #include "Database.h"
-#include "Messages.h"
 #include "ServerFaults.h"
 #include "SqlText.h"
 
@@ -20,47 +19,19 @@ using namespace DataSetValues;
 
 namespace {
 
-QString conflictText(RowConflictError::Kind kind, const QSqlError &cause)
+// The cause's own texts and code, or, for a store that found no row to write, words for the log.
+QSqlError conflictError(const QSqlError &cause)
 {
-    QString text = kind == RowConflictError::Kind::Changed
-        ? QStringLiteral("Nie zapisano zmian: ten wiersz zmienił w międzyczasie inny użytkownik "
-                         "(od chwili, gdy został tu odczytany).")
-        : QStringLiteral("Nie zapisano zmian: tego wiersza nie ma już w bazie danych, usunął go "
-                         "w międzyczasie inny użytkownik.");
-    text += QStringLiteral(" Wpisane dane pozostają w oknie.");
-    const QString details = cause.databaseText().trimmed();
-    if (!details.isEmpty())
-        text += QStringLiteral("\nSzczegóły błędu: ") + details;
-    return text;
+    const QString driverText
+        = cause.isValid() ? cause.driverText() : QStringLiteral("the row was changed or deleted since it was read");
+    return QSqlError(driverText, cause.databaseText(), QSqlError::TransactionError, cause.nativeErrorCode());
 }
 
 } // namespace
 
 RowConflictError::RowConflictError(Kind kind, TDataSet *dataSet, const QSqlError &cause)
-    : DbError(
-        QSqlError(cause.driverText(), conflictText(kind, cause), QSqlError::TransactionError, cause.nativeErrorCode())),
-      m_kind(kind), m_dataSet(dataSet)
+    : DbError(conflictError(cause)), m_kind(kind), m_dataSet(dataSet)
 {}
-
-void OfferRowReload(const RowConflictError &conflict)
-{
-    TDataSet *list = conflict.dataSet();
-    if (!list || !list->isActive()) {
-        ShowError(conflict.message());
-        return;
-    }
-    const QString question = conflict.kind() == RowConflictError::Kind::Changed
-        ? QStringLiteral("Czy wczytać wersję zapisaną w bazie danych? Wpisane zmiany zostaną "
-                         "wtedy odrzucone.")
-        : QStringLiteral("Czy usunąć go także z listy? Wpisane zmiany zostaną wtedy odrzucone.");
-    if (!AskYesNo(conflict.message() + QStringLiteral("\n\n") + question))
-        return;
-    try {
-        list->refreshRow();
-    } catch (const DbError &error) {
-        ShowError(error.message());
-    }
-}
 
 void TDataSet::fillGeneratorKey()
 {

@@ -1,9 +1,7 @@
 #include "KompendoApplication.h"
 
-#include "DataSet.h"
 #include "Database.h"
-#include "Messages.h"
-#include "ServerFaults.h"
+#include "ErrorDisplay.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -104,28 +102,6 @@ void InstallPolishTranslations(QCoreApplication &app)
         QCoreApplication::installTranslator(translator);
     else
         delete translator;
-}
-
-void ReportException(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const RowConflictError &conflict) {
-        OfferRowReload(conflict);
-    } catch (const ConnectionLostError &error) {
-        ShowError(error.message());
-    } catch (const DbError &error) {
-        if (IsConnectionLost(error.error()))
-            ShowError(ConnectionBrokenText(error.error(), ReconnectBrokenConnections()));
-        else
-            ShowError(error.message());
-    } catch (const ConfigurationError &error) {
-        ShowError(error.message());
-    } catch (const std::exception &error) {
-        ShowError(QString::fromLocal8Bit(error.what()));
-    } catch (...) {
-        ShowError(QStringLiteral("Nieoczekiwany błąd programu."));
-    }
 }
 
 void InstallTerminationHandler(std::function<void()> onTerminate)

@@ -2,12 +2,11 @@
 
 #include "DataSet.h"
 #include "Database.h"
-#include "Platform.h"
-#include "ServerFaults.h"
 #include "WallClock.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QUuid>
 
 #include <algorithm>
 #include <stdexcept>
@@ -19,6 +18,18 @@ const QString FieldStart = QStringLiteral("STARTTIME");
 const QString FieldEnd = QStringLiteral("ENDTIME");
 const QString FieldSubject = QStringLiteral("SUBJECT");
 const QString FieldNotes = QStringLiteral("NOTES");
+
+// A new event's key: a GUID as 38 characters, braces and upper-case hexadecimal digits.
+QString newGuidText()
+{
+    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+}
+
+QSqlError withoutRow()
+{
+    return QSqlError(QStringLiteral("the event's row is not among the rows read"), QString(),
+                     QSqlError::StatementError);
+}
 
 // Leaves no half-written row behind when a store fails.
 template <typename Store>
@@ -33,6 +44,10 @@ void storeOrDiscard(TDataSet &data, Store store)
 }
 
 } // namespace
+
+EventConflictError::EventConflictError(Kind kind, const QString &subject, const QSqlError &cause)
+    : DbError(cause.isValid() ? cause : withoutRow()), m_kind(kind), m_subject(subject)
+{}
 
 bool TPlannerItem::overlaps(const QDateTime &from, const QDateTime &to) const
 {
@@ -140,7 +155,7 @@ TPlannerItem *TDBDaySource::insertItem(const QDateTime &start, const QDateTime &
     auto item = std::make_unique<TPlannerItem>(this);
     item->Start = WallClock::valid(start);
     item->End = WallClock::valid(end);
-    item->Key = NewGuidText();
+    item->Key = newGuidText();
     data->append();
     storeOrDiscard(*data, [&] {
         data->setValue(FieldKey, item->Key);
@@ -158,35 +173,12 @@ void TDBDaySource::locateRow(const TPlannerItem &item) const
 {
     TDataSet *data = dataSet();
     if (!data || !data->locate(FieldKey, item.Key))
-        throw std::runtime_error(
-            QStringLiteral("Nie odnaleziono w terminarzu wydarzenia „%1”.").arg(item.Subject).toStdString());
-}
-
-// The list holds the rows as they were read: a row deleted since then (by another user) would
-// take an update without complaint, and the change would be lost as if it had been stored.
-void TDBDaySource::checkRowStored(const TPlannerItem &item) const
-{
-    const QString connectionName = dataSet()->connectionName();
-    const bool stored = RunReconnecting(connectionName, [&] {
-        QSqlQuery query(QSqlDatabase::database(connectionName));
-        if (!query.prepare(QStringLiteral("SELECT COUNT(*) FROM \"PLAN\" WHERE KEY = ?")))
-            throw DbError(query.lastError());
-        query.addBindValue(item.Key);
-        if (!query.exec())
-            throw DbError(query.lastError());
-        return query.next() && query.value(0).toInt() != 0;
-    });
-    if (!stored)
-        throw std::runtime_error(QStringLiteral("Wydarzenia „%1” nie ma już w terminarzu: zostało usunięte "
-                                                "w innym miejscu. Zmiany nie zostały zapisane.")
-                                     .arg(item.Subject)
-                                     .toStdString());
+        throw EventConflictError(EventConflictError::Kind::NotInList, item.Subject);
 }
 
 void TDBDaySource::updateItem(TPlannerItem *item)
 {
     locateRow(*item);
-    checkRowStored(*item);
     item->Start = WallClock::valid(item->Start);
     item->End = WallClock::valid(item->End);
     TDataSet *data = dataSet();
@@ -197,15 +189,13 @@ void TDBDaySource::updateItem(TPlannerItem *item)
             emit itemToFields(this, data, item);
             data->post();
         });
-    } catch (const RowConflictError &) {
+    } catch (const RowConflictError &conflict) {
+        if (conflict.kind() == RowConflictError::Kind::Deleted)
+            throw EventConflictError(EventConflictError::Kind::Deleted, item->Subject, conflict.error());
         // The row is read again, so that storing once more puts the typed values knowingly in
         // place of the other user's change.
         data->refreshRow();
-        throw std::runtime_error(QStringLiteral("Nie zapisano zmian: wydarzenie „%1” zmienił w międzyczasie inny "
-                                                "użytkownik. Wpisane dane pozostają w oknie: „Ok” zapisze je teraz "
-                                                "w miejsce tamtych zmian, „Anuluj” je porzuci.")
-                                     .arg(item->Subject)
-                                     .toStdString());
+        throw EventConflictError(EventConflictError::Kind::Changed, item->Subject, conflict.error());
     }
     emit itemChanged(item);
 }

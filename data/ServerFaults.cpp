@@ -10,23 +10,6 @@
 
 namespace {
 
-QSqlError withText(const QSqlError &cause, const QString &text)
-{
-    return QSqlError(cause.driverText(), text, cause.type(), cause.nativeErrorCode());
-}
-
-QString databaseText(const QSqlError &error)
-{
-    const QString text = error.databaseText().trimmed();
-    return text.isEmpty() ? error.driverText().trimmed() : text;
-}
-
-QString detailsLine(const QSqlError &error)
-{
-    const QString text = databaseText(error);
-    return text.isEmpty() ? QString() : QStringLiteral("\nSzczegóły błędu: ") + text;
-}
-
 // The client library is already loaded by the QIBASE driver; its cancel call is looked up there
 // so that the program needs no development files of Firebird to build.
 using CancelOperation = std::intptr_t (*)(std::intptr_t *status, unsigned *handle, unsigned short option);
@@ -46,22 +29,9 @@ constexpr unsigned short CancelRaise = 3; // fb_cancel_raise
 
 } // namespace
 
-ConnectionLostError::ConnectionLostError(const QSqlError &cause)
-    : DbError(withText(cause,
-                       QStringLiteral("Połączenie z serwerem bazy danych zostało przerwane i nie udało się go "
-                                      "odnowić. Nic nie zostało zapisane; wpisane dane pozostają w oknie. "
-                                      "Spróbuj ponownie, gdy serwer będzie znów dostępny.")
-                           + detailsLine(cause)))
-{}
+ConnectionLostError::ConnectionLostError(const QSqlError &cause) : DbError(cause) {}
 
-LockTimeoutError::LockTimeoutError(const QSqlError &cause)
-    : DbError(withText(cause,
-                       QStringLiteral("Nie zapisano zmian: ten wiersz zmienia w tej chwili inny użytkownik "
-                                      "(wiersz jest zablokowany przez inną transakcję). Zapis przerwano po %1 s "
-                                      "oczekiwania. Wpisane dane pozostają w oknie; spróbuj ponownie za chwilę.")
-                               .arg(LockWaitSeconds)
-                           + detailsLine(cause)))
-{}
+LockTimeoutError::LockTimeoutError(const QSqlError &cause) : DbError(cause) {}
 
 bool IsConnectionLost(const QSqlError &error)
 {
@@ -90,15 +60,6 @@ bool ReconnectBrokenConnections()
         allAnswer = connection.open() && allAnswer;
     }
     return allAnswer;
-}
-
-QString ConnectionBrokenText(const QSqlError &error, bool reconnected)
-{
-    if (!reconnected)
-        return ConnectionLostError(error).message();
-    return QStringLiteral("Połączenie z serwerem bazy danych zostało przerwane (na przykład serwer uruchomiono "
-                          "ponownie). Nic nie zostało zapisane. Połączenie jest już odnowione: spróbuj ponownie.")
-        + detailsLine(error);
 }
 
 LockWaitLimit::LockWaitLimit(const QSqlDatabase &connection, int seconds)

@@ -1,7 +1,6 @@
 #include "DatabaseModule.h"
 
 #include "Database.h"
-#include "Messages.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -12,12 +11,12 @@ TdmfDB *theInstance = nullptr;
 
 constexpr char Driver[] = "QIBASE";
 
-QString closingLine()
-{
-    return QStringLiteral("\nAplikacja zostanie zamknięta.");
-}
-
 } // namespace
+
+StartupFailure::StartupFailure(Step step, const QString &detail, const QSqlError &error)
+    : std::runtime_error((detail + QLatin1Char(' ') + error.text()).trimmed().toStdString()), m_step(step),
+      m_detail(detail), m_error(error)
+{}
 
 TdmfDB::TdmfDB(QObject *parent) : QObject(parent)
 {
@@ -68,23 +67,16 @@ void TdmfDB::DataModuleDestroy()
 void TdmfDB::CheckIniFile()
 {
     const QString path = GetIniFileName();
-    if (!QFileInfo::exists(path)) {
-        ShowError(QStringLiteral("Nie odnaleziono pliku konfiguracyjnego aplikacji: ") + path);
-        throw StartupAborted{};
-    }
+    if (!QFileInfo::exists(path))
+        throw StartupFailure(StartupFailure::Step::ConfigurationFile, path);
 }
 
-// Without the Firebird client library the driver cannot be loaded: say so plainly instead
+// Without the Firebird client library the driver cannot be loaded: that is said plainly instead
 // of failing later with an error about an invalid connection.
 void TdmfDB::CheckDriver()
 {
-    if (!QSqlDatabase::isDriverAvailable(QString::fromLatin1(Driver))) {
-        ShowError(
-            QStringLiteral("Nie można załadować biblioteki klienta bazy danych Firebird "
-                           "(sterownik QIBASE biblioteki Qt, pakiet libqt6sql6-ibase, i biblioteka libfbclient2).")
-            + closingLine());
-        throw StartupAborted{};
-    }
+    if (!QSqlDatabase::isDriverAvailable(QString::fromLatin1(Driver)))
+        throw StartupFailure(StartupFailure::Step::Driver, QString::fromLatin1(Driver));
 }
 
 void TdmfDB::open(const char *connectionName, const std::function<void(QSqlDatabase &)> &configure)
@@ -95,13 +87,10 @@ void TdmfDB::open(const char *connectionName, const std::function<void(QSqlDatab
     try {
         configure(db);
     } catch (const ConfigurationError &error) {
-        ShowError(error.message() + closingLine());
-        throw StartupAborted{};
+        throw StartupFailure(StartupFailure::Step::Configuration, error.message());
     }
-    if (!db.open()) {
-        ConnectionFailed(db.lastError());
-        throw StartupAborted{};
-    }
+    if (!db.open())
+        throw StartupFailure(StartupFailure::Step::Connection, name, db.lastError());
 }
 
 QSqlDatabase TdmfDB::cnDocs() const

@@ -1,6 +1,6 @@
 #include "DataSetModel.h"
 
-#include "KompendoApplication.h"
+#include "ErrorDisplay.h"
 
 #include <QDateTime>
 #include <QHeaderView>

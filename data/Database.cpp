@@ -3,9 +3,7 @@
 #include "BuildSettings.h"
 #include "DataSet.h"
 #include "IniFile.h"
-#include "Messages.h"
 #include "PasswordCipher.h"
-#include "Platform.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -101,6 +99,12 @@ bool SelectsEmbeddedEngine(const QString &embeddedValue)
     return asciiUpper(embeddedValue) == QLatin1String("YES");
 }
 
+QString NativeLocalPath(const QString &path)
+{
+    QString result = path;
+    return result.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
 TRConProp ReadConnectionProps(const QString &iniPath, const QString &section)
 {
     const IniFile ini(iniPath);
@@ -194,36 +198,9 @@ void OpenIfClosed(TDataSource *source)
         source->dataSet()->open();
 }
 
-void ShowDuplicateKeyError(const QString &subject)
+bool IsDuplicateKeyError(const QSqlError &error)
 {
-    ShowErrorCaption(subject + QStringLiteral(" o takim kluczu już istnieje."),
-                     QStringLiteral("Błąd zapisu do bazy danych"));
-}
-
-bool IsDuplicateKey(const QString &subject, const QSqlError &error)
-{
-    if (error.nativeErrorCode().trimmed() != QLatin1String("-803"))
-        return false;
-    ShowDuplicateKeyError(subject);
-    return true;
-}
-
-bool IsDuplicateKey(const QString &subject, const DbError &error)
-{
-    return IsDuplicateKey(subject, error.error());
-}
-
-QString ConnectionFailedText(const QString &databaseMessage, ConnectionFailedForm form)
-{
-    QString text = QStringLiteral("Połączenie do bazy danych nie powiodło się. \n");
-    if (form == ConnectionFailedForm::MainProgram)
-        text += QStringLiteral("Aplikacja zostanie zamknięta. \n");
-    return text + QStringLiteral("Szczegóły błędu: \n") + databaseMessage;
-}
-
-void ConnectionFailed(const QSqlError &error, ConnectionFailedForm form)
-{
-    ShowError(ConnectionFailedText(DbError(error).message(), form));
+    return error.nativeErrorCode().trimmed() == QLatin1String("-803");
 }
 
 void ExecOrThrow(QSqlQuery &query)

@@ -28,9 +28,3 @@ public:
 Platform &CurrentPlatform();
 // Installs another platform (nullptr restores the real one); returns the one replaced.
 Platform *SetPlatform(Platform *platform);
-
-// A new GUID as 38 characters: braces, upper-case hexadecimal digits in groups 8-4-4-4-12.
-QString NewGuidText();
-
-// Path helpers: a stored or configured local path written with '\' uses it as a separator.
-QString NativeLocalPath(const QString &path);

@@ -70,14 +70,8 @@ void TdmfDocs::PostMyDocument()
 {
     try {
         qryMojeDok->post();
-    } catch (const DbError &error) {
+    } catch (const DbError &) {
         qryMojeDok->cancel();
-        qryMojeDokPostError(error);
+        throw;
     }
-}
-
-void TdmfDocs::qryMojeDokPostError(const DbError &error)
-{
-    if (!IsDuplicateKey(QStringLiteral("Dokument"), error))
-        throw error;
 }

@@ -26,7 +26,3 @@ void InstallPolishTranslations(QCoreApplication &app);
 // inside the program (the display lost) detach the databases before the engine's own exit
 // handlers run, and bounds the time those handlers may take.
 void InstallTerminationHandler(std::function<void()> onTerminate = {});
-
-// Shows an exception the way the general error display does (the database's own message for
-// database errors). Used by notify() and by code that must go on after a failure.
-void ReportException(std::exception_ptr failure);

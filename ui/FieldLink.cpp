@@ -1,6 +1,6 @@
 #include "FieldLink.h"
 
-#include "KompendoApplication.h"
+#include "ErrorDisplay.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>

@@ -1,7 +1,6 @@
 #include "Vacations.h"
 
 #include "DataSet.h"
-#include "Messages.h"
 
 #include <QDate>
 #include <cstdlib>
@@ -32,21 +31,18 @@ int TVacationAccounting::balanceForAccounting() const
     return 1;
 }
 
-void TVacationAccounting::Run()
+VacationOutcome TVacationAccounting::Run()
 {
     m_vacations->post();
     const int days = wholeDaysBetweenDates();
     const int balance = balanceForAccounting();
     if (days == 0)
-        return;
-    if (balance - days <= 0) {
-        ShowMessage(NotEnoughDays);
-        return;
-    }
+        return {VacationOutcome::Kind::NoDays};
+    if (balance - days <= 0)
+        return {VacationOutcome::Kind::NotEnoughDays};
     m_employees->edit();
     m_employees->setValue(kBalance, balance - (days + 1));
     m_employees->post();
     m_vacations->post();
-    ShowMessage(QStringLiteral("Pozostało ") + QString::number(m_employees->value(kBalance).toInt())
-                + QStringLiteral(" dni urlopu"));
+    return {VacationOutcome::Kind::Taken, m_employees->value(kBalance).toInt()};
 }

@@ -75,9 +75,6 @@ private:
 // Exceptions: open(), post(), remove() and every operation that may store a pending row first
 // (moves, append, edit, close, and the master's operations) throw DbError. Handlers connected
 // to afterInsert/beforePost may throw DbError too; it reaches the caller of the operation.
-// Shows the conflict and asks whether to read the row again (the user's values stay otherwise).
-void OfferRowReload(const RowConflictError &conflict);
-
 class TDataSet : public QObject
 {
     Q_OBJECT

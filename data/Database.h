@@ -50,6 +50,8 @@ void SetProgramPathForTesting(const QString &executablePath);
 
 // Replaces every "${APP_DIR}", in any letter case, by GetAppDir().
 QString ExpandAppDir(const QString &value);
+// A stored or configured local path written with '\' uses it as a separator.
+QString NativeLocalPath(const QString &path);
 
 // True for an `embedded` value that selects the embedded engine: "yes" in any letter case.
 bool SelectsEmbeddedEngine(const QString &embeddedValue);
@@ -73,15 +75,8 @@ qint64 NextId(const QString &generator, const QSqlDatabase &connection);
 // Opens the data source's dataset when it has one and it is closed.
 void OpenIfClosed(TDataSource *source);
 
-void ShowDuplicateKeyError(const QString &subject);
-// True (after reporting it) when the error is a duplicate key (-803); false otherwise, showing nothing.
-bool IsDuplicateKey(const QString &subject, const DbError &error);
-bool IsDuplicateKey(const QString &subject, const QSqlError &error);
-
-enum class ConnectionFailedForm { MainProgram, Configurator };
-QString ConnectionFailedText(const QString &databaseMessage, ConnectionFailedForm form);
-// Shows the connection-failure text. In the main program the caller then ends the program.
-void ConnectionFailed(const QSqlError &error, ConnectionFailedForm form = ConnectionFailedForm::MainProgram);
+// A duplicate primary or unique key (SQLCODE -803).
+bool IsDuplicateKeyError(const QSqlError &error);
 
 // Runs a prepared query, throwing DbError on failure.
 void ExecOrThrow(class QSqlQuery &query);

@@ -5,7 +5,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
-#include <QUuid>
 
 #include <canberra.h>
 
@@ -116,15 +115,4 @@ Platform *SetPlatform(Platform *platform)
     Platform *previous = installedPlatform();
     installedPlatform() = platform;
     return previous;
-}
-
-QString NewGuidText()
-{
-    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
-}
-
-QString NativeLocalPath(const QString &path)
-{
-    QString result = path;
-    return result.replace(QLatin1Char('\\'), QLatin1Char('/'));
 }

@@ -2,8 +2,6 @@
 
 #include "DataSet.h"
 
-class DbError;
-
 #include <QObject>
 #include <QString>
 
@@ -29,13 +27,12 @@ public:
     // Adds a file to my documents under its name without extension, with its full path.
     void AddMyDocument(const QString &path);
     // Stores the pending new row or change of my documents. A store the database refuses is
-    // discarded, so the list shows the stored rows again; a duplicate key is reported here,
-    // any other error is thrown on (DbError).
+    // discarded, so the list shows the stored rows again, and its DbError thrown on (a duplicate
+    // key among them, IsDuplicateKeyError).
     void PostMyDocument();
 
 private:
     void qryMojeDokAfterInsert();
-    void qryMojeDokPostError(const DbError &error);
 
     QString m_currentCategory;
 };

@@ -9,8 +9,8 @@
 #include <mutex>
 #include <thread>
 
-// Failures of a shared server that the user can wait out or act on. Each one carries a Polish
-// text that says what happened and that nothing was stored, with the database's own text.
+// Failures of a shared server that the user can wait out or act on. Each one carries the
+// database's own error; what the user is told is the UI's business.
 
 // The connection to the server broke (server stopped or restarted) and could not be opened again.
 class ConnectionLostError : public DbError
@@ -43,9 +43,6 @@ void Reconnect(QSqlDatabase &connection, const QSqlError &cause);
 // that runs its own queries and reaches the general error display with a broken connection).
 // True when every connection answers afterwards.
 bool ReconnectBrokenConnections();
-
-// The text for a broken connection that reached the general error display.
-QString ConnectionBrokenText(const QSqlError &error, bool reconnected);
 
 // Runs `action` on the named connection. A connection left closed by an earlier failed attempt
 // is opened first; when the action fails because the connection broke, the connection is opened
