@@ -220,19 +220,71 @@ private slots:
             QSKIP(qPrintable(QStringLiteral("The office set-up cannot be tried here: this check ") + missing));
         QVERIFY(m_root.isValid());
         makeTraversable(m_root.path());
-    }
-
-    void cleanupTestCase() { m_server.reset(); }
-
-    void officeOnOneServer()
-    {
         // The installed program folder, as the package lays it out.
         const Outcome installed = run(QStringLiteral("cmake"),
                                       {QStringLiteral("--install"), QStringLiteral(KOMPENDO_BINARY_DIR),
                                        QStringLiteral("--prefix"), path("opt/kompendo")});
         QVERIFY2(installed.code == 0, qPrintable(installed.err));
         makeTraversable(path("opt"));
+        m_server = std::make_unique<PrivateServer>();
+    }
 
+    void cleanupTestCase() { m_server.reset(); }
+
+    // The set-up refuses, and leaves no database behind, when it cannot do all of its work; a
+    // database that is already there is never touched.
+    void setupRefusals_data()
+    {
+        QTest::addColumn<QString>("sysdbaPassword"); // null: the right one
+        QTest::addColumn<QString>("desktopPassword");
+        QTest::addColumn<bool>("serverReachable");
+        QTest::addColumn<bool>("databaseThere");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("short password") << QString() << "krotkie" << true << false << "co najmniej 8 znaków";
+        QTest::newRow("wrong SYSDBA password")
+            << "nie-to-haslo" << DesktopPassword << true << false << "bazy danych nie zostały założone";
+        QTest::newRow("server not running") << QString() << DesktopPassword << false << false << "nie odpowiada";
+        QTest::newRow("a database already there")
+            << QString() << DesktopPassword << true << true << "nie nadpisuje baz danych";
+    }
+
+    void setupRefusals()
+    {
+        QFETCH(QString, sysdbaPassword);
+        QFETCH(QString, desktopPassword);
+        QFETCH(bool, serverReachable);
+        QFETCH(bool, databaseThere);
+        QFETCH(QString, message);
+        const QString folder = path(QStringLiteral("refused/%1").arg(QString::fromUtf8(QTest::currentDataTag())));
+        const QString planner = folder + QStringLiteral("/db/TERMIN.GDB");
+        if (databaseThere) {
+            QVERIFY(QDir().mkpath(folder + QStringLiteral("/db")));
+            QFile file(planner);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("an office's planner");
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ISC_PASSWORD"),
+                           sysdbaPassword.isNull() ? ::sysdbaPassword() : sysdbaPassword);
+        // Nothing listens on port 1.
+        const QString port = serverReachable ? QString::number(m_server->port()) : QStringLiteral("1");
+        const Outcome setup = run(program(QStringLiteral("server/kompendo-server-setup")),
+                                  {QStringLiteral("--folder"), folder, QStringLiteral("--port"), port},
+                                  desktopPassword.toUtf8() + "\n", environment);
+        QCOMPARE(setup.code, 1);
+        QVERIFY2(setup.err.contains(message), qPrintable(setup.err));
+        QVERIFY(setup.out.isEmpty());
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/db/KOMPO.GDB")));
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/pilot.gdb")));
+        if (databaseThere) {
+            QFile file(planner);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("an office's planner"));
+        }
+    }
+
+    void officeOnOneServer()
+    {
         // A single desktop's data, made with the embedded engine: rows, and generators moved on.
         TestDatabases single(DbMode::Embedded);
         single.runIsql(
@@ -246,7 +298,6 @@ private slots:
                                       "'2024-03-04 10:00', 'Przeniesione spotkanie');"));
 
         // On the server: the databases with the single desktop's rows, and the lines for the desktops.
-        m_server = std::make_unique<PrivateServer>();
         QProcessEnvironment setupEnvironment = QProcessEnvironment::systemEnvironment();
         setupEnvironment.insert(QStringLiteral("ISC_PASSWORD"), sysdbaPassword());
         const QString folder = path("srv/kompendo");
