@@ -11,9 +11,9 @@ void ShowFirstStartNotice()
     if (folder.isEmpty())
         return;
     qunsetenv(NewUserFolderVariable);
-    QString text = QStringLiteral("To pierwsze uruchomienie Kompendo na tym koncie. Folder programu jest tylko do "
-                                  "odczytu, dlatego Twoje dane (bazy danych silnika wbudowanego, folder dokumentów "
-                                  "dane i folder MyDocuments) są przechowywane w folderze:\n%1")
+    QString text = QStringLiteral("To pierwsze uruchomienie Kompendo na tym koncie. Folder programu nie służy do "
+                                  "przechowywania danych, dlatego Twoje dane (bazy danych silnika wbudowanego, folder "
+                                  "dokumentów dane i folder MyDocuments) są przechowywane w folderze:\n%1")
                        .arg(QDir::toNativeSeparators(folder));
     if (qEnvironmentVariableIsEmpty(ConfigFileVariable)) {
         text += QStringLiteral("\n\nUstawienia programu są w pliku %1; zmienia je konfigurator (pozycja "
