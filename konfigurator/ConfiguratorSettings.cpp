@@ -3,6 +3,7 @@
 #include "BuildSettings.h"
 #include "Database.h"
 #include "IniFile.h"
+#include "Logging.h"
 #include "PasswordCipher.h"
 
 #include <QFileInfo>
@@ -138,6 +139,7 @@ void SaveSettings(const QString &iniPath, const TKonfigSettings &settings)
     // the administrator set another one.
     if (ini.sectionExists(registerSection) || settings.Register != RegisterDefaults())
         saveGroup(ini, registerSection, settings.Register, MissingPassword::KeepMissing);
+    qCInfo(lcConfig).noquote() << "Configuration file" << iniPath << "saved";
 }
 
 int MergeSettings(TKonfigSettings &settings, const QString &linesPath)

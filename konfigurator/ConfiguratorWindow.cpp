@@ -281,21 +281,22 @@ QLayout *TMain::buildButtonBar()
 
 void TMain::connectHandlers()
 {
-    connect(btnSelectDirDocs, &QToolButton::clicked, this, &TMain::btnSelectDirDocsClick);
-    connect(btnSelectDirMyDocs, &QToolButton::clicked, this, &TMain::btnSelectDirMyDocsClick);
-    connect(m_docs.btnFile, &QToolButton::clicked, this, &TMain::btnDbDocFileClick);
-    connect(m_planner.btnFile, &QToolButton::clicked, this, &TMain::btnDbPlannerFileClick);
-    connect(m_register.btnFile, &QToolButton::clicked, this, &TMain::btnDbRegisterFileClick);
-    connect(btnCheckDirDocs, &QToolButton::clicked, this, &TMain::btnCheckDirDocsClick);
-    connect(btnCheckDirMyDocs, &QToolButton::clicked, this, &TMain::btnCheckDirMyDocsClick);
-    connect(m_docs.btnFileCheck, &QToolButton::clicked, this, &TMain::btnDbDocFileCheckClick);
-    connect(m_planner.btnFileCheck, &QToolButton::clicked, this, &TMain::btnDbPlannerFileCheckClick);
-    connect(m_register.btnFileCheck, &QToolButton::clicked, this, &TMain::btnDbRegisterFileCheckClick);
-    connect(m_docs.btnTestConnection, &QToolButton::clicked, this, &TMain::btnDbDocsTestConnectionClick);
-    connect(m_planner.btnTestConnection, &QToolButton::clicked, this, &TMain::btnDbPlannerTestConnectionClick);
-    connect(m_register.btnTestConnection, &QToolButton::clicked, this, &TMain::btnDbRegisterTestConnectionClick);
+    ConnectCommand(btnSelectDirDocs, &QToolButton::clicked, this, &TMain::btnSelectDirDocsClick);
+    ConnectCommand(btnSelectDirMyDocs, &QToolButton::clicked, this, &TMain::btnSelectDirMyDocsClick);
+    ConnectCommand(m_docs.btnFile, &QToolButton::clicked, this, &TMain::btnDbDocFileClick);
+    ConnectCommand(m_planner.btnFile, &QToolButton::clicked, this, &TMain::btnDbPlannerFileClick);
+    ConnectCommand(m_register.btnFile, &QToolButton::clicked, this, &TMain::btnDbRegisterFileClick);
+    ConnectCommand(btnCheckDirDocs, &QToolButton::clicked, this, &TMain::btnCheckDirDocsClick);
+    ConnectCommand(btnCheckDirMyDocs, &QToolButton::clicked, this, &TMain::btnCheckDirMyDocsClick);
+    ConnectCommand(m_docs.btnFileCheck, &QToolButton::clicked, this, &TMain::btnDbDocFileCheckClick);
+    ConnectCommand(m_planner.btnFileCheck, &QToolButton::clicked, this, &TMain::btnDbPlannerFileCheckClick);
+    ConnectCommand(m_register.btnFileCheck, &QToolButton::clicked, this, &TMain::btnDbRegisterFileCheckClick);
+    ConnectCommand(m_docs.btnTestConnection, &QToolButton::clicked, this, &TMain::btnDbDocsTestConnectionClick);
+    ConnectCommand(m_planner.btnTestConnection, &QToolButton::clicked, this, &TMain::btnDbPlannerTestConnectionClick);
+    ConnectCommand(m_register.btnTestConnection, &QToolButton::clicked, this, &TMain::btnDbRegisterTestConnectionClick);
     for (TDbGroup *group : {&m_docs, &m_planner, &m_register}) {
-        connect(group->chkEmbedded, &QCheckBox::toggled, this, [group](bool embedded) {
+        ConnectCommand(group->chkEmbedded, &QCheckBox::toggled, this, [group] {
+            const bool embedded = group->chkEmbedded->isChecked();
             // The server's values come back when the server is chosen again.
             if (embedded) {
                 group->serverHost = group->edtHost->text();
@@ -304,8 +305,8 @@ void TMain::connectHandlers()
             showEngine(*group, embedded);
         });
     }
-    connect(btnSave, &QPushButton::clicked, this, &TMain::btnSaveClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TMain::btnCancelClick);
+    ConnectCommand(btnSave, &QPushButton::clicked, this, &TMain::btnSaveClick);
+    ConnectCommand(btnCancel, &QPushButton::clicked, this, &TMain::btnCancelClick);
 }
 
 void TMain::FormCreate()

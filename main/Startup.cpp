@@ -4,6 +4,7 @@
 #include "DatabaseModule.h"
 #include "DocumentFolders.h"
 #include "ErrorDisplay.h"
+#include "Logging.h"
 #include "Messages.h"
 #include "SearchSettings.h"
 
@@ -41,6 +42,7 @@ bool configurationReadable()
     QFile file(path);
     if (!file.exists() || file.open(QIODevice::ReadOnly))
         return true;
+    qCWarning(lcConfig).noquote() << "Configuration file" << path << "cannot be read:" << file.errorString();
     ShowError(QStringLiteral("Nie można odczytać pliku konfiguracyjnego aplikacji: %1\nTwoje konto nie ma prawa "
                              "odczytu tego pliku. Poproś administratora komputera o to prawo (na przykład o dodanie "
                              "konta do grupy, która może czytać ten plik).\nProgram zostanie zamknięty.")

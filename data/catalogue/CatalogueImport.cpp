@@ -2,6 +2,7 @@
 
 #include "CatalogueModule.h"
 #include "Database.h"
+#include "Logging.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -97,9 +98,12 @@ ImportOutcome ImportFolder(TdmfKatDok *dm, const QString &folder, ImportProgress
     dm->BeginBatch(CommitInterval);
     try {
         for (const Subfolder &subfolder : std::as_const(subfolders)) {
-            subcategories->append();
-            subcategories->setValue(QStringLiteral("KAT"), subfolder.name);
-            subcategories->post();
+            {
+                // A subcategory whose store failed is not left pending to fail again at the next move.
+                TPendingRow row(*subcategories, TPendingRow::Start::NewRow);
+                subcategories->setValue(QStringLiteral("KAT"), subfolder.name);
+                row.store();
+            }
             ++outcome.subcategories;
             dm->AddFiles(subfolder.files, [&] {
                 ++outcome.documents;
@@ -110,12 +114,14 @@ ImportOutcome ImportFolder(TdmfKatDok *dm, const QString &folder, ImportProgress
                 break;
         }
     } catch (...) {
-        // A subcategory whose store failed is not left pending to fail again at the next move.
-        if (subcategories->state() == DataSetState::Insert)
-            subcategories->cancel();
+        qCWarning(lcCatalogue).noquote() << "Import of" << folder << "failed after" << outcome.documents
+                                         << "documents in" << outcome.subcategories << "subcategories";
         dm->EndBatch();
         throw;
     }
     dm->EndBatch();
+    qCInfo(lcCatalogue).noquote() << "Imported" << outcome.documents << "documents in" << outcome.subcategories
+                                  << "subcategories from" << folder
+                                  << (outcome.cancelled ? "(stopped by the user)" : "");
     return outcome;
 }

@@ -3,6 +3,7 @@
 #include "DataSetModel.h"
 #include "DocumentFolders.h"
 #include "DocumentOpening.h"
+#include "ErrorDisplay.h"
 #include "Messages.h"
 #include "SearchModule.h"
 #include "SearchSettings.h"
@@ -109,10 +110,10 @@ void TZnajdzDokument::buildControls()
     layout->addWidget(grdMain, 1);
     layout->addLayout(bottom);
 
-    connect(btnSzukaj, &QPushButton::clicked, this, &TZnajdzDokument::btnSzukajClick);
-    connect(btnOtworzDok, &QPushButton::clicked, this, &TZnajdzDokument::OpenSelected);
+    ConnectCommand(btnSzukaj, &QPushButton::clicked, this, &TZnajdzDokument::btnSzukajClick);
+    ConnectCommand(btnOtworzDok, &QPushButton::clicked, this, &TZnajdzDokument::OpenSelected);
     connect(btnZamknij, &QPushButton::clicked, this, &QDialog::reject);
-    connect(grdMain, &QTableView::doubleClicked, this, &TZnajdzDokument::grdMainDblClick);
+    ConnectCommand(grdMain, &QTableView::doubleClicked, this, &TZnajdzDokument::grdMainDblClick);
 }
 
 void TZnajdzDokument::Execute(QWidget *owner)

@@ -1,5 +1,6 @@
 #include "EventDialog.h"
 
+#include "ErrorDisplay.h"
 #include "EventFailure.h"
 #include "ItemSource.h"
 #include "Messages.h"
@@ -140,8 +141,8 @@ void TEventDialog::FormCreate()
     buttons->addStretch();
     buttons->addWidget(btnSave);
     buttons->addWidget(btnCancel);
-    connect(btnSave, &QPushButton::clicked, this, [this] { done(ResultYes); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { done(ResultCancel); });
+    ConnectCommand(btnSave, &QPushButton::clicked, this, [this] { done(ResultYes); });
+    ConnectCommand(btnCancel, &QPushButton::clicked, this, [this] { done(ResultCancel); });
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
