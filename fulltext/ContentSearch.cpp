@@ -37,10 +37,12 @@ struct WordForms
     QSet<QString> folded; // words of the text that match as they are
     QSet<QString> baseForms; // base forms of words of the text that match
 
-    Xapian::Query query() const
+    // One term for weighing; inside a phrase Xapian takes an OR of terms only.
+    Xapian::Query query(bool inPhrase) const
     {
-        return terms.size() == 1 ? Xapian::Query(terms.front())
-                                 : Xapian::Query(Xapian::Query::OP_SYNONYM, terms.begin(), terms.end());
+        if (terms.size() == 1)
+            return Xapian::Query(terms.front());
+        return Xapian::Query(inPhrase ? Xapian::Query::OP_OR : Xapian::Query::OP_SYNONYM, terms.begin(), terms.end());
     }
 };
 
@@ -215,7 +217,7 @@ QList<ContentHit> ContentSearch::find(const QString &text, int limit)
         std::vector<Xapian::Query> words;
         for (const QString &word : part) {
             allForms.append(formsOf(word, *m_terms));
-            words.push_back(allForms.constLast().query());
+            words.push_back(allForms.constLast().query(part.size() > 1));
         }
         parts.push_back(words.size() == 1
                             ? words.front()
