@@ -1,3 +1,4 @@
+#include "FullTextStartup.h"
 #include "Startup.h"
 #include "planner/DayViewAccessible.h"
 #include "shell/MainWindow.h"
@@ -29,6 +30,10 @@ int main(int argc, char *argv[])
     std::unique_ptr<TForm1> form = TForm1::Create();
     if (!form)
         return 1;
+    // Declared after the window so that it goes first: its update stops before the window and
+    // the database connections go.
+    FullTextStartup fullText(form.get());
+    form->setFullText(fullText.catalogue());
     InstallTerminationHandler();
     form->showMaximized();
     return app.exec();
