@@ -4,13 +4,12 @@
 #include "PolishWords.h"
 
 #include <QFile>
-#include <QSet>
 
 #include <algorithm>
 
 namespace {
 
-constexpr qsizetype SnippetCharacters = 220;
+constexpr qsizetype SnippetCharacters = 200;
 
 bool isOpeningQuote(QChar c)
 {
@@ -34,8 +33,6 @@ QStringList wordsOf(QStringView text)
 struct WordForms
 {
     std::vector<std::string> terms;
-    QSet<QString> folded; // words of the text that match as they are
-    QSet<QString> baseForms; // base forms of words of the text that match
 
     // One term for weighing; inside a phrase Xapian takes an OR of terms only.
     Xapian::Query query(bool inPhrase) const
@@ -55,71 +52,87 @@ WordForms formsOf(const QString &word, WordTerms &wordTerms)
     };
     const WordTerms::Terms &terms = wordTerms.of(word);
     add(terms.folded);
-    forms.folded.insert(QString::fromStdString(terms.folded));
     // A word unknown to the dictionary may still be the base form of words of the text.
     add(IndexSchema::BaseFormPrefix + terms.folded);
-    forms.baseForms.insert(QString::fromStdString(terms.folded));
     for (const std::string &form : terms.baseForms) {
         add(form);
         add(IndexSchema::BaseFormPrefix + form);
-        forms.folded.insert(QString::fromStdString(form));
-        forms.baseForms.insert(QString::fromStdString(form));
     }
     return forms;
 }
 
-// Marks the words of a text that any of the typed words' forms match.
+// A passage of a found document's text with the found words marked. The index knows at which
+// positions the words' forms stand, so the text is only counted through, word by word, up to
+// the passage.
 class SnippetMaker
 {
 public:
-    SnippetMaker(const QList<WordForms> &forms, WordTerms &terms) : m_terms(terms)
+    SnippetMaker(const Xapian::Database &database, const QList<WordForms> &forms) : m_database(database)
     {
-        for (const WordForms &word : forms) {
-            m_folded.unite(word.folded);
-            m_baseForms.unite(word.baseForms);
-        }
-        for (const QString &form : std::as_const(m_baseForms))
-            m_prefixes.insert(form.left(3));
+        for (const WordForms &word : forms)
+            for (const std::string &term : word.terms)
+                m_terms.push_back(term);
     }
 
-    QString make(const QString &text)
+    QString make(Xapian::docid id, const Xapian::Document &document)
     {
-        struct Found
-        {
-            qsizetype start, end;
-        };
-        QList<Found> found;
-        ForEachWord(text, [&](QStringView word, qsizetype start) {
-            if (matches(word))
-                found.append({start, start + word.size()});
-        });
-        // The passage that begins with the found word followed by most found words.
+        const std::string data = document.get_data();
+        const QString text = QString::fromUtf8(data.data(), qsizetype(data.size()));
+        const std::string startValue = document.get_value(IndexSchema::TextStartSlot);
+        const Xapian::termpos textStart
+            = startValue.empty() ? 1 : Xapian::termpos(Xapian::sortable_unserialise(startValue));
+
+        // Word numbers (from 0, in the text) of the found words.
+        std::vector<qsizetype> found;
+        for (const std::string &term : m_terms) {
+            for (auto position = m_database.positionlist_begin(id, term);
+                 position != m_database.positionlist_end(id, term); ++position)
+                if (*position >= textStart)
+                    found.push_back(qsizetype(*position - textStart));
+        }
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+
+        // The passage that begins a few words before the found word followed by most found words.
         qsizetype best = 0, bestCount = 0;
-        for (qsizetype i = 0, j = 0; i < found.size(); ++i) {
-            while (j < found.size() && found.at(j).end - found.at(i).start <= SnippetCharacters)
+        for (size_t i = 0, j = 0; i < found.size(); ++i) {
+            while (j < found.size() && found[j] - found[i] < SnippetWords)
                 ++j;
-            if (j - i > bestCount) {
-                bestCount = j - i;
-                best = i;
+            if (qsizetype(j - i) > bestCount) {
+                bestCount = qsizetype(j - i);
+                best = found[i];
             }
         }
-        qsizetype from = 0;
-        if (!found.isEmpty()) {
-            // Some words before the first found one, cut at a word's start.
-            from = qMax<qsizetype>(0, found.at(best).start - 40);
-            while (from > 0 && from < found.at(best).start && !text.at(from - 1).isSpace())
-                ++from;
-        }
-        qsizetype to = qMin(text.size(), from + SnippetCharacters);
-        while (to < text.size() && to > from && !text.at(to).isSpace() && to - from < SnippetCharacters + 20)
-            ++to;
+        const qsizetype firstWord = bestCount > 0 ? qMax<qsizetype>(0, best - WordsBefore) : 0;
+        const qsizetype lastWord = firstWord + SnippetWords + WordsBefore;
 
-        QString html;
-        if (from > 0)
-            html += QStringLiteral("… ");
+        struct Word
+        {
+            qsizetype start, end;
+            bool found;
+        };
+        QList<Word> words;
+        qsizetype number = 0;
+        qsizetype nextFound = 0;
+        ForEachWordWhile(text, [&](QStringView word, qsizetype start) {
+            if (number >= firstWord) {
+                while (nextFound < qsizetype(found.size()) && found[size_t(nextFound)] < number)
+                    ++nextFound;
+                const bool isFound = nextFound < qsizetype(found.size()) && found[size_t(nextFound)] == number;
+                words.append({start, start + word.size(), isFound});
+            }
+            return ++number <= lastWord;
+        });
+        if (words.isEmpty())
+            return plain(QStringView(text).left(SnippetCharacters))
+                + (text.size() > SnippetCharacters ? QStringLiteral(" …") : QString());
+
+        const qsizetype from = firstWord > 0 ? words.first().start : 0;
+        const qsizetype to = number > lastWord ? words.last().end : text.size();
+        QString html = from > 0 ? QStringLiteral("… ") : QString();
         qsizetype at = from;
-        for (const Found &word : std::as_const(found)) {
-            if (word.start < from || word.end > to)
+        for (const Word &word : std::as_const(words)) {
+            if (!word.found || word.end > to)
                 continue;
             html += plain(QStringView(text).mid(at, word.start - at));
             html += QStringLiteral("<b>") + plain(QStringView(text).mid(word.start, word.end - word.start))
@@ -133,19 +146,8 @@ public:
     }
 
 private:
-    bool matches(QStringView word)
-    {
-        const QString folded = FoldWord(word);
-        if (m_folded.contains(folded))
-            return true;
-        // Only words that begin like a base form are looked up in the dictionary.
-        if (!m_prefixes.contains(folded.left(3)))
-            return false;
-        for (const std::string &form : m_terms.of(word).baseForms)
-            if (m_baseForms.contains(QString::fromStdString(form)))
-                return true;
-        return false;
-    }
+    static constexpr qsizetype SnippetWords = 28;
+    static constexpr qsizetype WordsBefore = 5;
 
     static QString plain(QStringView text)
     {
@@ -157,10 +159,8 @@ private:
         return simplified.toHtmlEscaped();
     }
 
-    WordTerms &m_terms;
-    QSet<QString> m_folded;
-    QSet<QString> m_baseForms;
-    QSet<QString> m_prefixes;
+    const Xapian::Database &m_database;
+    std::vector<std::string> m_terms;
 };
 
 } // namespace
@@ -236,7 +236,7 @@ QList<ContentHit> ContentSearch::find(const QString &text, int limit)
             Xapian::Enquire enquire(m_index->database);
             enquire.set_query(xapianQuery);
             const Xapian::MSet found = enquire.get_mset(0, Xapian::doccount(limit));
-            SnippetMaker snippets(allForms, *m_terms);
+            SnippetMaker snippets(m_index->database, allForms);
             QList<ContentHit> hits;
             for (auto item = found.begin(); item != found.end(); ++item) {
                 const Xapian::Document document = item.get_document();
@@ -246,8 +246,7 @@ QList<ContentHit> ContentSearch::find(const QString &text, int limit)
                 hit.name = IndexSchema::value(document, IndexSchema::NameSlot);
                 hit.category = IndexSchema::value(document, IndexSchema::CategorySlot);
                 hit.storedPath = IndexSchema::value(document, IndexSchema::PathSlot);
-                const std::string data = document.get_data();
-                hit.snippet = snippets.make(QString::fromUtf8(data.data(), qsizetype(data.size())));
+                hit.snippet = snippets.make(*item, document);
                 hits.append(std::move(hit));
             }
             return hits;

@@ -49,6 +49,7 @@ Xapian::Document IndexSchema::build(const SourceDocument &source, const QString 
     setValue(document, FailureSlot, text.failure);
 
     const Xapian::termpos end = addWords(document, source.name, 0, NameWeight, terms);
+    document.add_value(TextStartSlot, Xapian::sortable_serialise(end + NameTextGap + 1));
     addWords(document, text.text, end + NameTextGap, 1, terms);
     document.set_data(QStringView(text.text).left(StoredCharacters).toUtf8().toStdString());
     return document;

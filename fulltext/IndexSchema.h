@@ -15,11 +15,20 @@ namespace IndexSchema {
 
 // Raised whenever what the index holds, or how it is written, changes: an index of another
 // version is built anew.
-inline constexpr char Version[] = "1";
+inline constexpr char Version[] = "2";
 inline const std::string VersionKey = "kompendo-version";
 
 // Value slots of every document.
-enum Slot : Xapian::valueno { KeySlot, NameSlot, CategorySlot, PathSlot, KindSlot, StampSlot, FailureSlot };
+enum Slot : Xapian::valueno {
+    KeySlot,
+    NameSlot,
+    CategorySlot,
+    PathSlot,
+    KindSlot,
+    StampSlot,
+    FailureSlot,
+    TextStartSlot, // the position of the text's first word (the name's words come before it)
+};
 
 // The unique term of a document: "Q" and its key.
 inline const std::string UniquePrefix = "Q";

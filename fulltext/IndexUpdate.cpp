@@ -14,6 +14,9 @@ namespace {
 // loses little.
 constexpr int CommitEveryDocuments = 500;
 constexpr qint64 CommitEveryMs = 3000;
+// After this many documents written or removed the index is compacted: an index grown document
+// by document takes about twice the space, and searches read more blocks.
+constexpr int CompactAfterDocuments = 1000;
 
 struct IndexedEntry
 {
@@ -179,6 +182,35 @@ private:
     QElapsedTimer m_sinceCommit;
 };
 
+// Writes a compacted copy beside the index and puts it in the index's place; on any failure the
+// index stays as it was.
+void compact(const QString &folder)
+{
+    const QString compacted = folder + QStringLiteral(".compacted");
+    const QString old = folder + QStringLiteral(".old");
+    IndexUpdate::remove(compacted);
+    IndexUpdate::remove(old);
+    try {
+        Xapian::Database(QFile::encodeName(folder).toStdString()).compact(QFile::encodeName(compacted).toStdString());
+    } catch (const Xapian::Error &error) {
+        qCWarning(lcFullText, "The index in %s was not compacted: %s", qUtf8Printable(folder),
+                  qUtf8Printable(describe(error)));
+        IndexUpdate::remove(compacted);
+        return;
+    }
+    QDir dir;
+    if (!dir.rename(folder, old)) {
+        IndexUpdate::remove(compacted);
+        return;
+    }
+    if (!dir.rename(compacted, folder)) {
+        dir.rename(old, folder);
+        IndexUpdate::remove(compacted);
+        return;
+    }
+    IndexUpdate::remove(old);
+}
+
 } // namespace
 
 IndexUpdate::IndexUpdate(const QString &folder, std::shared_ptr<const PolishStemmer> stemmer,
@@ -205,6 +237,9 @@ UpdateSummary IndexUpdate::run(const QList<SourceDocument> &documents, const Pro
         try {
             Xapian::WritableDatabase database = openOrRebuild(m_folder, summary.rebuilt);
             Updater(database, terms, m_cancel, progress, summary).run(documents);
+            database.close();
+            if (!summary.cancelled && summary.indexed + summary.unreadable + summary.removed >= CompactAfterDocuments)
+                compact(m_folder);
             return summary;
         } catch (const Xapian::DatabaseLockError &) {
             summary.error = QStringLiteral("the index is being updated by another program");

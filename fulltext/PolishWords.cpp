@@ -16,6 +16,8 @@ namespace {
 constexpr qsizetype MaxWordLength = 60;
 // The cache of a long update is let go when it grows past this many words.
 constexpr qsizetype MaxKnownWords = 400000;
+// The piece of text the word boundaries are looked for in at a time.
+constexpr qsizetype ChunkCharacters = 1024;
 
 bool isWordCharacter(QChar c)
 {
@@ -45,25 +47,50 @@ QStringList dictionaryCandidates()
 
 void ForEachWord(QStringView text, const std::function<void(QStringView word, qsizetype start)> &onWord)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text.data(), int(text.size()));
-    qsizetype start = 0;
-    while (start < text.size()) {
-        const qsizetype end = finder.toNextBoundary();
-        if (end < 0)
-            break;
-        const QStringView piece = text.mid(start, end - start);
-        if (!piece.isEmpty() && std::any_of(piece.begin(), piece.end(), [](QChar c) { return c.isLetterOrNumber(); })
-            && piece.size() <= MaxWordLength) {
-            // Punctuation that Unicode keeps inside a word ("O'Brien", "3.5") stays in it, but
-            // a word never begins or ends with it.
-            qsizetype from = 0, to = piece.size();
-            while (from < to && !isWordCharacter(piece.at(from)))
-                ++from;
-            while (to > from && !isWordCharacter(piece.at(to - 1)))
-                --to;
-            onWord(piece.mid(from, to - from), start + from);
+    ForEachWordWhile(text, [&onWord](QStringView word, qsizetype start) {
+        onWord(word, start);
+        return true;
+    });
+}
+
+void ForEachWordWhile(QStringView text, const std::function<bool(QStringView word, qsizetype start)> &onWord)
+{
+    // The text is walked in pieces cut at white space, which no word crosses: the boundary
+    // finder looks at its whole text before it finds the first boundary, and a caller that
+    // stops early needs only the beginning.
+    qsizetype chunkStart = 0;
+    while (chunkStart < text.size()) {
+        qsizetype chunkEnd = qMin(text.size(), chunkStart + ChunkCharacters);
+        if (chunkEnd < text.size()) {
+            qsizetype cut = chunkEnd;
+            while (cut > chunkStart && !text.at(cut - 1).isSpace())
+                --cut;
+            if (cut > chunkStart)
+                chunkEnd = cut;
         }
-        start = end;
+        const QStringView chunk = text.mid(chunkStart, chunkEnd - chunkStart);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Word, chunk.data(), int(chunk.size()));
+        qsizetype start = 0;
+        while (start < chunk.size()) {
+            const qsizetype end = finder.toNextBoundary();
+            if (end < 0)
+                break;
+            const QStringView piece = chunk.mid(start, end - start);
+            if (!piece.isEmpty() && piece.size() <= MaxWordLength
+                && std::any_of(piece.begin(), piece.end(), [](QChar c) { return c.isLetterOrNumber(); })) {
+                // Punctuation that Unicode keeps inside a word ("O'Brien", "3.5") stays in it, but
+                // a word never begins or ends with it.
+                qsizetype from = 0, to = piece.size();
+                while (from < to && !isWordCharacter(piece.at(from)))
+                    ++from;
+                while (to > from && !isWordCharacter(piece.at(to - 1)))
+                    --to;
+                if (!onWord(piece.mid(from, to - from), chunkStart + start + from))
+                    return;
+            }
+            start = end;
+        }
+        chunkStart = chunkEnd;
     }
 }
 

@@ -16,6 +16,8 @@ class Hunspell;
 // Calls onWord for every word of the text, in order: runs of letters and digits between Unicode
 // word boundaries (an apostrophe inside a word keeps it whole), each with where it starts.
 void ForEachWord(QStringView text, const std::function<void(QStringView word, qsizetype start)> &onWord);
+// The same, until onWord returns false.
+void ForEachWordWhile(QStringView text, const std::function<bool(QStringView word, qsizetype start)> &onWord);
 
 // A word as both the index and the query compare it: lower case, Polish and other diacritics
 // taken off ("Żółw" -> "zolw", "ZUS" -> "zus").
