@@ -102,7 +102,7 @@ void TZnajdzDokument::buildControls()
     grdMain->horizontalHeader()->setStretchLastSection(true);
     grdMain->verticalHeader()->hide();
 
-    chkSzukajWTresci = new QCheckBox(QStringLiteral("Szukaj także w treści dokumentów"), this);
+    chkSzukajWTresci = new QCheckBox(QStringLiteral("Szukaj także w &treści dokumentów"), this);
     chkSzukajWTresci->setObjectName(QStringLiteral("chkSzukajWTresci"));
     chkSzukajWTresci->setToolTip(kContentHint);
 

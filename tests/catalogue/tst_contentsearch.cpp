@@ -1,6 +1,7 @@
 #include "../fulltext/TestDocuments.h"
 #include "CatalogueFixture.h"
 #include "FullTextCatalogue.h"
+#include "FullTextStartup.h"
 #include "Recorders.h"
 #include "TestMain.h"
 #include "catalogue/AdminPanel.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTableView>
 
 using namespace TestDocuments;
@@ -95,6 +97,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(window.chkSzukajWTresci->isVisible());
         QVERIFY(!window.chkSzukajWTresci->isChecked());
+        QCOMPARE(window.chkSzukajWTresci->text(), QStringLiteral("Szukaj także w &treści dokumentów"));
         window.chkSzukajWTresci->setChecked(true);
         QVERIFY(window.grdTresc->isVisible());
         QVERIFY(!window.btnOtworzDok->isEnabled());
@@ -167,6 +170,29 @@ private slots:
         updateIndex();
         TZnajdzDokument window(nullptr, m_fullText.get());
         QCOMPARE(window.lblIndeks->text(), QStringLiteral("Nieodczytane dokumenty: 1 (lista w dzienniku programu)"));
+    }
+
+    // The program's index lives in the user's cache folder and is first updated after the main
+    // window has been painted.
+    void programUpdatesItsIndexAfterTheFirstPaint()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QWidget window;
+        FullTextStartup startup(&window);
+        FullTextCatalogue *fullText = startup.catalogue();
+        const QString folder = fullText->indexFolder();
+        const auto removeIndex = qScopeGuard([folder] { QDir(folder).removeRecursively(); });
+        QVERIFY(folder.startsWith(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/fulltext/"));
+        QCOMPARE(folder, FullTextCatalogue::IndexFolder(fx->db));
+        QSignalSpy finished(fullText, &FullTextCatalogue::updateFinished);
+        QTest::qWait(200);
+        QVERIFY(!fullText->isUpdating() && finished.isEmpty());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!fullText->isUpdating());
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(fullText->lastSummary().indexed, 3);
+        QCOMPARE(fullText->find(QStringLiteral("niekaralność"), 25).size(), 1);
     }
 
     void importInTheAdministrationPanelUpdatesTheIndex()
