@@ -1,3 +1,3 @@
 #include "FullTextLog.h"
 
-Q_LOGGING_CATEGORY(lcFullText, "kompendo.fulltext")
+Q_LOGGING_CATEGORY(lcFullText, "kompendo.fulltext", QtInfoMsg)

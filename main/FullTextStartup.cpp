@@ -1,8 +1,8 @@
 #include "FullTextStartup.h"
 
 #include "DatabaseModule.h"
+#include "DocumentFolders.h"
 #include "FullTextCatalogue.h"
-#include "catalogue/DocumentFolders.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,8 +1,9 @@
 #include "EmployeeDocuments.h"
 
-#include "DocumentFolders.h"
+#include "DocumentOpening.h"
+#include "ErrorDisplay.h"
+#include "RegisterLists.h"
 #include "RoleDocuments.h"
-#include "register/RegisterLists.h"
 
 #include <QPushButton>
 #include <QTableView>
@@ -11,9 +12,9 @@ TEmployeeDocuments::TEmployeeDocuments(QPushButton *addButton, QPushButton *remo
                                        TRegisterLists *lists)
     : QObject(grid), m_grid(grid), m_lists(lists)
 {
-    connect(addButton, &QPushButton::clicked, this, &TEmployeeDocuments::AddDocument);
-    connect(removeButton, &QPushButton::clicked, this, &TEmployeeDocuments::RemoveDocument);
-    connect(grid, &QTableView::doubleClicked, this, &TEmployeeDocuments::OpenDocument);
+    ConnectCommand(addButton, &QPushButton::clicked, this, &TEmployeeDocuments::AddDocument);
+    ConnectCommand(removeButton, &QPushButton::clicked, this, &TEmployeeDocuments::RemoveDocument);
+    ConnectCommand(grid, &QTableView::doubleClicked, this, &TEmployeeDocuments::OpenDocument);
 }
 
 void TEmployeeDocuments::AddDocument()

@@ -2,8 +2,9 @@
 
 #include "ChangeNameDialog.h"
 #include "DataSetModel.h"
-#include "DocumentFolders.h"
+#include "DocumentOpening.h"
 #include "DocumentsModule.h"
+#include "ErrorDisplay.h"
 #include "Messages.h"
 
 #include <QEvent>
@@ -28,6 +29,24 @@ QPushButton *makeButton(const QString &name, const QString &caption, const QStri
     button->setToolTip(hint);
     button->setMinimumHeight(36);
     return button;
+}
+
+// The store-error handler of my documents: a duplicate key is reported and the store abandoned;
+// any other error goes on to the general error display. The data module has discarded the row.
+void qryMojeDokPostError(const DbError &error)
+{
+    if (!IsDuplicateKey(QStringLiteral("Dokument"), error))
+        throw;
+}
+
+template <typename Store>
+void storeMyDocument(Store store)
+{
+    try {
+        store();
+    } catch (const DbError &error) {
+        qryMojeDokPostError(error);
+    }
 }
 
 } // namespace
@@ -74,14 +93,14 @@ MyDocumentsPage::MyDocumentsPage(QWidget *parent) : QWidget(parent), dsMojeDok(n
     layout->addWidget(lblTytul);
     layout->addLayout(body, 1);
 
-    connect(btnPrzegladaj, &QPushButton::clicked, this, &MyDocumentsPage::OpenMyDocument);
+    ConnectCommand(btnPrzegladaj, &QPushButton::clicked, this, &MyDocumentsPage::OpenMyDocument);
     // A double click on "&Przeglądaj" opens as its click does; the second click of it is eaten here
     // so that the file is not opened twice.
     btnPrzegladaj->installEventFilter(this);
-    connect(grdMojeDok, &QTableView::doubleClicked, this, &MyDocumentsPage::OpenMyDocument);
-    connect(btnDodaj, &QPushButton::clicked, this, &MyDocumentsPage::btnDodajClick);
-    connect(btnZmienNazwe, &QPushButton::clicked, this, &MyDocumentsPage::btnZmienNazweClick);
-    connect(btnUsun, &QPushButton::clicked, this, &MyDocumentsPage::btnUsunClick);
+    ConnectCommand(grdMojeDok, &QTableView::doubleClicked, this, &MyDocumentsPage::OpenMyDocument);
+    ConnectCommand(btnDodaj, &QPushButton::clicked, this, &MyDocumentsPage::btnDodajClick);
+    ConnectCommand(btnZmienNazwe, &QPushButton::clicked, this, &MyDocumentsPage::btnZmienNazweClick);
+    ConnectCommand(btnUsun, &QPushButton::clicked, this, &MyDocumentsPage::btnUsunClick);
 }
 
 void MyDocumentsPage::BindMyDocuments(TdmfDocs *docs)
@@ -112,7 +131,7 @@ void MyDocumentsPage::btnDodajClick()
         return;
     const QString file = ChooseDocumentFile(window());
     if (!file.isEmpty())
-        m_docs->AddMyDocument(file);
+        storeMyDocument([&] { m_docs->AddMyDocument(file); });
 }
 
 void MyDocumentsPage::btnZmienNazweClick()
@@ -124,7 +143,7 @@ void MyDocumentsPage::btnZmienNazweClick()
     dialog.BindDataSet(list);
     list->edit();
     if (dialog.exec() == QDialog::Accepted)
-        m_docs->PostMyDocument();
+        storeMyDocument([&] { m_docs->PostMyDocument(); });
     else
         list->cancel();
 }

@@ -3,6 +3,8 @@
 #include "ContentResults.h"
 #include "DataSetModel.h"
 #include "DocumentFolders.h"
+#include "DocumentOpening.h"
+#include "ErrorDisplay.h"
 #include "Messages.h"
 #include "SearchModule.h"
 #include "SearchSettings.h"
@@ -158,11 +160,11 @@ void TZnajdzDokument::buildControls()
     layout->addWidget(m_results, 1);
     layout->addLayout(bottom);
 
-    connect(btnSzukaj, &QPushButton::clicked, this, &TZnajdzDokument::btnSzukajClick);
-    connect(btnOtworzDok, &QPushButton::clicked, this, &TZnajdzDokument::OpenSelected);
+    ConnectCommand(btnSzukaj, &QPushButton::clicked, this, &TZnajdzDokument::btnSzukajClick);
+    ConnectCommand(btnOtworzDok, &QPushButton::clicked, this, &TZnajdzDokument::OpenSelected);
     connect(btnZamknij, &QPushButton::clicked, this, &QDialog::reject);
-    connect(grdMain, &QTableView::doubleClicked, this, &TZnajdzDokument::grdMainDblClick);
-    connect(grdTresc, &QTableView::doubleClicked, this, &TZnajdzDokument::grdMainDblClick);
+    ConnectCommand(grdMain, &QTableView::doubleClicked, this, &TZnajdzDokument::grdMainDblClick);
+    ConnectCommand(grdTresc, &QTableView::doubleClicked, this, &TZnajdzDokument::grdMainDblClick);
 }
 
 void TZnajdzDokument::Execute(QWidget *owner, FullTextCatalogue *fullText)

@@ -1,5 +1,7 @@
 #include "EventDialog.h"
 
+#include "ErrorDisplay.h"
+#include "EventFailure.h"
 #include "ItemSource.h"
 #include "Messages.h"
 #include "PlannerItem.h"
@@ -139,8 +141,8 @@ void TEventDialog::FormCreate()
     buttons->addStretch();
     buttons->addWidget(btnSave);
     buttons->addWidget(btnCancel);
-    connect(btnSave, &QPushButton::clicked, this, [this] { done(ResultYes); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { done(ResultCancel); });
+    ConnectCommand(btnSave, &QPushButton::clicked, this, [this] { done(ResultYes); });
+    ConnectCommand(btnCancel, &QPushButton::clicked, this, [this] { done(ResultCancel); });
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -229,13 +231,10 @@ bool TEventDialog::FormCloseQuery(int result)
 {
     if (result != ResultYes)
         return true;
-    if (!ValidateInput())
-        return false;
-    writeItem();
-    return true;
+    return ValidateInput() && writeItem();
 }
 
-void TEventDialog::writeItem()
+bool TEventDialog::writeItem()
 {
     // A store that fails leaves the event as it was, so that cancelling afterwards changes nothing.
     const TPlannerItem before = *m_item;
@@ -254,6 +253,8 @@ void TEventDialog::writeItem()
         m_item->Update();
     } catch (...) {
         *m_item = before;
-        throw;
+        ReportEventFailure(std::current_exception());
+        return false;
     }
+    return true;
 }

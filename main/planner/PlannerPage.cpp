@@ -6,8 +6,11 @@
 #include "DataSet.h"
 #include "Database.h"
 #include "DayView.h"
+#include "ErrorDisplay.h"
 #include "EventDialog.h"
+#include "EventFailure.h"
 #include "ItemSource.h"
+#include "Logging.h"
 #include "Messages.h"
 #include "PlannerModule.h"
 #include "Platform.h"
@@ -147,16 +150,17 @@ void PlannerPage::BuildDayView()
     Planner->setItemMenu(pmnuPlannerItem);
     Planner->setGridMenu(pmnuPlannerGrid);
 
-    connect(Planner, &TPlannerView::itemDblClick, this, &PlannerPage::PlannerItemDblClick);
-    connect(Planner, &TPlannerView::plannerDblClick, this, &PlannerPage::PlannerPlannerDblClick);
-    connect(editItemAction, &QAction::triggered, this, &PlannerPage::editItemActionTriggered);
-    connect(addItemAction, &QAction::triggered, this, &PlannerPage::addItemActionTriggered);
-    connect(calendar, &QCalendarWidget::selectionChanged, this, &PlannerPage::calendarClicked);
-    connect(addTaskButton, &QPushButton::clicked, this, &PlannerPage::addTaskClicked);
-    connect(removeTaskButton, &QPushButton::clicked, this, &PlannerPage::removeTaskClicked);
-    connect(printPlanButton, &QPushButton::clicked, this, &PlannerPage::printPlanClicked);
-    connect(printPreviewButton, &QToolButton::clicked, this, &PlannerPage::printPreviewClicked);
-    connect(exportHtmlButton, &QPushButton::clicked, this, &PlannerPage::exportHtmlClicked);
+    connect(Planner, &TPlannerView::itemDblClick, this,
+            [this](TPlannerItem *item) { RunCommand([&] { PlannerItemDblClick(item); }); });
+    ConnectCommand(Planner, &TPlannerView::plannerDblClick, this, &PlannerPage::PlannerPlannerDblClick);
+    ConnectCommand(editItemAction, &QAction::triggered, this, &PlannerPage::editItemActionTriggered);
+    ConnectCommand(addItemAction, &QAction::triggered, this, &PlannerPage::addItemActionTriggered);
+    ConnectCommand(calendar, &QCalendarWidget::selectionChanged, this, &PlannerPage::calendarClicked);
+    ConnectCommand(addTaskButton, &QPushButton::clicked, this, &PlannerPage::addTaskClicked);
+    ConnectCommand(removeTaskButton, &QPushButton::clicked, this, &PlannerPage::removeTaskClicked);
+    ConnectCommand(printPlanButton, &QPushButton::clicked, this, &PlannerPage::printPlanClicked);
+    ConnectCommand(printPreviewButton, &QToolButton::clicked, this, &PlannerPage::printPreviewClicked);
+    ConnectCommand(exportHtmlButton, &QPushButton::clicked, this, &PlannerPage::exportHtmlClicked);
     connect(Planner, &TPlannerView::itemAlarm, this, &PlannerPage::PlannerItemAlarm);
     connect(Planner, &TPlannerView::plannerDragOver, this, &PlannerPage::PlannerDragOver);
     connect(Planner, &TPlannerView::plannerDragDrop, this, &PlannerPage::PlannerDragDrop);
@@ -269,14 +273,9 @@ void PlannerPage::AddTask(const QString &text)
 {
     TDataSet *tasks = dsZadania->dataSet();
     OpenIfClosed(dsZadania);
-    tasks->append();
-    try {
-        tasks->setValue(QStringLiteral("opis"), text);
-        tasks->post();
-    } catch (...) {
-        tasks->cancel();
-        throw;
-    }
+    TPendingRow row(*tasks, TPendingRow::Start::NewRow);
+    tasks->setValue(QStringLiteral("opis"), text);
+    row.store();
     taskList->addTask(text, tasks->value(QStringLiteral("ROW_ID")));
 }
 
@@ -327,7 +326,7 @@ void PlannerPage::PlannerDragDrop(const QMimeData *data, const QDateTime &cellSt
 {
     const int row = taskList->taskRow(TPlannerWaitList::draggedTaskKey(data));
     if (row >= 0)
-        MoveTaskToDayView(row, cellStart);
+        RunCommand([&] { MoveTaskToDayView(row, cellStart); }, ReportEventFailure);
 }
 
 // ---- printing and export ----
@@ -368,15 +367,18 @@ void PlannerPage::printPreviewClicked()
     preparePrinter(printer);
     QPrintPreviewDialog preview(&printer, window());
     preview.setWindowTitle(QStringLiteral("Podgląd wydruku"));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *target) { PrintPlan(*target); });
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter *target) { RunCommand([&] { PrintPlan(*target); }); });
     preview.exec();
 }
 
 bool PlannerPage::ExportHtml(const QString &path)
 {
     QString error;
-    if (WriteWeekHtml(path, WeekHtml(Planner->weekLayout(), Planner->title()), &error))
+    if (WriteWeekHtml(path, WeekHtml(Planner->weekLayout(), Planner->title()), &error)) {
+        qCInfo(lcPlanner).noquote() << "The week was written to" << path;
         return true;
+    }
     ShowError(error);
     return false;
 }

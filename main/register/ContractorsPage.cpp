@@ -1,5 +1,6 @@
 #include "ContractorsPage.h"
 
+#include "ErrorDisplay.h"
 #include "PageParts.h"
 #include "RegisterEditors.h"
 #include "RegisterGrid.h"
@@ -75,11 +76,11 @@ void ContractorsPage::Bind(TRegisterLists *lists, TRegisterWindows *windows)
     contractorGrid->horizontalHeader()->setSectionsMovable(true);
     KeepColumnWidths(contractorGrid, QStringLiteral("gridklienci"), QStringLiteral("pilot"));
 
-    connect(addContractorButton, &QPushButton::clicked, this, &ContractorsPage::addContractorClicked);
-    connect(editContractorButton, &QPushButton::clicked, this, &ContractorsPage::editContractorClicked);
-    connect(deleteContractorButton, &QPushButton::clicked, this, &ContractorsPage::deleteContractorClicked);
-    connect(printContractorsButton, &QPushButton::clicked, this, &ContractorsPage::printContractorsClicked);
-    connect(contractorSearchEdit, &QLineEdit::textChanged, this, &ContractorsPage::contractorSearchChanged);
+    ConnectCommand(addContractorButton, &QPushButton::clicked, this, &ContractorsPage::addContractorClicked);
+    ConnectCommand(editContractorButton, &QPushButton::clicked, this, &ContractorsPage::editContractorClicked);
+    ConnectCommand(deleteContractorButton, &QPushButton::clicked, this, &ContractorsPage::deleteContractorClicked);
+    ConnectCommand(printContractorsButton, &QPushButton::clicked, this, &ContractorsPage::printContractorsClicked);
+    ConnectCommand(contractorSearchEdit, &QLineEdit::textChanged, this, &ContractorsPage::contractorSearchChanged);
 }
 
 void ContractorsPage::addContractorClicked()

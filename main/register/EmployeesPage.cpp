@@ -1,5 +1,6 @@
 #include "EmployeesPage.h"
 
+#include "ErrorDisplay.h"
 #include "FieldLink.h"
 #include "PageParts.h"
 #include "RegisterEditors.h"
@@ -184,7 +185,7 @@ void EmployeesPage::connectCommands()
         {printVacationsButton, &EmployeesPage::printVacationsClicked},
     };
     for (const auto &[button, handler] : commands)
-        connect(button, &QPushButton::clicked, this, handler);
+        ConnectCommand(button, &QPushButton::clicked, this, handler);
 }
 
 QVariant EmployeesPage::currentEmployee() const

@@ -1,29 +1,29 @@
 #include "MainWindow.h"
 
 #include "AccessKeys.h"
+#include "AdminPanel.h"
+#include "CategoryCommands.h"
 #include "CommandRibbon.h"
+#include "ContractorsPage.h"
 #include "Database.h"
 #include "DatabaseModule.h"
-#include "KompendoApplication.h"
+#include "DocumentsModule.h"
+#include "DocumentsPage.h"
+#include "DocumentsWindow.h"
+#include "EmployeeDocuments.h"
+#include "EmployeesPage.h"
+#include "ErrorDisplay.h"
+#include "Launchers.h"
 #include "Look.h"
+#include "MyDocumentsPage.h"
 #include "NavigationBar.h"
+#include "PersonnelFilesPage.h"
+#include "PlannerPage.h"
+#include "RegisterLists.h"
+#include "RegisterWindows.h"
+#include "SearchWindow.h"
 #include "SmoothDock.h"
-#include "catalogue/AdminPanel.h"
-#include "catalogue/CategoryCommands.h"
-#include "catalogue/DocumentsModule.h"
-#include "catalogue/DocumentsPage.h"
-#include "catalogue/DocumentsWindow.h"
-#include "catalogue/EmployeeDocuments.h"
-#include "catalogue/MyDocumentsPage.h"
-#include "catalogue/SearchWindow.h"
-#include "planner/PlannerPage.h"
-#include "register/ContractorsPage.h"
-#include "register/EmployeesPage.h"
-#include "register/PersonnelFilesPage.h"
-#include "register/RegisterLists.h"
-#include "register/RegisterWindows.h"
-#include "tools/Launchers.h"
-#include "tools/WebPage.h"
+#include "WebPage.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -129,11 +129,8 @@ std::unique_ptr<TForm1> TForm1::Create()
     auto form = std::make_unique<TForm1>();
     try {
         form->FormCreate();
-    } catch (const StartupAborted &) {
-        return nullptr;
     } catch (...) {
-        // A failure nobody closer had anything to say about: report it once and end, rather
-        // than show a window that is only partly set up.
+        // Reported once, and the program ends rather than show a window that is only partly set up.
         ReportException(std::current_exception());
         return nullptr;
     }
@@ -165,7 +162,8 @@ void TForm1::BuildNavigationBar()
                              QList<PictureItem>(std::begin(NavigationItems), std::end(NavigationItems)), this);
     navigationBar->setObjectName(QStringLiteral("InspectorBar1"));
     navigationBar->setFixedWidth(NavigationBarWidth);
-    connect(navigationBar, &TNavigationBar::itemClicked, this, &TForm1::navigationBarItemClick);
+    connect(navigationBar, &TNavigationBar::itemClicked, this,
+            [this](int index) { RunCommand([&] { navigationBarItemClick(index); }); });
 }
 
 void TForm1::BuildDock()
@@ -176,7 +174,8 @@ void TForm1::BuildDock()
     categoryDock = new TSmoothDock(items, this);
     categoryDock->setObjectName(QStringLiteral("AdvSmoothDock2"));
     categoryDock->setToolTip(QStringLiteral("Dokumenty"));
-    connect(categoryDock, &TSmoothDock::itemClicked, this, &TForm1::categoryDockItemClick);
+    connect(categoryDock, &TSmoothDock::itemClicked, this,
+            [this](int index) { RunCommand([&] { categoryDockItemClick(index); }); });
 }
 
 QAction *TForm1::makeAction(const QString &name, const QString &caption, const QString &icon, const QString &hint)
@@ -197,8 +196,8 @@ void TForm1::BuildCommands()
         QAction *action = makeAction(QStringLiteral("Action%1").arg(i + 1), QString::fromUtf8(command.caption),
                                      QString::fromLatin1(command.icon));
         const CategoryItem &category = CommandSetCategories()[i];
-        connect(action, &QAction::triggered, this,
-                [this, &category] { ShowCategory(category.group, category.categoryName()); });
+        ConnectCommand(action, &QAction::triggered, this,
+                       [this, &category] { ShowCategory(category.group, category.categoryName()); });
         CategoryActions.append(action);
     }
 
@@ -209,7 +208,7 @@ void TForm1::BuildCommands()
     actZnajdzDokument->setShortcutContext(Qt::WindowShortcut);
     // Added to the window itself, so that Ctrl+F works on every page whatever bar is shown.
     addAction(actZnajdzDokument);
-    connect(actZnajdzDokument, &QAction::triggered, this, &TForm1::actZnajdzDokumentExecute);
+    ConnectCommand(actZnajdzDokument, &QAction::triggered, this, &TForm1::actZnajdzDokumentExecute);
 
     actSzukaj = makeAction(QStringLiteral("actSzukaj"), QStringLiteral("Szuka&j"), QStringLiteral("system-search"),
                            actZnajdzDokument->toolTip());
@@ -231,14 +230,14 @@ void TForm1::BuildCommands()
                                        QStringLiteral("preferences-system-network"));
     helpAction = makeAction(QStringLiteral("Action23"), QStringLiteral("&Pomoc"), QStringLiteral("help-browser"));
 
-    connect(plannerAction, &QAction::triggered, this, &TForm1::plannerActionExecute);
-    connect(invoicingAction, &QAction::triggered, this, &TForm1::invoicingActionExecute);
-    connect(actMojeDokumenty, &QAction::triggered, this, &TForm1::actMojeDokumentyExecute);
-    connect(calculatorAction, &QAction::triggered, this, &TForm1::calculatorActionExecute);
-    connect(textEditorAction, &QAction::triggered, this, &TForm1::textEditorActionExecute);
-    connect(actPanelAdm, &QAction::triggered, this, &TForm1::actPanelAdmExecute);
-    connect(networkSettingsAction, &QAction::triggered, this, &TForm1::networkSettingsActionExecute);
-    connect(helpAction, &QAction::triggered, this, &TForm1::helpActionExecute);
+    ConnectCommand(plannerAction, &QAction::triggered, this, &TForm1::plannerActionExecute);
+    ConnectCommand(invoicingAction, &QAction::triggered, this, &TForm1::invoicingActionExecute);
+    ConnectCommand(actMojeDokumenty, &QAction::triggered, this, &TForm1::actMojeDokumentyExecute);
+    ConnectCommand(calculatorAction, &QAction::triggered, this, &TForm1::calculatorActionExecute);
+    ConnectCommand(textEditorAction, &QAction::triggered, this, &TForm1::textEditorActionExecute);
+    ConnectCommand(actPanelAdm, &QAction::triggered, this, &TForm1::actPanelAdmExecute);
+    ConnectCommand(networkSettingsAction, &QAction::triggered, this, &TForm1::networkSettingsActionExecute);
+    ConnectCommand(helpAction, &QAction::triggered, this, &TForm1::helpActionExecute);
 }
 
 void TForm1::BuildCommandBars()
@@ -444,8 +443,8 @@ void TForm1::bindPage(MyDocumentsPage *page)
 void TForm1::bindPage(ContractorsPage *page)
 {
     page->Bind(RegisterLists(), m_registerWindows);
-    connect(page->contractorDocumentsButton, &QPushButton::clicked, this,
-            [this] { Dokumenty()->ShowSecretaryDocuments(); });
+    ConnectCommand(page->contractorDocumentsButton, &QPushButton::clicked, this,
+                   [this] { Dokumenty()->ShowSecretaryDocuments(); });
 }
 
 void TForm1::bindPage(EmployeesPage *page)
@@ -458,8 +457,8 @@ void TForm1::bindPage(EmployeesPage *page)
 void TForm1::bindPage(PersonnelFilesPage *page)
 {
     page->Bind(RegisterLists(), m_registerWindows);
-    connect(page->personnelFileDocumentsButton, &QPushButton::clicked, this,
-            [this] { Dokumenty()->ShowAccountantDocuments(); });
+    ConnectCommand(page->personnelFileDocumentsButton, &QPushButton::clicked, this,
+                   [this] { Dokumenty()->ShowAccountantDocuments(); });
 }
 
 void TForm1::ShowPage(int index)

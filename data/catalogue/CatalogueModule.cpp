@@ -1,0 +1,237 @@
+#include "CatalogueModule.h"
+
+#include "CatalogueNames.h"
+#include "Database.h"
+#include "DatabaseModule.h"
+#include "Logging.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+QSqlDatabase docs()
+{
+    return QSqlDatabase::database(QLatin1String(TdmfDB::DocsConnection));
+}
+
+qsizetype lastSeparator(const QString &path)
+{
+    return qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+}
+
+void commitOrThrow(QSqlDatabase db)
+{
+    if (!db.commit()) {
+        const QSqlError error = db.lastError();
+        db.rollback();
+        throw DbError(error);
+    }
+}
+
+void beginOrThrow(QSqlDatabase db)
+{
+    if (!db.transaction())
+        throw DbError(db.lastError());
+}
+
+} // namespace
+
+// The two statements every new document costs, prepared once for many rows: its key from
+// g_kompo and the insert of usqlKompo.
+class TdmfKatDok::DocumentWriter
+{
+public:
+    explicit DocumentWriter(const QSqlDatabase &db) : m_key(db), m_insert(db) { prepare(); }
+
+    void prepare()
+    {
+        if (!m_key.prepare(QStringLiteral("SELECT GEN_ID( g_kompo, 1 ) retID FROM RDB$DATABASE")))
+            throw DbError(m_key.lastError());
+        if (!m_insert.prepare(QStringLiteral("INSERT INTO kompo (KMP_ID, KMP_TR_ID, KATEGORIA, KATEGORIA2, SCIEZKA, "
+                                             "NAZWA) VALUES (?, ?, ?, ?, ?, ?)")))
+            throw DbError(m_insert.lastError());
+    }
+
+    void insert(const QVariant &subcategoryKey, const QVariant &category, const QVariant &subcategory,
+                const QString &path, const QString &name)
+    {
+        ExecOrThrow(m_key);
+        if (!m_key.next())
+            throw DbError(m_key.lastError());
+        const qint64 key = m_key.value(0).toLongLong();
+        m_key.finish();
+        m_insert.addBindValue(key);
+        m_insert.addBindValue(subcategoryKey);
+        m_insert.addBindValue(category);
+        m_insert.addBindValue(subcategory);
+        m_insert.addBindValue(path);
+        m_insert.addBindValue(name);
+        ExecOrThrow(m_insert);
+    }
+
+private:
+    QSqlQuery m_key;
+    QSqlQuery m_insert;
+};
+
+TdmfKatDok::TdmfKatDok(QObject *parent)
+    : QObject(parent), qryKat(new TDataSet(QLatin1String(TdmfDB::DocsConnection), this)),
+      dsLnkKat(new TDataSource(qryKat, this)), qryTree2(new TDataSet(QLatin1String(TdmfDB::DocsConnection), this)),
+      dsLnkTree2(new TDataSource(qryTree2, this)), qryKompo(new TDataSet(QLatin1String(TdmfDB::DocsConnection), this))
+{
+    qryKat->setSql(QStringLiteral("SELECT * FROM kategorie"));
+
+    qryTree2->setSql(QStringLiteral("SELECT tr_id, id, CAST( id AS INTEGER ) AS id1, kat FROM tree2"));
+    qryTree2->setUpdateSql(QStringLiteral("INSERT INTO tree2 (TR_ID, ID, KAT) VALUES (:TR_ID, :ID, :KAT)"),
+                           QStringLiteral("UPDATE tree2 SET TR_ID = :TR_ID, ID = :ID, KAT = :KAT "
+                                          "WHERE tree2.TR_ID = :OLD_TR_ID"),
+                           QStringLiteral("DELETE FROM tree2 WHERE tree2.TR_ID = :OLD_TR_ID"));
+    qryTree2->setMaster(qryKat, QStringLiteral("KAT_ID"), QStringLiteral("ID"));
+    connect(qryTree2, &TDataSet::afterInsert, this, &TdmfKatDok::qryTree2AfterInsert);
+
+    qryKompo->setSql(QStringLiteral("SELECT kmp_id, kmp_tr_id, kategoria, kategoria2, sciezka, nazwa FROM kompo"));
+    qryKompo->setUpdateSql(
+        QStringLiteral("INSERT INTO kompo (KMP_ID, KMP_TR_ID, KATEGORIA, KATEGORIA2, SCIEZKA, NAZWA) "
+                       "VALUES (:KMP_ID, :KMP_TR_ID, :KATEGORIA, :KATEGORIA2, :SCIEZKA, :NAZWA)"),
+        QStringLiteral("UPDATE kompo SET KMP_ID = :KMP_ID, KMP_TR_ID = :KMP_TR_ID, KATEGORIA = :KATEGORIA, "
+                       "KATEGORIA2 = :KATEGORIA2, SCIEZKA = :SCIEZKA, NAZWA = :NAZWA WHERE kompo.KMP_ID = :OLD_KMP_ID"),
+        QStringLiteral("DELETE FROM kompo WHERE kompo.KMP_ID = :OLD_KMP_ID"));
+    qryKompo->setMaster(qryTree2, QStringLiteral("TR_ID"), QStringLiteral("KMP_TR_ID"));
+    connect(qryKompo, &TDataSet::afterInsert, this, &TdmfKatDok::qryKompoAfterInsert);
+    // The search window holds the documents' names in memory.
+    for (TDataSet *list : {qryTree2, qryKompo}) {
+        connect(list, &TDataSet::afterPost, this, [] { MarkCatalogueNamesStale(); });
+        connect(list, &TDataSet::afterDelete, this, [] { MarkCatalogueNamesStale(); });
+    }
+}
+
+void TdmfKatDok::OpenCatalogue()
+{
+    qryKat->open();
+    qryTree2->open();
+    qryKompo->open();
+}
+
+void TdmfKatDok::qryTree2AfterInsert()
+{
+    // ID was set from the current category by the master link.
+    qryTree2->setValue(QStringLiteral("TR_ID"), NextId(QStringLiteral("g_tree2"), docs()));
+}
+
+void TdmfKatDok::qryKompoAfterInsert()
+{
+    qryKompo->setValue(QStringLiteral("KMP_ID"), NextId(QStringLiteral("g_kompo"), docs()));
+    qryKompo->setValue(QStringLiteral("KMP_TR_ID"), qryTree2->value(QStringLiteral("TR_ID")));
+    qryKompo->setValue(QStringLiteral("KATEGORIA"), qryKat->value(QStringLiteral("KAT_NAZWA")));
+    qryKompo->setValue(QStringLiteral("KATEGORIA2"), qryTree2->value(QStringLiteral("KAT")));
+}
+
+void TdmfKatDok::AddFiles(const QStringList &paths, const RowAdded &rowAdded)
+{
+    if (paths.isEmpty())
+        return;
+    MarkCatalogueNamesStale();
+    // What qryKompoAfterInsert gives a new row, read once for all of them.
+    const QVariant subcategoryKey = qryTree2->value(QStringLiteral("TR_ID"));
+    const QVariant category = qryKat->value(QStringLiteral("KAT_NAZWA"));
+    const QVariant subcategory = qryTree2->value(QStringLiteral("KAT"));
+    try {
+        DocumentWriter writer(docs());
+        for (const QString &path : paths) {
+            if (commitIfDue())
+                writer.prepare();
+            writer.insert(subcategoryKey, category, subcategory, ProgramRelativePath(path), DocumentDisplayName(path));
+            if (rowAdded && !rowAdded())
+                break;
+        }
+    } catch (...) {
+        if (!m_batch)
+            reloadDocuments();
+        throw;
+    }
+    if (!m_batch)
+        reloadDocuments();
+}
+
+void TdmfKatDok::reloadDocuments()
+{
+    qryKompo->close();
+    qryKompo->open();
+}
+
+void TdmfKatDok::BeginBatch(std::chrono::milliseconds interval)
+{
+    beginOrThrow(docs());
+    m_batch = Batch{interval, {}};
+    m_batch->sinceCommit.start();
+}
+
+void TdmfKatDok::EndBatch()
+{
+    if (!m_batch)
+        return;
+    m_batch.reset();
+    commitOrThrow(docs());
+    reloadDocuments();
+}
+
+bool TdmfKatDok::commitIfDue()
+{
+    if (!m_batch)
+        return false;
+    const qint64 interval = m_batch->interval.count();
+    const qint64 due = qBound(interval, 8 * m_batch->lastCommitMs, 3 * interval);
+    if (m_batch->sinceCommit.elapsed() < due)
+        return false;
+    QElapsedTimer commitTime;
+    commitTime.start();
+    try {
+        commitOrThrow(docs());
+        beginOrThrow(docs());
+    } catch (...) {
+        m_batch.reset(); // no transaction is open any more
+        throw;
+    }
+    m_batch->lastCommitMs = commitTime.elapsed();
+    m_batch->sinceCommit.restart();
+    return true;
+}
+
+void TdmfKatDok::ClearCatalogue()
+{
+    // Documents go first: a failure of the second statement then leaves no document
+    // pointing at a subcategory that is gone.
+    MarkCatalogueNamesStale();
+    QSqlQuery qryCmn(docs());
+    ExecOrThrow(qryCmn, QStringLiteral("DELETE FROM kompo"));
+    ExecOrThrow(qryCmn, QStringLiteral("DELETE FROM tree2"));
+    qCInfo(lcCatalogue) << "The catalogue's documents and subcategories were deleted";
+}
+
+QString TdmfKatDok::fieldTitle(const QString &field)
+{
+    static const QHash<QString, QString> titles = {
+        {QStringLiteral("KAT_ID"), QStringLiteral("Kategoria id")},
+        {QStringLiteral("KAT_NAZWA"), QStringLiteral("Kategoria")},
+        {QStringLiteral("KAT"), QStringLiteral("Podkategoria")},
+        {QStringLiteral("NAZWA"), QStringLiteral("Plik")},
+    };
+    return titles.value(field.toUpper());
+}
+
+QString ProgramRelativePath(const QString &path)
+{
+    return path.mid(GetAppDir().size());
+}
+
+QString DocumentDisplayName(const QString &path)
+{
+    QString name = path.mid(lastSeparator(path) + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        name.truncate(dot);
+    return name;
+}
