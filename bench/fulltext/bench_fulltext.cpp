@@ -301,8 +301,8 @@ void measureWindowMemory(const QString &indexFolder, const QString &documentsFol
     auto searchOnce = [&word](TZnajdzDokument &window) {
         window.show();
         QCoreApplication::processEvents();
-        window.cbSzukanaFraza->setCurrentText(word);
-        window.btnSzukaj->click();
+        window.findChild<QComboBox *>(QStringLiteral("cbSzukanaFraza"))->setCurrentText(word);
+        window.findChild<QPushButton *>(QStringLiteral("btnSzukaj"))->click();
         QCoreApplication::processEvents();
     };
     long before = residentKiB();
@@ -315,7 +315,7 @@ void measureWindowMemory(const QString &indexFolder, const QString &documentsFol
     FullTextCatalogue fullText(QStringLiteral("cnDocs"), documentsFolder, indexFolder);
     {
         TZnajdzDokument window(nullptr, &fullText);
-        window.chkSzukajWTresci->setChecked(true);
+        window.findChild<QCheckBox *>(QStringLiteral("chkSzukajWTresci"))->setChecked(true);
         searchOnce(window);
     }
     const long contentWindow = residentKiB() - before;

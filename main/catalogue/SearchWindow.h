@@ -31,19 +31,6 @@ public:
     void OpenSelected();
     TdmfZnajdzDok *dataModule() const { return m_dm; }
 
-    QComboBox *cbSzukanaFraza;
-    QCheckBox *chkSzukajWew;
-    QLineEdit *edtMaksLiczPoz;
-    QPushButton *btnSzukaj;
-    QTableView *grdMain;
-    QLabel *lblKomunikat;
-    QPushButton *btnOtworzDok;
-    QPushButton *btnZamknij;
-    QCheckBox *chkSzukajWTresci; // shown only with a full-text index
-    QTableView *grdTresc; // the results of a search in the text
-    QLabel *lblIndeks; // how far the index update has come
-    ContentResultsModel *contentResults() const { return m_contentResults; }
-
     void done(int result) override;
 
 protected:
@@ -65,4 +52,16 @@ private:
     FullTextCatalogue *m_fullText;
     ContentResultsModel *m_contentResults;
     QStackedWidget *m_results;
+
+    QComboBox *cbSzukanaFraza;
+    QCheckBox *chkSzukajWew;
+    QLineEdit *edtMaksLiczPoz;
+    QPushButton *btnSzukaj;
+    QTableView *grdMain;
+    QLabel *lblKomunikat;
+    QPushButton *btnOtworzDok;
+    QPushButton *btnZamknij;
+    QCheckBox *chkSzukajWTresci; // shown only with a full-text index
+    QTableView *grdTresc; // the results of a search in the text
+    QLabel *lblIndeks; // how far the index update has come
 };

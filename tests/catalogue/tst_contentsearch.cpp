@@ -1,5 +1,6 @@
 #include "../fulltext/TestDocuments.h"
 #include "CatalogueFixture.h"
+#include "Controls.h"
 #include "FullTextCatalogue.h"
 #include "FullTextStartup.h"
 #include "Recorders.h"
@@ -48,14 +49,14 @@ class TestContentSearch : public QObject
 
     static void search(TZnajdzDokument &window, const QString &phrase)
     {
-        window.cbSzukanaFraza->setCurrentText(phrase);
-        QTest::mouseClick(window.btnSzukaj, Qt::LeftButton);
+        Control<QComboBox>(&window, "cbSzukanaFraza")->setCurrentText(phrase);
+        QTest::mouseClick(Control<QPushButton>(&window, "btnSzukaj"), Qt::LeftButton);
     }
 
     static QStringList column(const TZnajdzDokument &window, int column)
     {
         QStringList values;
-        const QAbstractItemModel *model = window.grdTresc->model();
+        const QAbstractItemModel *model = Control<QTableView>(&window, "grdTresc")->model();
         for (int row = 0; row < model->rowCount(); ++row)
             values.append(model->index(row, column).data().toString());
         return values;
@@ -95,12 +96,13 @@ private slots:
         TZnajdzDokument window(nullptr, m_fullText.get());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(window.chkSzukajWTresci->isVisible());
-        QVERIFY(!window.chkSzukajWTresci->isChecked());
-        QCOMPARE(window.chkSzukajWTresci->text(), QStringLiteral("Szukaj także w &treści dokumentów"));
-        window.chkSzukajWTresci->setChecked(true);
-        QVERIFY(window.grdTresc->isVisible());
-        QVERIFY(!window.btnOtworzDok->isEnabled());
+        QVERIFY(Control<QCheckBox>(&window, "chkSzukajWTresci")->isVisible());
+        QVERIFY(!Control<QCheckBox>(&window, "chkSzukajWTresci")->isChecked());
+        QCOMPARE(Control<QCheckBox>(&window, "chkSzukajWTresci")->text(),
+                 QStringLiteral("Szukaj także w &treści dokumentów"));
+        Control<QCheckBox>(&window, "chkSzukajWTresci")->setChecked(true);
+        QVERIFY(Control<QTableView>(&window, "grdTresc")->isVisible());
+        QVERIFY(!Control<QPushButton>(&window, "btnOtworzDok")->isEnabled());
 
         // Another form of the words than the document has, without Polish letters, in quotes.
         search(window, QStringLiteral("\"wypowiedzenia umowy o prace\""));
@@ -109,10 +111,12 @@ private slots:
         const QString snippet = column(window, ContentResultsModel::SnippetColumn).first();
         QVERIFY2(snippet.contains(QStringLiteral("<b>Wypowiedzenie</b> <b>umowy</b> <b>o</b> <b>pracę</b>")),
                  qPrintable(snippet));
-        QVERIFY(window.btnOtworzDok->isEnabled());
-        const QPoint cell = window.grdTresc->visualRect(window.grdTresc->model()->index(0, 0)).center();
-        QTest::mouseClick(window.grdTresc->viewport(), Qt::LeftButton, {}, cell);
-        QTest::mouseDClick(window.grdTresc->viewport(), Qt::LeftButton, {}, cell);
+        QVERIFY(Control<QPushButton>(&window, "btnOtworzDok")->isEnabled());
+        const QPoint cell = Control<QTableView>(&window, "grdTresc")
+                                ->visualRect(Control<QTableView>(&window, "grdTresc")->model()->index(0, 0))
+                                .center();
+        QTest::mouseClick(Control<QTableView>(&window, "grdTresc")->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(Control<QTableView>(&window, "grdTresc")->viewport(), Qt::LeftButton, {}, cell);
         QCOMPARE(platform.openedDocuments,
                  QStringList{fx->folder() + QStringLiteral("dane/Kadry/Umowy/Porozumienie.rtf")});
 
@@ -120,37 +124,37 @@ private slots:
         search(window, QStringLiteral("umowa najmu"));
         QCOMPARE(column(window, ContentResultsModel::NameColumn), QStringList{"Notatka"});
         QCOMPARE(column(window, ContentResultsModel::CategoryColumn), QStringList{"Moje dokumenty"});
-        QTest::mouseClick(window.btnOtworzDok, Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(&window, "btnOtworzDok"), Qt::LeftButton);
         QCOMPARE(platform.openedDocuments.last(), fx->folder() + QStringLiteral("MyDocuments/notatka.txt"));
 
         search(window, QStringLiteral("fotosynteza"));
         QCOMPARE(presenter.texts(), QStringList{"Nie znaleziono danych ..."});
-        QVERIFY(!window.btnOtworzDok->isEnabled());
+        QVERIFY(!Control<QPushButton>(&window, "btnOtworzDok")->isEnabled());
 
         // The name search is as it was, and the choice is remembered for the next window.
-        window.chkSzukajWTresci->setChecked(false);
-        QVERIFY(window.grdMain->isVisible());
+        Control<QCheckBox>(&window, "chkSzukajWTresci")->setChecked(false);
+        QVERIFY(Control<QTableView>(&window, "grdMain")->isVisible());
         search(window, QStringLiteral("oświad"));
         QCOMPARE(columnValues(window.dataModule()->qrySzuk, QStringLiteral("NAZWA")), QStringList{"Oświadczenie"});
-        window.chkSzukajWTresci->setChecked(true);
+        Control<QCheckBox>(&window, "chkSzukajWTresci")->setChecked(true);
         window.close();
         TZnajdzDokument second(nullptr, m_fullText.get());
-        QVERIFY(second.chkSzukajWTresci->isChecked());
+        QVERIFY(Control<QCheckBox>(&second, "chkSzukajWTresci")->isChecked());
     }
 
     void withoutIndexOnlyNamesAreSearched()
     {
         TZnajdzDokument window;
         window.show();
-        QVERIFY(!window.chkSzukajWTresci->isVisible());
-        QVERIFY(window.grdMain->isVisible());
+        QVERIFY(!Control<QCheckBox>(&window, "chkSzukajWTresci")->isVisible());
+        QVERIFY(Control<QTableView>(&window, "grdMain")->isVisible());
     }
 
     void indexNotBuiltYetIsSaidAndBuilt()
     {
         RecordingPresenter presenter;
         TZnajdzDokument window(nullptr, m_fullText.get());
-        window.chkSzukajWTresci->setChecked(true);
+        Control<QCheckBox>(&window, "chkSzukajWTresci")->setChecked(true);
         QSignalSpy finished(m_fullText.get(), &FullTextCatalogue::updateFinished);
         search(window, QStringLiteral("umowa"));
         QCOMPARE(presenter.texts().size(), 1);
@@ -159,7 +163,7 @@ private slots:
         QVERIFY(m_fullText->isUpdating() || finished.size() > 0);
         QVERIFY(finished.size() > 0 || finished.wait(60000));
         search(window, QStringLiteral("umowa"));
-        QCOMPARE(window.grdTresc->model()->rowCount(), 2);
+        QCOMPARE(Control<QTableView>(&window, "grdTresc")->model()->rowCount(), 2);
     }
 
     void unreadableDocumentsAreCountedInTheWindow()
@@ -169,7 +173,8 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Not indexed: Brakujący .*does not exist"));
         updateIndex();
         TZnajdzDokument window(nullptr, m_fullText.get());
-        QCOMPARE(window.lblIndeks->text(), QStringLiteral("Nieodczytane dokumenty: 1 (lista w dzienniku programu)"));
+        QCOMPARE(Control<QLabel>(&window, "lblIndeks")->text(),
+                 QStringLiteral("Nieodczytane dokumenty: 1 (lista w dzienniku programu)"));
     }
 
     // The program's index lives in the user's cache folder and is first updated after the main
@@ -205,7 +210,7 @@ private slots:
         presenter.foldersToChoose.enqueue(fx->folder() + QStringLiteral("dane/Nowe"));
         QSignalSpy finished(m_fullText.get(), &FullTextCatalogue::updateFinished);
         TPanelAdm panel(nullptr, m_fullText.get());
-        QTest::mouseClick(panel.btnDodajPK, Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(&panel, "btnDodajPK"), Qt::LeftButton);
         QVERIFY2(presenter.texts().isEmpty(), qPrintable(presenter.texts().join('\n')));
         QCOMPARE(fx->count(QStringLiteral("kompo")), 3);
         QVERIFY(finished.wait(60000));
