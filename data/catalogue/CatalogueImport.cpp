@@ -49,12 +49,14 @@ struct Subfolder
 
 } // namespace
 
-void FindFiles(const QString &folder, const QString &mask, bool subfolders, QStringList &list,
-               const std::function<bool(qsizetype)> &keepGoing)
+QStringList FindFiles(const QString &folder, const QString &mask, bool subfolders,
+                      const std::function<bool(qsizetype)> &keepGoing)
 {
     const QStringList nameFilters{mask == QLatin1String("*.*") ? QStringLiteral("*") : mask};
+    QStringList found;
     QSet<QString> walked;
-    walk(folder, nameFilters, subfolders, list, keepGoing, walked);
+    walk(folder, nameFilters, subfolders, found, keepGoing, walked);
+    return found;
 }
 
 QString PathInProgramFolder(const QString &folder)
@@ -79,11 +81,10 @@ ImportOutcome ImportFolder(TdmfKatDok *dm, const QString &folder, ImportProgress
     qsizetype total = 0;
     const QString prefix = withSeparator(folder);
     for (const QString &name : QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
-        Subfolder subfolder{name, {}};
-        FindFiles(prefix + name, QStringLiteral("*.*"), true, subfolder.files, [&](qsizetype found) {
-            outcome.cancelled = !progress.searching(total + found);
-            return !outcome.cancelled;
-        });
+        Subfolder subfolder{name, FindFiles(prefix + name, QStringLiteral("*.*"), true, [&](qsizetype found) {
+                                outcome.cancelled = !progress.searching(total + found);
+                                return !outcome.cancelled;
+                            })};
         if (outcome.cancelled)
             return outcome;
         total += subfolder.files.size();
