@@ -403,21 +403,26 @@ void TDataSet::cancel()
         return;
     settleDetails();
     const bool inserting = m_state == DataSetState::Insert;
-    if (inserting) {
+    if (inserting)
         dropNewRow();
-    } else {
-        const int width = int(m_fields.size());
-        for (int i = 0; i < width; ++i)
-            setCell(m_current, i, m_original.at(i));
-        m_original.clear();
-        m_modified = false;
-        setState(DataSetState::Browse);
-        emit rowChanged(m_current);
-    }
+    else
+        restoreOriginal();
     emit afterCancel();
     if (inserting)
         emit afterScroll();
     refreshDetails();
+}
+
+// The edited row gets its values as read back, and the list browses again.
+void TDataSet::restoreOriginal()
+{
+    const int width = int(m_fields.size());
+    for (int i = 0; i < width; ++i)
+        setCell(m_current, i, m_original.at(i));
+    m_original.clear();
+    m_modified = false;
+    setState(DataSetState::Browse);
+    emit rowChanged(m_current);
 }
 
 void TDataSet::remove()
@@ -431,15 +436,8 @@ void TDataSet::remove()
     if (m_rowCount == 0)
         return;
     settleDetails();
-    if (m_state == DataSetState::Edit) {
-        const int width = int(m_fields.size());
-        for (int i = 0; i < width; ++i)
-            setCell(m_current, i, m_original.at(i));
-        m_original.clear();
-        m_modified = false;
-        setState(DataSetState::Browse);
-        emit rowChanged(m_current);
-    }
+    if (m_state == DataSetState::Edit)
+        restoreOriginal();
     const int width = int(m_fields.size());
     m_original = m_cells.mid(m_current * width, width);
     {

@@ -199,6 +199,7 @@ private:
     QVariant coerce(int field, const QVariant &value) const;
     void setCell(int row, int field, const QVariant &value);
     void fillGeneratorKey();
+    void restoreOriginal();
     enum class Write { Insert, Update, Delete };
     void runWrite(const WriteStatement &statement, Write write);
     [[noreturn]] void conflict(RowConflictError::Kind kind, const QSqlError &cause = QSqlError());
