@@ -130,12 +130,12 @@ QString TDataSetModel::displayText(const QVariant &value)
     case QMetaType::UnknownType:
         return QString();
     case QMetaType::QDate:
-        return locale.toString(value.toDate(), QLocale::ShortFormat);
+        return value.toDate().toString(DateFormat);
     case QMetaType::QDateTime: {
         const QDateTime dateTime = value.toDateTime();
         if (dateTime.time() == QTime(0, 0))
-            return locale.toString(dateTime.date(), QLocale::ShortFormat);
-        return locale.toString(dateTime, QLocale::ShortFormat);
+            return dateTime.date().toString(DateFormat);
+        return dateTime.toString(DateFormat + QStringLiteral(" HH:mm"));
     }
     case QMetaType::QTime:
         return locale.toString(value.toTime(), QLocale::ShortFormat);

@@ -38,8 +38,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-    // How a grid (and a printed list) writes a value: dates in the locale's short form, a
-    // timestamp at midnight as its date alone, NULL as nothing.
+    // How a grid, an editor and a printed list write a date: day and month always with two
+    // digits (04.03.2024), as Polish offices write them; Qt's Polish short form drops the day's
+    // leading zero.
+    static inline const QString DateFormat = QStringLiteral("dd.MM.yyyy");
+    // How a grid (and a printed list) writes a value: dates as DateFormat, a timestamp at
+    // midnight as its date alone, NULL as nothing.
     static QString displayText(const QVariant &value);
 
 private:

@@ -121,9 +121,11 @@ void TestDataSetViews::defaultColumnsLeaveOutHiddenFields()
 
     const QDate day(2026, 3, 1);
     detail.setValue(QStringLiteral("DAY_AT"), QDateTime(day, QTime(0, 0)));
-    QCOMPARE(model.index(0, 1).data().toString(), QLocale().toString(day, QLocale::ShortFormat));
-    QCOMPARE(TDataSetModel::displayText(QDateTime(day, QTime(0, 0))), QLocale().toString(day, QLocale::ShortFormat));
-    QVERIFY(TDataSetModel::displayText(QDateTime(day, QTime(9, 30))).contains(QStringLiteral("30")));
+    // Day and month keep their leading zeros in the Polish locale too, whose short form drops them.
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("01.03.2026"));
+    QCOMPARE(TDataSetModel::displayText(day), QStringLiteral("01.03.2026"));
+    QCOMPARE(TDataSetModel::displayText(QDateTime(day, QTime(9, 5))), QStringLiteral("01.03.2026 09:05"));
     QCOMPARE(TDataSetModel::displayText(QVariant()), QString());
 }
 
