@@ -132,10 +132,15 @@ void PlannerPage::BuildDayView()
     DBDaySource->setDataSource(dsPlan);
     connect(DBDaySource, &TDBDaySource::fieldsToItem, this, &PlannerPage::DBDaySourceFieldsToItem);
     connect(DBDaySource, &TDBDaySource::itemToFields, this, &PlannerPage::DBDaySourceItemToFields);
+    dsAlarms = new TDataSource(this);
+    AlarmSource = new TDBDaySource(this);
+    AlarmSource->setDataSource(dsAlarms);
+    connect(AlarmSource, &TDBDaySource::fieldsToItem, this, &PlannerPage::DBDaySourceFieldsToItem);
 
     Planner = new TPlannerView(DayViewArea);
     Planner->setObjectName(QStringLiteral("Planner"));
     Planner->setItemSource(DBDaySource);
+    Planner->setAlarmSource(AlarmSource);
     DayViewLayout->addWidget(Planner);
 
     pmnuPlannerItem = new QMenu(this);
@@ -174,6 +179,7 @@ void PlannerPage::CreatePlannerModule()
 {
     m_dmfPlanner = new TdmfPlanner(this);
     dsPlan->setDataSet(m_dmfPlanner->tblPlan);
+    dsAlarms->setDataSet(m_dmfPlanner->tblAlarms);
     DBDaySource->giveWindow();
     OpenIfClosed(dsPlan);
     dsZadania->setDataSet(m_dmfPlanner->Zlista);

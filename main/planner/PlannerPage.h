@@ -48,6 +48,9 @@ public:
     TDataSource *dsPlan;
     TDataSource *dsZadania;
     TDBDaySource *DBDaySource;
+    // Today's events for the alarms while the day view shows another week; read when needed.
+    TDataSource *dsAlarms;
+    TDBDaySource *AlarmSource;
     TPlannerView *Planner;
     QMenu *pmnuPlannerItem;
     QAction *editItemAction; // "&Edytuj"
