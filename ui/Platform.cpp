@@ -1,10 +1,8 @@
 #include "Platform.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QUrl>
 
 #include <canberra.h>
 
@@ -72,9 +70,9 @@ bool playThemeSound(const char *eventId)
 
 } // namespace
 
-bool Platform::openDocument(const QString &path, QWidget *)
+DocumentOpening Platform::openDocument(const QString &path, QWidget *)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return OpenWithDefaultApplication(path);
 }
 
 bool Platform::startDetached(const QString &program, const QStringList &arguments, const QString &workingFolder)

@@ -394,9 +394,17 @@ void PlannerPage::exportHtmlClicked()
     const QString path = QDir::current().absoluteFilePath(QStringLiteral("test.htm"));
     if (!ExportHtml(path))
         return;
-    if (!CurrentPlatform().openDocument(path, window()))
+    const DocumentOpening opening = CurrentPlatform().openDocument(path, window());
+    QString reason;
+    if (opening.result == DocumentOpening::Result::NoProgram)
+        reason = QStringLiteral("\nNa tym komputerze nie ustawiono programu do otwierania plików typu „%1”.")
+                     .arg(opening.fileType);
+    else if (opening.result == DocumentOpening::Result::Failed)
+        reason = QLatin1Char('\n') + opening.error;
+    if (opening.result != DocumentOpening::Result::Opened)
         ShowWarning(
-            QStringLiteral("Plan zapisano w pliku „%1”, ale nie udało się go otworzyć w przeglądarce.").arg(path));
+            QStringLiteral("Plan zapisano w pliku „%1”, ale nie udało się go otworzyć w przeglądarce.").arg(path)
+            + reason);
 }
 
 void PlannerPage::DBDaySourceItemToFields(TDBDaySource *sender, TDataSet *fields, TPlannerItem *item)
