@@ -12,6 +12,7 @@
 #include "register/PersonnelFilesPage.h"
 #include "register/RegisterLists.h"
 
+#include <QHeaderView>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableView>
@@ -88,7 +89,7 @@ class TestInMainWindow : public QObject
             const auto close = qScopeGuard([window] { QTest::mouseClick(window->btnZamknij, Qt::LeftButton); });
             seen.shown = true;
             seen.title = window->windowTitle();
-            const int paths = columnOf(window->grid, QStringLiteral("NAZWA"));
+            const int paths = columnOf(window->grid, QStringLiteral("Ścieżka"));
             seen.rowsBefore = shown(window->grid, paths);
             for (const QByteArray &name : clicks)
                 QTest::mouseClick(window->findChild<QPushButton *>(QLatin1String(name)), Qt::LeftButton);
@@ -152,7 +153,7 @@ private slots:
         form()->ShowPage(TForm1::PageEmployees);
         page->employeeSidePages->setCurrentWidget(page->tsDokumenty);
         QTableView *documents = page->employeeDocumentGrid;
-        const int paths = columnOf(documents, QStringLiteral("Nazwa"));
+        const int paths = columnOf(documents, QStringLiteral("Ścieżka"));
         QCOMPARE(shown(documents, paths), QStringList{"/dok/kowalski.pdf"}); // Kowalski comes first
 
         clickRow(page->employeeGrid, 1);
@@ -243,17 +244,45 @@ private slots:
         QCOMPARE(m_presenter->texts(), QStringList{});
     }
 
-    void windowShowsEveryColumnAndNoTitleBarButtons()
+    // The document grids show each file's name and its path, elided in the middle and whole in
+    // a tooltip, in columns that fill the grid.
+    void documentGridsShowNameAndPath()
     {
         TDokumenty *window = form()->Dokumenty();
         QVERIFY(window && window->isHidden());
         QCOMPARE(window->parentWidget(), form());
         QVERIFY(!(window->windowFlags() & Qt::WindowCloseButtonHint));
         QCOMPARE(window->size(), QSize(580, 490));
-        QStringList titles;
-        for (int column = 0; column < window->grid->model()->columnCount(); ++column)
-            titles << window->grid->model()->headerData(column, Qt::Horizontal).toString();
-        QCOMPARE(titles, (QStringList{"ID", "NAZWA", "SCIEZKA", "TYP"}));
+        const auto check = [](QTableView *grid) {
+            QAbstractItemModel *model = grid->model();
+            QCOMPARE(model->columnCount(), 2);
+            QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nazwa"));
+            QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Ścieżka"));
+            QVERIFY(model->rowCount() > 0);
+            const QString path = model->index(0, 1).data().toString();
+            QVERIFY(path.startsWith(QStringLiteral("/dok/")));
+            QCOMPARE(model->index(0, 0).data().toString(), path.mid(5));
+            QCOMPARE(model->index(0, 1).data(Qt::ToolTipRole).toString(), path);
+            QCOMPARE(grid->textElideMode(), Qt::ElideMiddle);
+            QCOMPARE(grid->horizontalHeader()->length(), grid->viewport()->width());
+        };
+        EmployeesPage *employees = form()->employeesPage();
+        form()->ShowPage(TForm1::PageEmployees);
+        employees->employeeSidePages->setCurrentWidget(employees->tsDokumenty);
+        QCoreApplication::processEvents();
+        check(employees->employeeDocumentGrid);
+        if (QTest::currentTestFailed())
+            return;
+
+        form()->ShowPage(TForm1::PageContractors);
+        bool checked = false;
+        WhenModal([&](QDialog *dialog) {
+            check(window->grid);
+            checked = true;
+            dialog->reject();
+        });
+        click(form()->contractorsPage()->contractorDocumentsButton);
+        QVERIFY(checked);
     }
 
     void panelOpensModallyFromItsCommand()
