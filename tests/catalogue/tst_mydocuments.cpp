@@ -153,6 +153,35 @@ private slots:
         QCOMPARE(presenter.texts(), QStringList{});
     }
 
+    // A name of blanks cannot be saved: "Zapisz" is disabled and the dialog says why; Enter
+    // does not save it either.
+    void blankNameIsRefused()
+    {
+        RecordingPresenter presenter;
+        selectRow(QStringLiteral("beta"));
+        bool checked = false;
+        WhenModal([&checked](QDialog *dialog) {
+            auto *rename = qobject_cast<TZmianNazwyMojegoDok *>(dialog);
+            QVERIFY(rename->btnSave->isEnabled());
+            QVERIFY(rename->lblBlankName->isHidden());
+            rename->edtNazwa->selectAll();
+            QTest::keyClicks(rename->edtNazwa, QStringLiteral("  "));
+            QVERIFY(!rename->btnSave->isEnabled());
+            QVERIFY(rename->lblBlankName->isVisible());
+            QTest::keyClick(rename->edtNazwa, Qt::Key_Return);
+            QVERIFY(rename->isVisible());
+            QTest::keyClicks(rename->edtNazwa, QStringLiteral("x"));
+            QVERIFY(rename->btnSave->isEnabled());
+            QVERIFY(rename->lblBlankName->isHidden());
+            QTest::mouseClick(rename->btnCancel, Qt::LeftButton);
+            checked = true;
+        });
+        click(page->btnZmienNazwe);
+        QVERIFY(checked);
+        QCOMPARE(storedNames(), QStringLiteral("alfa|beta"));
+        QCOMPARE(presenter.texts(), QStringList{});
+    }
+
     void duplicateKeyRenameKeepsTheOldName()
     {
         fx->exec(QStringLiteral("CREATE UNIQUE INDEX UQ_MYDOCS_NAME ON mydocs (MD_NAME)"));
