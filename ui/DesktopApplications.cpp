@@ -56,7 +56,9 @@ void ShowOpeningFailure(const DocumentOpening &opening, const QString &path)
                       .arg(opening.fileType, path));
         break;
     case DocumentOpening::Result::Failed:
-        ShowError(QStringLiteral("Nie udało się otworzyć pliku.\n Plik: %1.\n%2").arg(path, opening.error));
+        ShowError(QStringLiteral("Nie udało się otworzyć pliku.\n Plik: %1.\n%2\nSprawdź program ustawiony dla tego "
+                                 "rodzaju plików w ustawieniach pulpitu.")
+                      .arg(path, opening.error));
         break;
     }
 }

@@ -99,7 +99,9 @@ private slots:
         QTest::newRow("the program does not start")
             << "%FDocs"
             << "dane\\a.doc" << DocumentOpening{DocumentOpening::Result::Failed, {}, QStringLiteral("Brak terminala")}
-            << file << QStringLiteral("Nie udało się otworzyć pliku.\n Plik: %FDocs/dane/a.doc.\nBrak terminala");
+            << file
+            << QStringLiteral("Nie udało się otworzyć pliku.\n Plik: %FDocs/dane/a.doc.\nBrak terminala\nSprawdź "
+                              "program ustawiony dla tego rodzaju plików w ustawieniach pulpitu.");
     }
     void openCatalogueDocument()
     {
