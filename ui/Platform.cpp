@@ -1,5 +1,7 @@
 #include "Platform.h"
 
+#include "ErrorDisplay.h"
+
 #include <QApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -72,14 +74,22 @@ bool playThemeSound(const char *eventId)
 
 DocumentOpening Platform::openDocument(const QString &path, QWidget *)
 {
-    return OpenWithDefaultApplication(path);
+    const DocumentOpening opening = OpenWithDefaultApplication(path);
+    if (opening.result == DocumentOpening::Result::NoProgram)
+        qCWarning(lcUi).noquote() << "No program is set to open" << path << "of type" << opening.fileType;
+    else if (opening.result == DocumentOpening::Result::Failed)
+        qCWarning(lcUi).noquote() << "The desktop did not open" << path << ":" << opening.error;
+    return opening;
 }
 
 bool Platform::startDetached(const QString &program, const QStringList &arguments, const QString &workingFolder)
 {
     if (program.isEmpty())
         return false;
-    return QProcess::startDetached(program, arguments, workingFolder);
+    if (QProcess::startDetached(program, arguments, workingFolder))
+        return true;
+    qCWarning(lcUi).noquote() << "The program" << program << "could not be started";
+    return false;
 }
 
 void Platform::playSystemSound()

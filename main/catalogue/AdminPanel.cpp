@@ -6,6 +6,7 @@
 #include "DataSetModel.h"
 #include "Database.h"
 #include "DocumentOpening.h"
+#include "ErrorDisplay.h"
 #include "ImportProgressDialog.h"
 #include "Messages.h"
 #include "RowIndicator.h"
@@ -106,8 +107,8 @@ void TPanelAdm::buildControls()
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(columnSplitter);
 
-    connect(grdPodKategoria, &QTableView::doubleClicked, this, &TPanelAdm::RenameSubcategory);
-    connect(grdPliki, &QTableView::doubleClicked, this, &TPanelAdm::btnOtworzPlikClick);
+    ConnectCommand(grdPodKategoria, &QTableView::doubleClicked, this, &TPanelAdm::RenameSubcategory);
+    ConnectCommand(grdPliki, &QTableView::doubleClicked, this, &TPanelAdm::btnOtworzPlikClick);
 }
 
 QWidget *TPanelAdm::buildButtonColumn()
@@ -140,12 +141,12 @@ QWidget *TPanelAdm::buildButtonColumn()
     layout->addWidget(btnClose);
     column->setMinimumWidth(qMax(ButtonColumnWidth, column->sizeHint().width()));
 
-    connect(btnDodajPK, &QPushButton::clicked, this, &TPanelAdm::btnDodajPKClick);
-    connect(btnPoprawPK, &QPushButton::clicked, this, &TPanelAdm::RenameSubcategory);
-    connect(btnUsunPK, &QPushButton::clicked, this, &TPanelAdm::btnUsunPKClick);
-    connect(btnOtworzPlik, &QPushButton::clicked, this, &TPanelAdm::btnOtworzPlikClick);
-    connect(btnUsunPlikPK, &QPushButton::clicked, this, &TPanelAdm::btnUsunPlikPKClick);
-    connect(btnUsunDB, &QPushButton::clicked, this, &TPanelAdm::btnUsunDBClick);
+    ConnectCommand(btnDodajPK, &QPushButton::clicked, this, &TPanelAdm::btnDodajPKClick);
+    ConnectCommand(btnPoprawPK, &QPushButton::clicked, this, &TPanelAdm::RenameSubcategory);
+    ConnectCommand(btnUsunPK, &QPushButton::clicked, this, &TPanelAdm::btnUsunPKClick);
+    ConnectCommand(btnOtworzPlik, &QPushButton::clicked, this, &TPanelAdm::btnOtworzPlikClick);
+    ConnectCommand(btnUsunPlikPK, &QPushButton::clicked, this, &TPanelAdm::btnUsunPlikPKClick);
+    ConnectCommand(btnUsunDB, &QPushButton::clicked, this, &TPanelAdm::btnUsunDBClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     return column;
 }
@@ -199,19 +200,12 @@ void TPanelAdm::RenameSubcategory()
     TDataSet *subcategories = m_dm->qryTree2;
     if (!subcategories->value(QStringLiteral("TR_ID")).isValid())
         return;
-    subcategories->edit();
+    // Unless it is stored, the new name is discarded and the list shows the stored one again.
+    TPendingRow rename(*subcategories, TPendingRow::Start::EditCurrent);
     TZmienPodkategorie dialog(this);
     dialog.BindDataSet(subcategories);
-    if (dialog.exec() != QDialog::Accepted) {
-        subcategories->cancel();
-        return;
-    }
-    try {
-        subcategories->post();
-    } catch (...) {
-        subcategories->cancel(); // the list shows the stored name again
-        throw;
-    }
+    if (dialog.exec() == QDialog::Accepted)
+        rename.store();
 }
 
 void TPanelAdm::btnUsunPKClick()

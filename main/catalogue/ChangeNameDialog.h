@@ -23,16 +23,17 @@ public:
     // Binds the dialog's data source to the list whose current row is renamed.
     void BindDataSet(TDataSet *dataSet);
 
-    QLabel *lblNazwa;
-    QLineEdit *edtNazwa;
-    QPushButton *btnSave;
-    QPushButton *btnCancel;
-    QLabel *lblBlankName;
     TDataSource *dsMain;
 
     void accept() override;
 
 private:
+    QLabel *lblNazwa;
+    QLineEdit *edtNazwa;
+    QPushButton *btnSave;
+    QPushButton *btnCancel;
+    QLabel *lblBlankName;
+
     bool nameIsBlank() const;
     void nameChanged();
 };

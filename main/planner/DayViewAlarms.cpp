@@ -4,6 +4,7 @@
 #include "AlarmHandler.h"
 #include "AlarmRule.h"
 #include "ItemSource.h"
+#include "Logging.h"
 #include "PlannerItem.h"
 
 #include <QMetaMethod>
@@ -61,7 +62,7 @@ std::vector<TPlannerItem *> TPlannerView::alarmItems(const QDateTime &now)
         } catch (const std::exception &error) {
             // Nothing to tell the user every half second: the next read is tried in a minute,
             // and the week shown goes on being checked.
-            qWarning("Alarms of today's events could not be read: %s", error.what());
+            qCWarning(lcPlanner) << "Alarms of today's events could not be read:" << error.what();
             m_alarmSourceRetry = now.addSecs(60);
         }
     }
@@ -109,6 +110,7 @@ void TPlannerView::checkAlarms(const QDateTime &now)
         TPlannerItem *item = alarmItem(key);
         if (!item || !item->Alarm.Active || m_rungAlarms.rang(*item))
             continue;
+        qCInfo(lcPlanner) << "Alarm of the event starting at" << item->Start.toString(Qt::ISODate);
         item->Alarm.Active = false;
         m_rungAlarms.remember(*item);
         viewport()->update();

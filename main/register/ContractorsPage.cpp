@@ -1,5 +1,6 @@
 #include "ContractorsPage.h"
 
+#include "ErrorDisplay.h"
 #include "PageParts.h"
 #include "RegisterEditors.h"
 #include "RegisterGrid.h"
@@ -33,6 +34,7 @@ ContractorsPage::ContractorsPage(QWidget *parent) : QWidget(parent)
                                            QStringLiteral("folder-documents"), this);
 
     lblSzukaj = new QLabel(QStringLiteral("Szukaj"), this);
+    lblSzukaj->setObjectName(QStringLiteral("lblSzukaj"));
     contractorSearchEdit = new QLineEdit(this);
     contractorSearchEdit->setObjectName(QStringLiteral("Edit1"));
     contractorSearchEdit->setClearButtonEnabled(true);
@@ -57,6 +59,7 @@ ContractorsPage::ContractorsPage(QWidget *parent) : QWidget(parent)
     layout->addWidget(lblTytul);
     layout->addWidget(contractorGrid, 1);
     layout->addLayout(bottom);
+    connect(contractorDocumentsButton, &QPushButton::clicked, this, &ContractorsPage::documentsClicked);
 }
 
 void ContractorsPage::Bind(TRegisterLists *lists, TRegisterWindows *windows)
@@ -75,11 +78,11 @@ void ContractorsPage::Bind(TRegisterLists *lists, TRegisterWindows *windows)
     contractorGrid->horizontalHeader()->setSectionsMovable(true);
     KeepColumnWidths(contractorGrid, QStringLiteral("gridklienci"), QStringLiteral("pilot"));
 
-    connect(addContractorButton, &QPushButton::clicked, this, &ContractorsPage::addContractorClicked);
-    connect(editContractorButton, &QPushButton::clicked, this, &ContractorsPage::editContractorClicked);
-    connect(deleteContractorButton, &QPushButton::clicked, this, &ContractorsPage::deleteContractorClicked);
-    connect(printContractorsButton, &QPushButton::clicked, this, &ContractorsPage::printContractorsClicked);
-    connect(contractorSearchEdit, &QLineEdit::textChanged, this, &ContractorsPage::contractorSearchChanged);
+    ConnectCommand(addContractorButton, &QPushButton::clicked, this, &ContractorsPage::addContractorClicked);
+    ConnectCommand(editContractorButton, &QPushButton::clicked, this, &ContractorsPage::editContractorClicked);
+    ConnectCommand(deleteContractorButton, &QPushButton::clicked, this, &ContractorsPage::deleteContractorClicked);
+    ConnectCommand(printContractorsButton, &QPushButton::clicked, this, &ContractorsPage::printContractorsClicked);
+    ConnectCommand(contractorSearchEdit, &QLineEdit::textChanged, this, &ContractorsPage::contractorSearchChanged);
 }
 
 void ContractorsPage::addContractorClicked()

@@ -2,6 +2,7 @@
 
 #include "DataSet.h"
 #include "DataSetModel.h"
+#include "ErrorDisplay.h"
 #include "FieldLink.h"
 
 #include <QDateEdit>
@@ -79,8 +80,8 @@ TRegisterEditor::TRegisterEditor(TDataSource *source, const QString &caption, Cl
     m_cancel->setAutoDefault(false);
     layout->addWidget(buttons);
     // Clicked, not the box's accepted/rejected: those would also fire on Escape.
-    connect(m_ok, &QPushButton::clicked, this, &TRegisterEditor::Ok);
-    connect(m_cancel, &QPushButton::clicked, this, &TRegisterEditor::Cancel);
+    ConnectCommand(m_ok, &QPushButton::clicked, this, &TRegisterEditor::Ok);
+    ConnectCommand(m_cancel, &QPushButton::clicked, this, &TRegisterEditor::Cancel);
 }
 
 void TRegisterEditor::Ok()

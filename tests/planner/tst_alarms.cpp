@@ -1,5 +1,6 @@
 // Alarms of the day view: the due rule, one alarm at a time, the handler's message and the sound.
 // Local times are Warsaw's (TZ=Europe/Warsaw), so that the night the clocks go forward is real.
+#include "Controls.h"
 #include "PlannerFixture.h"
 #include "Recorders.h"
 #include "TestDatabases.h"
@@ -320,15 +321,16 @@ void TestAlarms::plannerPageSoundsAndShowsAlarmsOfStoredEvents()
     page.CreatePlannerModule();
     page.ShowToday();
     page.show();
-    QVERIFY(page.Planner->alarmsEnabled());
+    QVERIFY(Control<TPlannerView>(&page, "Planner")->alarmsEnabled());
     // The user looks at next week: today's alarm rings all the same.
-    page.calendar->setSelectedDate(QDate::currentDate().addDays(7));
+    auto *calendar = Control<QCalendarWidget>(&page, "MonthCalendar1");
+    calendar->setSelectedDate(QDate::currentDate().addDays(7));
     // The page's own timer finds it within a check or two.
     QTRY_COMPARE_WITH_TIMEOUT(platform.soundsPlayed, 1, 3000);
     QCOMPARE(presenter.texts(), QStringList{QStringLiteral("Zadzwoń")});
     QCOMPARE(presenter.messages.front().title, QStringLiteral("Alarm Ordeno"));
     // Back on this week the event is read again: its alarm does not ring a second time.
-    page.calendar->setSelectedDate(QDate::currentDate());
+    calendar->setSelectedDate(QDate::currentDate());
     QTest::qWait(3 * TPlannerView::AlarmCheckInterval);
     QCOMPARE(platform.soundsPlayed, 1);
     QCOMPARE(presenter.messages.size(), 1);
