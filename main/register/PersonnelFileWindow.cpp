@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -29,6 +30,12 @@ Takta::Takta(TRegisterLists *lists, TZatrudnienie *employmentEditor, TDzieci *ch
                                      {{QStringLiteral("IMIE"), QStringLiteral("Imię"), 444},
                                       {QStringLiteral("DATAURODZ"), QStringLiteral("Data urodzenia"), 244}}))
 {
+    m_missingColumns = new QLabel(this);
+    m_missingColumns->setObjectName(QStringLiteral("lblMissingColumns"));
+    m_missingColumns->setWordWrap(true);
+    m_missingColumns->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_missingColumns->hide();
+    body()->addWidget(m_missingColumns);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
     m_pages->addTab(basicPage(), QStringLiteral("Dane podstawowe"));
     m_pages->addTab(employmentPage(), QStringLiteral("Zatrudnienie"));
@@ -38,6 +45,38 @@ Takta::Takta(TRegisterLists *lists, TZatrudnienie *employmentEditor, TDzieci *ch
     m_pages->addTab(otherPage(), QStringLiteral("Inne"));
     body()->addWidget(m_pages);
     resize(760, 440);
+}
+
+// A register database made before DOWWYDW and NRSPECWOJ existed lacks them until its
+// administrator runs the upgrade step; their fields then stay disabled and the window says so,
+// instead of failing at every key typed.
+void Takta::showEvent(QShowEvent *event)
+{
+    TRegisterEditor::showEvent(event);
+    if (!m_lists->qakta->isActive())
+        return;
+    struct Field
+    {
+        QLineEdit *edit;
+        QString column;
+        QString label;
+    };
+    QStringList missing;
+    for (const Field &field :
+         {Field{m_issuedIn, QStringLiteral("DOWWYDW"), QStringLiteral("Dowód wydany w")},
+          Field{m_militarySpecialty, QStringLiteral("NRSPECWOJ"), QStringLiteral("Numer specjalności wojskowej")}}) {
+        const bool present = m_lists->qakta->fieldIndex(field.column) >= 0;
+        field.edit->setEnabled(present);
+        field.edit->setPlaceholderText(present ? QString() : QStringLiteral("wymaga uaktualnienia bazy"));
+        if (!present)
+            missing << QStringLiteral("„") + field.label + QStringLiteral("”");
+    }
+    m_missingColumns->setVisible(!missing.isEmpty());
+    m_missingColumns->setText(
+        QStringLiteral(
+            "Baza rejestru nie ma jeszcze kolumn dla pól %1, więc tych pól nie można wypełnić. Administrator dodaje je "
+            "bez utraty danych skryptem %2 z folderu programu (isql-fb -i %2 ścieżka-do-bazy).")
+            .arg(missing.join(QStringLiteral(" i ")), PersonnelFileUpgradeScript));
 }
 
 QLineEdit *Takta::text(const QString &field, int maxLength)
@@ -59,11 +98,12 @@ QWidget *Takta::fieldsPage(const QList<QList<LabelledField>> &rows)
     return page;
 }
 
-// Three fields have no column of their own: they edit the column of the field named like them
-// elsewhere on the page (place of birth, issuer of the identity card, military booklet number).
+// The place the identity card was issued in and the issuing authority are two values, each
+// with a column of its own; the place of birth is asked once.
 QWidget *Takta::basicPage()
 {
     auto *birthDate = dateField(QStringLiteral("DATAURODZ"));
+    m_issuedIn = text(QStringLiteral("DOWWYDW"), 255);
     return fieldsPage({
         {{QStringLiteral("Nazwisko i imię (imiona)"), text(QStringLiteral("NAZWISKOIMIE"), 255)}},
         {{QStringLiteral("Nazwisko rodowe"), text(QStringLiteral("NAZWISKOROD"), 255)},
@@ -72,15 +112,14 @@ QWidget *Takta::basicPage()
         {{QStringLiteral("Data urodzenia"), birthDate},
          {QStringLiteral("Miejsce urodzenia"), text(QStringLiteral("MIEJSCEURODZ"), 255)},
          {QStringLiteral("Obywalelstwo"), text(QStringLiteral("OBYWATELSTWO"), 100)}},
-        {{QStringLiteral("Miejsce urodzenia"), text(QStringLiteral("MIEJSCEURODZ"), 255)},
-         {QStringLiteral("NIP"), text(QStringLiteral("NIP"), 30)},
+        {{QStringLiteral("NIP"), text(QStringLiteral("NIP"), 30)},
          {QStringLiteral("Pesel"), text(QStringLiteral("PESEL"), 100)}},
         {{QStringLiteral("Telefon"), text(QStringLiteral("TELEFON"), 100)},
          {QStringLiteral("Fax"), text(QStringLiteral("FAX"), 50)},
          {QStringLiteral("E-mail"), text(QStringLiteral("EMAIL"), 100)}},
         {{QStringLiteral("Seria dowodu osobistego"), text(QStringLiteral("SERIADOW"), 50)},
          {QStringLiteral("Nr dowodu osobistego"), text(QStringLiteral("NRDOW"), 50)},
-         {QStringLiteral("Dowód wydany w"), text(QStringLiteral("DOWWYDPRZEZ"), 255)}},
+         {QStringLiteral("Dowód wydany w"), m_issuedIn}},
         {{QStringLiteral("Dowód wydany przez"), text(QStringLiteral("DOWWYDPRZEZ"), 255)}},
     });
 }
@@ -147,10 +186,11 @@ QWidget *Takta::educationPage()
 
 QWidget *Takta::militaryPage()
 {
+    m_militarySpecialty = text(QStringLiteral("NRSPECWOJ"));
     return fieldsPage({
         {{QStringLiteral("Stosunek do powszechnego obowiązku obrony"), text(QStringLiteral("STOSUNEKDOWOJSKA"))},
          {QStringLiteral("Stopień wojskowy"), text(QStringLiteral("STOPIENWOJ"))}},
-        {{QStringLiteral("Numer specjalności wojskowej"), text(QStringLiteral("NRKSWOJ"))},
+        {{QStringLiteral("Numer specjalności wojskowej"), m_militarySpecialty},
          {QStringLiteral("Przynależność ewidencyjna do WKU"), text(QStringLiteral("WKU"))}},
         {{QStringLiteral("Numer książeczki wojskowej"), text(QStringLiteral("NRKSWOJ"))},
          {QStringLiteral("Przydział mobilizacyjny do sił zbrojnych RP"), text(QStringLiteral("PRZYDZIALMOB"))}},
