@@ -8,6 +8,8 @@
 #include "DocumentOpening.h"
 #include "ErrorDisplay.h"
 #include "ImportProgressDialog.h"
+#include "LiveChanges.h"
+#include "LiveView.h"
 #include "Messages.h"
 
 #include <QDir>
@@ -17,6 +19,8 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -52,10 +56,14 @@ bool hasCurrentRow(const TDataSet *list)
 
 } // namespace
 
-TPanelAdm::TPanelAdm(QWidget *owner)
+TPanelAdm::TPanelAdm(QWidget *owner, TLiveChanges *docsChanges)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      m_dm(new TdmfKatDok(this))
+      m_dm(new TdmfKatDok(this)), m_docsChanges(docsChanges)
 {
+    auto *live = new TLiveView(this);
+    live->watchList(docsChanges, QStringLiteral("KATEGORIE"), m_dm->qryKat);
+    live->watchList(docsChanges, QStringLiteral("TREE2"), m_dm->qryTree2);
+    live->watchList(docsChanges, QStringLiteral("KOMPO"), m_dm->qryKompo);
     setObjectName(QStringLiteral("PanelAdm"));
     setWindowTitle(QStringLiteral("Panel administracyjny"));
     resize(910, 570);
@@ -151,10 +159,10 @@ QWidget *TPanelAdm::buildButtonColumn()
     return column;
 }
 
-void TPanelAdm::Execute(QWidget *owner)
+void TPanelAdm::Execute(QWidget *owner, TLiveChanges *docsChanges)
 {
     {
-        TPanelAdm panel(owner);
+        TPanelAdm panel(owner, docsChanges);
         panel.exec();
     }
     // Not every platform hands the activation back to the owner when a modal window closes.
@@ -192,6 +200,11 @@ void TPanelAdm::btnDodajPKClick()
         return;
     }
     ImportProgressDialog progress(this);
+    // The import keeps a transaction open on the document connection while the progress window
+    // lets events through: the lists are read again once it has ended, not in the middle of it.
+    std::optional<TLiveChanges::Pause> pause;
+    if (m_docsChanges)
+        pause.emplace(m_docsChanges);
     ImportFolder(m_dm, folder, progress);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class QPushButton;
 class QSplitter;
@@ -8,6 +9,7 @@ class QTableView;
 class QWidget;
 class TDataSource;
 class TdmfKatDok;
+class TLiveChanges;
 
 // The administration panel: the catalogue's categories, the subcategories of the chosen category
 // and the documents of the chosen subcategory, with the commands that build the catalogue from
@@ -16,11 +18,12 @@ class TPanelAdm : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TPanelAdm(QWidget *owner = nullptr);
+    // docsChanges: other desktops' changes of the document database, which the lists follow.
+    explicit TPanelAdm(QWidget *owner = nullptr, TLiveChanges *docsChanges = nullptr);
     ~TPanelAdm() override;
 
     // Creates a panel, shows it modally and frees it when it closes.
-    static void Execute(QWidget *owner);
+    static void Execute(QWidget *owner, TLiveChanges *docsChanges = nullptr);
 
     TdmfKatDok *dataModule() const { return m_dm; }
 
@@ -44,6 +47,7 @@ private:
     QWidget *buildButtonColumn();
 
     TdmfKatDok *m_dm;
+    QPointer<TLiveChanges> m_docsChanges;
     bool m_placed = false;
 
     QTableView *grdKat;

@@ -1,5 +1,6 @@
 #include "ChangeNameDialog.h"
 
+#include "ChangeNotice.h"
 #include "DataSet.h"
 #include "FieldLink.h"
 
@@ -53,7 +54,12 @@ TbcChangeName::TbcChangeName(const QString &field, int maxLength, QWidget *owner
     name->addWidget(lblNazwa);
     name->addWidget(edtNazwa, 1);
 
+    // While the dialog is open the row may be changed or deleted elsewhere: this says so.
+    auto *notice = new TChangeNotice(this);
+    new TEditedRowWatch(this, dsMain, notice, [this] { reject(); });
+
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(notice);
     layout->addStretch();
     layout->addLayout(name);
     layout->addStretch();

@@ -4,6 +4,7 @@
 #include "DocumentFolders.h"
 #include "DocumentOpening.h"
 #include "ErrorDisplay.h"
+#include "LiveView.h"
 #include "Messages.h"
 #include "SearchModule.h"
 #include "SearchSettings.h"
@@ -27,11 +28,12 @@ const QString kLimitHint = QStringLiteral("Zakończ wyszukiwanie po znalezieniu 
 
 } // namespace
 
-TZnajdzDokument::TZnajdzDokument(QWidget *owner)
+TZnajdzDokument::TZnajdzDokument(QWidget *owner, TLiveChanges *docsChanges)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_dm(new TdmfZnajdzDok(this)), dsMain(new TDataSource(m_dm->qrySzuk, this))
 {
     buildControls();
+    (new TLiveView(this))->watch(docsChanges, {QStringLiteral("KOMPO")}, [this] { m_dm->RepeatSearch(); });
 
     const SearchSettings &settings = RememberedSearch();
     chkSzukajWew->setChecked(settings.SearchInsideName);
@@ -124,10 +126,10 @@ void TZnajdzDokument::buildControls()
     ConnectCommand(grdMain, &QTableView::doubleClicked, this, &TZnajdzDokument::grdMainDblClick);
 }
 
-void TZnajdzDokument::Execute(QWidget *owner)
+void TZnajdzDokument::Execute(QWidget *owner, TLiveChanges *docsChanges)
 {
     {
-        TZnajdzDokument window(owner);
+        TZnajdzDokument window(owner, docsChanges);
         window.exec();
     }
     // Not every platform hands the activation back to the owner when a modal window closes,

@@ -10,6 +10,7 @@ class QPushButton;
 class QTableView;
 class TDataSource;
 class TdmfZnajdzDok;
+class TLiveChanges;
 
 // The search window: finds catalogue documents by a fragment of their name and opens the one
 // picked. Reads the remembered search settings when created and writes them back when closed.
@@ -17,11 +18,12 @@ class TZnajdzDokument : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TZnajdzDokument(QWidget *owner = nullptr);
+    // docsChanges: other desktops' changes of the document database; the results follow them.
+    explicit TZnajdzDokument(QWidget *owner = nullptr, TLiveChanges *docsChanges = nullptr);
     ~TZnajdzDokument() override;
 
     // Creates a search window, shows it modally and frees it when it closes.
-    static void Execute(QWidget *owner);
+    static void Execute(QWidget *owner, TLiveChanges *docsChanges = nullptr);
 
     void OpenSelected();
     TdmfZnajdzDok *dataModule() const { return m_dm; }

@@ -148,6 +148,7 @@ void TPlannerView::itemsReset()
     m_selectedItem = nullptr;
     m_popupItem = nullptr;
     m_dragItem = nullptr;
+    m_dragHold.reset();
     m_drag = DragKind::None;
     invalidateLayout();
 }
@@ -160,6 +161,7 @@ void TPlannerView::forget(TPlannerItem *item)
         m_popupItem = nullptr;
     if (m_dragItem == item) {
         m_dragItem = nullptr;
+        m_dragHold.reset();
         m_drag = DragKind::None;
     }
     invalidateLayout();
@@ -358,6 +360,8 @@ void TPlannerView::beginDrag(const Hit &hit, const QPoint &pos)
     m_pressMinute = minuteAtY(pos.y());
     m_originalStart = m_dragItem->Start;
     m_originalEnd = m_dragItem->End;
+    if (m_drag != DragKind::DeleteGlyph)
+        m_dragHold = std::make_unique<TEventHold>(m_source, m_dragItem);
 }
 
 void TPlannerView::mouseMoveEvent(QMouseEvent *event)
@@ -439,6 +443,7 @@ void TPlannerView::finishDrag()
 {
     TPlannerItem *item = m_dragItem;
     m_dragItem = nullptr;
+    const std::unique_ptr<TEventHold> hold = std::move(m_dragHold); // released after the store
     if (!item || !m_dragStarted)
         return;
     if (item->Start == m_originalStart && item->End == m_originalEnd)
@@ -459,6 +464,7 @@ void TPlannerView::cancelDrag()
         invalidateLayout();
     }
     m_dragItem = nullptr;
+    m_dragHold.reset();
     m_drag = DragKind::None;
 }
 
