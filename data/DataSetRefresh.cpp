@@ -228,13 +228,13 @@ void TDataSet::takeRefreshedRows(QList<QVariant> &&cells, int rows, int current)
         m_rowBeforeInsert = before >= 0 ? before : qMin(m_rowBeforeInsert, m_rowCount - 2);
     }
     emit rowsChanged();
+    // Views select the current row again; details follow only a current row that is another one.
+    emit afterScroll();
     const bool sameRow = m_keyField.isEmpty() || fieldIndex(m_keyField) < 0
         ? m_current >= 0 && rowCells(m_current) == currentCells
         : !currentKey.isEmpty() && keyText(rowKey(m_current)) == currentKey;
-    if (!sameRow || wasEmpty) {
-        emit afterScroll();
+    if (!sameRow || wasEmpty)
         refreshDetails();
-    }
     emit refreshed();
 }
 

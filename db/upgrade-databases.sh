@@ -141,7 +141,11 @@ SQL
 backup() {
     local kind=$1 name target
     name=$(basename "${database[$kind]}" | sed 's/\.[^.]*$//')
-    target=$backups/$name-before-upgrade-$(date +%Y%m%d-%H%M%S).fbk
+    target=$backups/$name-before-upgrade-$(date +%Y%m%d-%H%M%S)
+    # A second run within the same second keeps the first backup.
+    local n=1 base=$target
+    target=$base.fbk
+    while [ -e "$target" ]; do n=$((n + 1)); target=$base-$n.fbk; done
     if ! gbak -b -g "$(location "${database[$kind]}")" "$target"; then
         rm -f "$target"
         fail "the backup of ${database[$kind]} failed: nothing was changed"

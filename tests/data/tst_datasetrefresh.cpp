@@ -63,7 +63,7 @@ private slots:
     {
         Lists lists(m_fixture->connectionName());
         QVERIFY(lists.master.locate(QStringLiteral("NAME"), QStringLiteral("Beta")));
-        QSignalSpy scrolled(&lists.master, &TDataSet::afterScroll);
+        QSignalSpy detailReads(&lists.detail, &TDataSet::rowsChanged);
         colleague(QStringLiteral("insert into master values (gen_id(g_master, 1), 'Aaa', null)"));
         colleague(QStringLiteral("update master set name = 'Delta' where name = 'Gamma'"));
 
@@ -72,7 +72,7 @@ private slots:
                  QStringList(
                      {QStringLiteral("Aaa"), QStringLiteral("Alfa"), QStringLiteral("Beta"), QStringLiteral("Delta")}));
         QCOMPARE(lists.master.value(QStringLiteral("NAME")).toString(), QStringLiteral("Beta"));
-        QCOMPARE(scrolled.count(), 0); // still the same row: its details are not read again
+        QCOMPARE(detailReads.count(), 0); // still the same row: its details are not read again
         QCOMPARE(lists.detail.recordCount(), 3);
 
         QSignalSpy reset(&lists.master, &TDataSet::rowsChanged);
