@@ -7,6 +7,7 @@
 #include "Database.h"
 #include "DocumentOpening.h"
 #include "ErrorDisplay.h"
+#include "FullTextCatalogue.h"
 #include "ImportProgressDialog.h"
 #include "LiveChanges.h"
 #include "LiveView.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSplitter>
 #include <QTableView>
@@ -56,7 +58,7 @@ bool hasCurrentRow(const TDataSet *list)
 
 } // namespace
 
-TPanelAdm::TPanelAdm(QWidget *owner, TLiveChanges *docsChanges)
+TPanelAdm::TPanelAdm(QWidget *owner, FullTextCatalogue *fullText, TLiveChanges *docsChanges)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       m_dm(new TdmfKatDok(this)), m_docsChanges(docsChanges)
 {
@@ -72,6 +74,8 @@ TPanelAdm::TPanelAdm(QWidget *owner, TLiveChanges *docsChanges)
     dsPliki = new TDataSource(m_dm->qryKompo, this);
     buildControls();
     m_dm->OpenCatalogue();
+    if (fullText)
+        connect(this, &TPanelAdm::catalogueChanged, fullText, &FullTextCatalogue::requestUpdate);
 }
 
 TPanelAdm::~TPanelAdm() = default;
@@ -159,10 +163,10 @@ QWidget *TPanelAdm::buildButtonColumn()
     return column;
 }
 
-void TPanelAdm::Execute(QWidget *owner, TLiveChanges *docsChanges)
+void TPanelAdm::Execute(QWidget *owner, FullTextCatalogue *fullText, TLiveChanges *docsChanges)
 {
     {
-        TPanelAdm panel(owner, docsChanges);
+        TPanelAdm panel(owner, fullText, docsChanges);
         panel.exec();
     }
     // Not every platform hands the activation back to the owner when a modal window closes.
@@ -200,6 +204,7 @@ void TPanelAdm::btnDodajPKClick()
         return;
     }
     ImportProgressDialog progress(this);
+    const auto changed = qScopeGuard([this] { emit catalogueChanged(); });
     // The import keeps a transaction open on the document connection while the progress window
     // lets events through: the lists are read again once it has ended, not in the middle of it.
     std::optional<TLiveChanges::Pause> pause;
@@ -236,8 +241,10 @@ void TPanelAdm::btnOtworzPlikClick()
 
 void TPanelAdm::btnUsunPlikPKClick()
 {
-    if (hasCurrentRow(m_dm->qryKompo) && AskYesNo(QStringLiteral("Czy napewno usunąć wskazany plik z bazy danych?")))
+    if (hasCurrentRow(m_dm->qryKompo) && AskYesNo(QStringLiteral("Czy napewno usunąć wskazany plik z bazy danych?"))) {
         m_dm->qryKompo->remove();
+        emit catalogueChanged();
+    }
 }
 
 void TPanelAdm::btnUsunDBClick()
@@ -245,6 +252,7 @@ void TPanelAdm::btnUsunDBClick()
     if (!AskYesNo(QStringLiteral("Czy napewno usunąć wszystkie dane z bazy danych?")))
         return;
     m_dm->ClearCatalogue();
+    emit catalogueChanged();
     m_dm->qryTree2->close();
     m_dm->qryTree2->open();
 }

@@ -9,6 +9,7 @@ class QTableView;
 class QWidget;
 class TDataSource;
 class TdmfKatDok;
+class FullTextCatalogue;
 class TLiveChanges;
 
 // The administration panel: the catalogue's categories, the subcategories of the chosen category
@@ -18,12 +19,14 @@ class TPanelAdm : public QDialog
 {
     Q_OBJECT
 public:
+    // Changes of the catalogue bring the full-text index, when given, up to date in the background;
     // docsChanges: other desktops' changes of the document database, which the lists follow.
-    explicit TPanelAdm(QWidget *owner = nullptr, TLiveChanges *docsChanges = nullptr);
+    explicit TPanelAdm(QWidget *owner = nullptr, FullTextCatalogue *fullText = nullptr,
+                       TLiveChanges *docsChanges = nullptr);
     ~TPanelAdm() override;
 
     // Creates a panel, shows it modally and frees it when it closes.
-    static void Execute(QWidget *owner, TLiveChanges *docsChanges = nullptr);
+    static void Execute(QWidget *owner, FullTextCatalogue *fullText = nullptr, TLiveChanges *docsChanges = nullptr);
 
     TdmfKatDok *dataModule() const { return m_dm; }
 
@@ -38,6 +41,10 @@ public:
     void btnOtworzPlikClick();
     void btnUsunPlikPKClick();
     void btnUsunDBClick();
+
+signals:
+    // Documents were imported, deleted or wiped (also when an import stopped part way).
+    void catalogueChanged();
 
 protected:
     void showEvent(QShowEvent *event) override;

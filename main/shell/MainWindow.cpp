@@ -14,6 +14,7 @@
 #include "EmployeeDocuments.h"
 #include "EmployeesPage.h"
 #include "ErrorDisplay.h"
+#include "FullTextCatalogue.h"
 #include "Launchers.h"
 #include "LiveChanges.h"
 #include "LiveView.h"
@@ -325,10 +326,14 @@ void TForm1::WatchOthersChanges()
         = new TLiveChanges(QString::fromLatin1(TdmfDB::RegisterConnection), ChangeEvents::registerTables(), this);
     for (TLiveChanges *changes : {m_docsChanges, m_plannerChanges, m_registerChanges})
         changes->start();
-    // The search holds the catalogue's names in memory, whether its window is open or not.
-    connect(m_docsChanges, &TLiveChanges::tablesChanged, this, [](const QStringList &tables) {
-        if (tables.contains(QStringLiteral("KOMPO")))
-            MarkCatalogueNamesStale();
+    // The search holds the catalogue's names in memory, whether its window is open or not, and
+    // the full-text index of this desktop follows the documents another one added or removed.
+    connect(m_docsChanges, &TLiveChanges::tablesChanged, this, [this](const QStringList &tables) {
+        if (!tables.contains(QStringLiteral("KOMPO")))
+            return;
+        MarkCatalogueNamesStale();
+        if (m_fullText)
+            m_fullText->requestUpdate();
     });
     m_tsTerminarz->WatchOthersChanges(m_plannerChanges);
     // Told once the window is on screen, not over the start-up.
@@ -606,12 +611,12 @@ void TForm1::ShowCategory(int group, const QString &name)
 void TForm1::actZnajdzDokumentExecute()
 {
     emit searchCommandRun();
-    TZnajdzDokument::Execute(this, m_docsChanges);
+    TZnajdzDokument::Execute(this, m_fullText, m_docsChanges);
 }
 
 void TForm1::actPanelAdmExecute()
 {
-    TPanelAdm::Execute(this, m_docsChanges);
+    TPanelAdm::Execute(this, m_fullText, m_docsChanges);
 }
 
 void TForm1::actMojeDokumentyExecute()

@@ -21,6 +21,7 @@ class TCommandRibbon;
 class TRegisterLists;
 class TRegisterWindows;
 class TDokumenty;
+class FullTextCatalogue;
 class TLiveChanges;
 
 // The main window "KOMPENDO": navigation bar on the left, category dock along the bottom, the
@@ -72,6 +73,9 @@ public:
     TRegisterLists *RegisterLists();
     // The secretary's and the accountant's documents, made hidden when first asked for.
     TDokumenty *Dokumenty();
+    // The catalogue's full-text index, which the search window and the administration panel use;
+    // none when not set.
+    void setFullText(FullTextCatalogue *fullText) { m_fullText = fullText; }
 
     // Other desktops' changes of each database (none for an embedded file); made by the creation
     // steps, so null before FormCreate.
@@ -168,6 +172,7 @@ private:
     bool m_registerListsOpen = false;
     TRegisterWindows *m_registerWindows = nullptr;
     TDokumenty *m_dokumenty = nullptr;
+    FullTextCatalogue *m_fullText = nullptr;
     TLiveChanges *m_docsChanges = nullptr;
     TLiveChanges *m_plannerChanges = nullptr;
     TLiveChanges *m_registerChanges = nullptr;
