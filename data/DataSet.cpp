@@ -95,6 +95,7 @@ void TDataSet::reopen(const QString &sql)
         m_sql = previous; // the rows read before stay, and so does their statement
         throw;
     }
+    m_otherVersions.clear();
     m_current = m_rowCount > 0 ? 0 : -1;
     m_eof = m_rowCount == 0;
     emit rowsChanged();
@@ -147,50 +148,53 @@ void TDataSet::close()
     refreshDetails();
 }
 
-void TDataSet::readRows()
+TDataSet::ReadRows TDataSet::read() const
 {
     QList<QVariant> values;
     const QString text = executedSql(values);
     QSqlQuery query = RunReconnecting(m_connectionName, [&] { return RunSelect(m_connectionName, text, values); });
 
+    ReadRows rows;
     const QSqlRecord record = query.record();
-    QList<Field> fields;
-    QHash<QString, int> index;
     for (int i = 0; i < record.count(); ++i) {
         QMetaType type = record.field(i).metaType();
         if (type.id() == QMetaType::QByteArray)
             type = QMetaType(QMetaType::QString);
-        fields.append({record.fieldName(i), type});
-        index.insert(record.fieldName(i).toUpper(), i);
+        rows.fields.append({record.fieldName(i), type});
+        rows.index.insert(record.fieldName(i).toUpper(), i);
     }
 
-    const int width = int(fields.size());
-    QList<QVariant> cells;
-    int rows = 0;
+    const int width = int(rows.fields.size());
     while (query.next()) {
         for (int i = 0; i < width; ++i) {
             QVariant value = normalized(query.value(i));
             // Sorted lists repeat names from row to row; sharing the text keeps big lists small.
-            if (rows > 0 && value.typeId() == QMetaType::QString) {
-                const QVariant &above = cells.at((rows - 1) * width + i);
+            if (rows.count > 0 && value.typeId() == QMetaType::QString) {
+                const QVariant &above = rows.cells.at((rows.count - 1) * width + i);
                 if (above == value)
                     value = above;
             }
-            cells.append(std::move(value));
+            rows.cells.append(std::move(value));
         }
-        ++rows;
+        ++rows.count;
     }
     if (query.lastError().isValid())
         throw DbError(query.lastError());
+    return rows;
+}
 
-    m_fields = std::move(fields);
-    m_fieldIndex = std::move(index);
-    m_cells = std::move(cells);
-    m_rowCount = rows;
+void TDataSet::readRows()
+{
+    ReadRows rows = read();
+    m_fields = std::move(rows.fields);
+    m_fieldIndex = std::move(rows.index);
+    m_cells = std::move(rows.cells);
+    m_rowCount = rows.count;
 }
 
 void TDataSet::clearRows()
 {
+    m_otherVersions.clear();
     m_cells.clear();
     m_rowCount = 0;
     m_current = -1;
@@ -391,6 +395,7 @@ void TDataSet::post()
         runWrite(m_updateSql.isEmpty() ? generatedUpdate() : statementFor(m_updateSql), Write::Update);
     m_original.clear();
     m_modified = false;
+    m_otherVersions.remove(valueAt(m_current, fieldIndex(m_keyField)).toString());
     setState(DataSetState::Browse);
     emit rowChanged(m_current);
     emit afterPost();
@@ -444,6 +449,7 @@ void TDataSet::remove()
         const auto forgetOriginal = qScopeGuard([this] { m_original.clear(); });
         runWrite(!m_deleteSql.isEmpty() ? statementFor(m_deleteSql) : generatedDelete(), Write::Delete);
     }
+    m_otherVersions.remove(rowKey(m_current).toString());
     dropCurrentRow(true);
 }
 

@@ -142,6 +142,7 @@ void TDataSet::refreshRow()
     });
     m_original.clear();
     m_modified = false;
+    m_otherVersions.remove(keyValue.toString());
     setState(DataSetState::Browse);
     if (row.isEmpty()) {
         dropCurrentRow(false);

@@ -42,4 +42,19 @@ BEGIN
 END^
 SET TERM ; ^
 
+-- Change events: every committed insert, update or delete of a table the programs show posts
+-- the event KOMPENDO_<TABLE>, once per transaction, to the desktops that subscribed to it, so
+-- that they read what they show of that table again. Triggers named <TABLE>_CHANGED; the
+-- programs look for them to know whether a database announces its changes.
+SET TERM ^ ;
+CREATE TRIGGER PLAN_CHANGED FOR "PLAN" ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 100 AS
+BEGIN
+    POST_EVENT 'KOMPENDO_PLAN';
+END^
+CREATE TRIGGER LIST_CHANGED FOR list ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 100 AS
+BEGIN
+    POST_EVENT 'KOMPENDO_LIST';
+END^
+SET TERM ; ^
+
 COMMIT;

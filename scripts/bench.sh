@@ -15,7 +15,7 @@ if [ -n "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ]; then
 fi
 cmake "${configure[@]}" >/dev/null
 targets=(shell_bench_installation shell_bench_firstpaint shell_bench_startup_floor planner_bench_weekswitch catalogue_bench_catalogue catalogue_bench_import
-         register_bench_registerlists register_bench_reportpdf fulltext_bench_fulltext)
+         register_bench_registerlists register_bench_reportpdf fulltext_bench_fulltext data_bench_livechanges)
 cmake --build "$build" -j2 --target "${targets[@]}"
 
 work=$(mktemp -d)
@@ -61,6 +61,10 @@ echo "register list printed to PDF" >&2
 "$build/bench/register_bench_reportpdf" | grep '^TABLE' >>"$rows"
 echo "folder-tree import of 10,000 files" >&2
 "$build/bench/catalogue_bench_import" | grep '^TABLE' >>"$rows"
+# Other desktops' changes on a private server: latency with 1, 4 and 8 desktops watching, idle
+# CPU, the server during an import watched by 50 desktops, the periodic check (some minutes).
+echo "others' changes on one server" >&2
+"$build/bench/data_bench_livechanges" | grep '^TABLE' >>"$rows"
 # The full-text index: 10,000 generated documents (some minutes); BENCH_FULLTEXT_100K=1 adds the
 # tier of 100,000 documents (500 MB of text; about an hour on two cores).
 echo "full-text index of 10,000 documents" >&2

@@ -5,6 +5,7 @@
 #include "DatabaseModule.h"
 #include "Logging.h"
 
+#include <QScopeGuard>
 #include <QSqlDatabase>
 
 #include <stdexcept>
@@ -90,5 +91,34 @@ void TdmfZnajdzDok::RunSearch(const QString &phrase, bool insideName, int limit)
         cells.append(std::move(document.name));
         cells.append(std::move(document.path));
     }
+    m_lastSearch = Search{phrase, insideName, limit};
+    if (m_repeating) {
+        bool same = qrySzuk->isActive() && cells.size() == qsizetype(qrySzuk->recordCount()) * 2;
+        for (qsizetype i = 0; same && i < cells.size(); ++i)
+            same = qrySzuk->valueAt(int(i / 2), int(i % 2)) == cells.at(i);
+        if (same)
+            return;
+    }
     qrySzuk->openRows({QStringLiteral("NAZWA"), QStringLiteral("SCIEZKA")}, std::move(cells));
+}
+
+void TdmfZnajdzDok::RepeatSearch()
+{
+    if (!m_lastSearch)
+        return;
+    const QVariant name = qrySzuk->value(QStringLiteral("NAZWA"));
+    const QVariant path = qrySzuk->value(QStringLiteral("SCIEZKA"));
+    const QSqlDatabase docs = docsConnection();
+    if (!SearchableNames().needsLoad(docs))
+        MarkCatalogueNamesStale();
+    const Search search = *m_lastSearch;
+    m_repeating = true;
+    const auto done = qScopeGuard([this] { m_repeating = false; });
+    RunSearch(search.phrase, search.insideName, search.limit);
+    for (int row = 0; row < qrySzuk->recordCount(); ++row) {
+        if (qrySzuk->valueAt(row, 0) == name && qrySzuk->valueAt(row, 1) == path) {
+            qrySzuk->setCurrentRow(row);
+            break;
+        }
+    }
 }

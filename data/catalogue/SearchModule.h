@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class BackgroundNamesRead;
 
@@ -27,6 +28,10 @@ public:
     // A background read of the names, when there is one for the names as they now are, is
     // waited for and taken; otherwise, or when it failed, the names are read here.
     void RunSearch(const QString &phrase, bool insideName, int limit);
+    // Runs the last search again on the names as they are now stored (another user changed the
+    // catalogue), keeping the current result when it is still found. Nothing before a first
+    // search, nor when the results are the same. Throws DbError.
+    void RepeatSearch();
 
     // Starts reading the names in the background when the next search would have to read them
     // and no read for them runs yet. Returns whether one was started.
@@ -38,4 +43,12 @@ private:
     bool takeNamesRead();
 
     std::unique_ptr<BackgroundNamesRead> m_namesRead;
+    struct Search
+    {
+        QString phrase;
+        bool insideName = false;
+        int limit = 0;
+    };
+    std::optional<Search> m_lastSearch;
+    bool m_repeating = false;
 };

@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <QHash>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -98,6 +100,158 @@ void TDBDaySource::showOpenedDay(const QDate &day)
 void TDBDaySource::reload()
 {
     refill(true);
+}
+
+void TDBDaySource::watchList(TDataSet *data)
+{
+    if (m_watchedList == data)
+        return;
+    if (m_watchedList)
+        disconnect(m_watchedList, &TDataSet::otherVersionFound, this, nullptr);
+    m_watchedList = data;
+    if (data)
+        connect(data, &TDataSet::otherVersionFound, this, [this](const QVariant &key, OtherVersion kind) {
+            if (TPlannerItem *item = itemOfKey(key.toString()))
+                emit otherVersionFound(item, kind);
+        });
+}
+
+TPlannerItem *TDBDaySource::itemOfKey(const QString &key) const
+{
+    const auto found = std::find_if(m_items.begin(), m_items.end(), [&](const auto &own) { return own->Key == key; });
+    return found == m_items.end() ? nullptr : found->get();
+}
+
+void TDBDaySource::refresh()
+{
+    TDataSet *data = dataSet();
+    if (!data || !data->isActive())
+        return;
+    watchList(data);
+    const QHash<QString, bool> alarms = alarmStates();
+    if (data->refresh())
+        mergeRows(alarms);
+}
+
+// Whether each row has its alarm on, to tell an alarm that went off here from one switched off.
+QHash<QString, bool> TDBDaySource::alarmStates() const
+{
+    QHash<QString, bool> active;
+    if (TDataSet *data = dataSet()) {
+        for (int row = 0; row < data->recordCount(); ++row)
+            active.insert(data->valueAt(row, FieldKey).toString(),
+                          data->valueAt(row, QStringLiteral("ALARM_F_AKTYWNY")).toInt() == 1);
+    }
+    return active;
+}
+
+bool TDBDaySource::sameEvent(const TPlannerItem &a, const TPlannerItem &b)
+{
+    return a.Start == b.Start && a.End == b.End && a.Subject == b.Subject && a.Notes == b.Notes
+        && a.Alarm.Active == b.Alarm.Active && a.Alarm.Message == b.Alarm.Message
+        && a.Alarm.TimeBefore == b.Alarm.TimeBefore;
+}
+
+void TDBDaySource::mergeRows(const QHash<QString, bool> &alarmWasActive, const QString &taken)
+{
+    TDataSet &data = *dataSet();
+    std::vector<std::unique_ptr<TPlannerItem>> before = std::move(m_items);
+    m_items.clear();
+    QList<TPlannerItem *> added, changed;
+    for (int row = 0; row < data.recordCount(); ++row) {
+        data.setCurrentRow(row);
+        auto fresh = std::make_unique<TPlannerItem>(this);
+        readStandardFields(data, *fresh);
+        emit fieldsToItem(this, &data, fresh.get());
+        const auto old = std::find_if(before.begin(), before.end(),
+                                      [&](const auto &item) { return item && item->Key == fresh->Key; });
+        if (old == before.end()) {
+            added.append(fresh.get());
+            m_items.push_back(std::move(fresh));
+            continue;
+        }
+        std::unique_ptr<TPlannerItem> item = std::move(*old);
+        if (!m_held.contains(item->Key) || item->Key == taken) {
+            // An alarm that went off here stays off while its row still has it on for that time.
+            const bool wentOff = alarmWasActive.value(item->Key) && !item->Alarm.Active;
+            if (wentOff && fresh->Alarm.Active && fresh->Start == item->Start
+                && fresh->Alarm.TimeBefore == item->Alarm.TimeBefore)
+                fresh->Alarm.Active = false;
+            if (!sameEvent(*item, *fresh)) {
+                *item = *fresh;
+                changed.append(item.get());
+            }
+        }
+        m_items.push_back(std::move(item));
+    }
+    for (auto &gone : before) {
+        if (gone) {
+            emit itemAboutToBeRemoved(gone.get());
+            gone.reset();
+        }
+    }
+    for (TPlannerItem *item : std::as_const(added))
+        emit itemAdded(item);
+    for (TPlannerItem *item : std::as_const(changed))
+        emit itemChanged(item);
+}
+
+void TDBDaySource::hold(const QString &key)
+{
+    TDataSet *data = dataSet();
+    if (!data || key.isEmpty())
+        return;
+    watchList(data);
+    ++m_held[key];
+    data->holdRow(key);
+}
+
+void TDBDaySource::release(const QString &key)
+{
+    const auto found = m_held.find(key);
+    if (found == m_held.end())
+        return;
+    if (--found.value() == 0)
+        m_held.erase(found);
+    TDataSet *data = dataSet();
+    if (!data)
+        return;
+    const QHash<QString, bool> alarms = alarmStates();
+    data->releaseRow(key);
+    // The event shows its row again: the other user's version, or the row as read again after a
+    // refused store.
+    if (!m_held.contains(key))
+        mergeRows(alarms);
+}
+
+OtherVersion TDBDaySource::otherVersion(const TPlannerItem *item) const
+{
+    TDataSet *data = dataSet();
+    return data && item ? data->otherVersion(item->Key) : OtherVersion::None;
+}
+
+void TDBDaySource::takeOtherVersion(TPlannerItem *item)
+{
+    TDataSet *data = dataSet();
+    if (!data || !item || data->otherVersion(item->Key) == OtherVersion::None)
+        return;
+    const QString key = item->Key;
+    const QHash<QString, bool> alarms = alarmStates();
+    data->takeOtherVersion(key);
+    mergeRows(alarms, key); // the event takes its row's values though it is held
+}
+
+TEventHold::TEventHold(TDBDaySource *source, const TPlannerItem *item)
+    : m_source(source), m_key(item ? item->Key : QString())
+{
+    if (m_source)
+        m_source->hold(m_key);
+}
+
+TEventHold::~TEventHold()
+{
+    if (m_source)
+        m_source->release(m_key);
 }
 
 void TDBDaySource::refill(bool readAgain)

@@ -4,6 +4,7 @@
 #include "PlannerItem.h"
 
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 
@@ -27,6 +28,23 @@ private:
     QString m_subject;
 };
 
+class TDBDaySource;
+
+// Holds an event of a day source while alive: an editor shows it or the mouse drags it.
+class TEventHold
+{
+public:
+    TEventHold(TDBDaySource *source, const TPlannerItem *item);
+    ~TEventHold();
+    TEventHold(const TEventHold &) = delete;
+    TEventHold &operator=(const TEventHold &) = delete;
+    const QString &key() const { return m_key; }
+
+private:
+    QPointer<TDBDaySource> m_source;
+    QString m_key;
+};
+
 // Makes events of the rows of "PLAN" that overlap the days shown and writes events back through
 // the dataset of its data source. The dataset reads one window of days at a time (parameters
 // FIRSTDAY and DAYAFTER); moving the first day reads the new window.
@@ -47,6 +65,21 @@ public:
     void setDay(const QDate &day);
     // Rereads the events of the days shown from the table.
     void reload();
+    // Reads the days shown again after another user changed "PLAN", keeping what can be kept:
+    // an event whose row is unchanged stays the same object as it was (the view keeps its
+    // selection, an alarm that went off here stays off), an event whose row changed takes its
+    // values, new rows become events and events whose row went are removed. Held events keep
+    // their values: otherVersionFound() tells when their row changed or went. Throws DbError.
+    void refresh();
+
+    // An event that an editor shows or that is being dragged is held while that lasts (see
+    // TEventHold); a store of it then still meets the check for others' changes.
+    OtherVersion otherVersion(const TPlannerItem *item) const;
+    // The held event takes its row's stored values, or, when the row was deleted elsewhere, the
+    // event goes (itemAboutToBeRemoved; the pointer is invalid afterwards).
+    void takeOtherVersion(TPlannerItem *item);
+    // The event of the days shown with that key; nullptr when there is none.
+    TPlannerItem *itemOfKey(const QString &key) const;
     // Gives the closed list the window of the days shown, so that whoever opens it reads those
     // days; showOpenedDay() then takes the rows it read instead of reading them again.
     void giveWindow();
@@ -86,9 +119,19 @@ signals:
     void itemChanged(TPlannerItem *item);
     void itemAdded(TPlannerItem *item);
     void itemAboutToBeRemoved(TPlannerItem *item);
+    // Another user changed or deleted the row of a held event.
+    void otherVersionFound(TPlannerItem *item, OtherVersion kind);
 
 private:
+    friend class TEventHold;
+    void hold(const QString &key);
+    void release(const QString &key);
     TDataSet *dataSet() const;
+    void watchList(TDataSet *data);
+    // Makes the events match the list's rows again without reading anything.
+    void mergeRows(const QHash<QString, bool> &alarmWasActive, const QString &taken = QString());
+    QHash<QString, bool> alarmStates() const;
+    static bool sameEvent(const TPlannerItem &a, const TPlannerItem &b);
     void locateRow(const TPlannerItem &item) const;
 
     QPointer<TDataSource> m_source;
@@ -96,6 +139,8 @@ private:
     void refill(bool readAgain);
     void takeRows(TDataSet &data);
 
+    QHash<QString, int> m_held; // key -> holds
+    QPointer<TDataSet> m_watchedList;
     QDate m_day;
     QDateTime m_windowGiven; // the start of the window the list was last given
     std::vector<std::unique_ptr<TPlannerItem>> m_items;

@@ -10,6 +10,8 @@
 #include "ErrorDisplay.h"
 #include "FullTextCatalogue.h"
 #include "ImportProgressDialog.h"
+#include "LiveChanges.h"
+#include "LiveView.h"
 #include "Messages.h"
 #include "RowIndicator.h"
 
@@ -21,6 +23,8 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -45,10 +49,14 @@ bool hasCurrentRow(const TDataSet *list)
 
 } // namespace
 
-TPanelAdm::TPanelAdm(QWidget *owner, FullTextCatalogue *fullText)
+TPanelAdm::TPanelAdm(QWidget *owner, FullTextCatalogue *fullText, TLiveChanges *docsChanges)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      m_dm(new TdmfKatDok(this))
+      m_dm(new TdmfKatDok(this)), m_docsChanges(docsChanges)
 {
+    auto *live = new TLiveView(this);
+    live->watchList(docsChanges, QStringLiteral("KATEGORIE"), m_dm->qryKat);
+    live->watchList(docsChanges, QStringLiteral("TREE2"), m_dm->qryTree2);
+    live->watchList(docsChanges, QStringLiteral("KOMPO"), m_dm->qryKompo);
     setObjectName(QStringLiteral("PanelAdm"));
     setWindowTitle(QStringLiteral("Panel administracyjny"));
     resize(910, 570);
@@ -145,10 +153,10 @@ QWidget *TPanelAdm::buildButtonColumn()
     return column;
 }
 
-void TPanelAdm::Execute(QWidget *owner, FullTextCatalogue *fullText)
+void TPanelAdm::Execute(QWidget *owner, FullTextCatalogue *fullText, TLiveChanges *docsChanges)
 {
     {
-        TPanelAdm panel(owner, fullText);
+        TPanelAdm panel(owner, fullText, docsChanges);
         panel.exec();
     }
     // Not every platform hands the activation back to the owner when a modal window closes.
@@ -187,6 +195,11 @@ void TPanelAdm::btnDodajPKClick()
     }
     ImportProgressDialog progress(this);
     const auto changed = qScopeGuard([this] { emit catalogueChanged(); });
+    // The import keeps a transaction open on the document connection while the progress window
+    // lets events through: the lists are read again once it has ended, not in the middle of it.
+    std::optional<TLiveChanges::Pause> pause;
+    if (m_docsChanges)
+        pause.emplace(m_docsChanges);
     ImportFolder(m_dm, folder, progress);
 }
 

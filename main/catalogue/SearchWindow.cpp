@@ -5,6 +5,7 @@
 #include "DocumentFolders.h"
 #include "DocumentOpening.h"
 #include "ErrorDisplay.h"
+#include "LiveView.h"
 #include "Messages.h"
 #include "SearchModule.h"
 #include "SearchSettings.h"
@@ -34,12 +35,13 @@ const QString kContentHint
 
 } // namespace
 
-TZnajdzDokument::TZnajdzDokument(QWidget *owner, FullTextCatalogue *fullText)
+TZnajdzDokument::TZnajdzDokument(QWidget *owner, FullTextCatalogue *fullText, TLiveChanges *docsChanges)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_dm(new TdmfZnajdzDok(this)), dsMain(new TDataSource(m_dm->qrySzuk, this)), m_fullText(fullText),
       m_contentResults(new ContentResultsModel(this))
 {
     buildControls();
+    (new TLiveView(this))->watch(docsChanges, {QStringLiteral("KOMPO")}, [this] { m_dm->RepeatSearch(); });
 
     const SearchSettings &settings = RememberedSearch();
     chkSzukajWew->setChecked(settings.SearchInsideName);
@@ -175,10 +177,10 @@ void TZnajdzDokument::buildControls()
     ConnectCommand(grdTresc, &QTableView::doubleClicked, this, &TZnajdzDokument::grdMainDblClick);
 }
 
-void TZnajdzDokument::Execute(QWidget *owner, FullTextCatalogue *fullText)
+void TZnajdzDokument::Execute(QWidget *owner, FullTextCatalogue *fullText, TLiveChanges *docsChanges)
 {
     {
-        TZnajdzDokument window(owner, fullText);
+        TZnajdzDokument window(owner, fullText, docsChanges);
         window.exec();
     }
     // Not every platform hands the activation back to the owner when a modal window closes,

@@ -148,6 +148,7 @@ void TPlannerView::itemsReset()
     m_selectedItem = nullptr;
     m_popupItem = nullptr;
     m_dragItem = nullptr;
+    m_dragHold.reset();
     m_drag = DragKind::None;
     // An event read again keeps the inactive alarm it had after ringing, as it would have had
     // without the read; storing it again writes that to its row.
@@ -179,6 +180,7 @@ void TPlannerView::forget(TPlannerItem *item)
         m_popupItem = nullptr;
     if (m_dragItem == item) {
         m_dragItem = nullptr;
+        m_dragHold.reset();
         m_drag = DragKind::None;
     }
     invalidateLayout();
@@ -382,6 +384,8 @@ void TPlannerView::beginDrag(const Hit &hit, const QPoint &pos)
     m_originalEnd = m_dragItem->End;
     m_previewStart = m_originalStart;
     m_previewEnd = m_originalEnd;
+    if (m_drag != DragKind::DeleteGlyph)
+        m_dragHold = std::make_unique<TEventHold>(m_source, m_dragItem);
 }
 
 void TPlannerView::mouseMoveEvent(QMouseEvent *event)
@@ -463,6 +467,7 @@ void TPlannerView::finishDrag()
 {
     TPlannerItem *item = m_dragItem;
     m_dragItem = nullptr;
+    const std::unique_ptr<TEventHold> hold = std::move(m_dragHold); // released after the store
     invalidateLayout();
     if (!item || !m_dragStarted || (m_previewStart == m_originalStart && m_previewEnd == m_originalEnd))
         return;
@@ -482,6 +487,7 @@ void TPlannerView::cancelDrag()
     if (m_dragItem && m_dragStarted)
         invalidateLayout();
     m_dragItem = nullptr;
+    m_dragHold.reset();
     m_drag = DragKind::None;
 }
 

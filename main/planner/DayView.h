@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "AlarmRule.h"
@@ -197,6 +198,8 @@ private:
 
     DragKind m_drag = DragKind::None;
     TPlannerItem *m_dragItem = nullptr;
+    // The event being moved or resized keeps its row while the mouse is down.
+    std::unique_ptr<TEventHold> m_dragHold;
     QPoint m_pressPos;
     bool m_dragStarted = false;
     int m_pressDay = 0;

@@ -1,5 +1,6 @@
 #include "EventDialog.h"
 
+#include "ChangeNotice.h"
 #include "Database.h"
 #include "ErrorDisplay.h"
 #include "EventFailure.h"
@@ -145,7 +146,11 @@ void TEventDialog::FormCreate()
     ConnectCommand(btnSave, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
     ConnectCommand(btnCancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
 
+    m_changeNotice = new TChangeNotice(this);
+    connect(m_changeNotice, &TChangeNotice::otherVersionTaken, this, &TEventDialog::otherVersionTaken);
+
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_changeNotice);
     layout->addLayout(form);
     layout->addWidget(grpbxAlarm);
     layout->addWidget(pnlNav);
@@ -176,6 +181,13 @@ void TEventDialog::FormShow()
 
     limitToColumn(edtSubject, QStringLiteral("SUBJECT"));
     limitToColumn(edtAlarmMessage, QStringLiteral("ALARM_MESSAGE"));
+    showItem();
+    holdItem();
+    edtSubject->setFocus();
+}
+
+void TEventDialog::showItem()
+{
     dtpkrDtWyd->setDate(m_item->Start.date());
     dtpkrDtWydTimeStart->setTime(m_item->Start.time());
     dtpkrDtWydTimeEnd->setTime(m_item->End.time());
@@ -191,7 +203,31 @@ void TEventDialog::FormShow()
         dtpkrTimeBeforeEvent->setTime(DefaultLeadTime);
         edtAlarmMessage->clear();
     }
-    edtSubject->setFocus();
+}
+
+void TEventDialog::holdItem()
+{
+    TDBDaySource *source = m_item->source();
+    if (!source)
+        return;
+    m_hold = std::make_unique<TEventHold>(source, m_item);
+    connect(source, &TDBDaySource::otherVersionFound, this, [this](TPlannerItem *item, OtherVersion kind) {
+        if (item == m_item)
+            m_changeNotice->showFor(kind);
+    });
+}
+
+// The stored version replaces what was typed; a deleted event leaves nothing to edit.
+void TEventDialog::otherVersionTaken(OtherVersion kind)
+{
+    if (kind == OtherVersion::Deleted || !m_item->source()
+        || m_item->source()->otherVersion(m_item) == OtherVersion::Deleted) {
+        done(QDialog::Rejected);
+        return;
+    }
+    m_item->source()->takeOtherVersion(m_item);
+    m_mode = Mode::Edit;
+    showItem();
 }
 
 // A long paste is cut as it is typed, rather than refused by the database on save.
@@ -225,6 +261,10 @@ void TEventDialog::done(int result)
 {
     if (!FormCloseQuery(result))
         return;
+    // The event shows its row again before whoever opened the dialog looks at it.
+    if (m_item && m_item->source())
+        disconnect(m_item->source(), nullptr, this, nullptr);
+    m_hold.reset();
     QDialog::done(result);
 }
 

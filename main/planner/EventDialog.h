@@ -1,6 +1,10 @@
 #pragma once
 
+#include "DataSet.h"
+
 #include <QDialog>
+
+#include <memory>
 
 class QCheckBox;
 class QDateEdit;
@@ -10,11 +14,15 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTimeEdit;
+class TChangeNotice;
+class TEventHold;
 class TPlannerAlarmHandler;
 class TPlannerItem;
 
 // The modal window in which a new event is filled in or an existing one changed. Created per
-// command; it frees itself when it closes.
+// command; it frees itself when it closes. While it is open its event is held: when another user
+// changes or deletes the event meanwhile, a notice above the fields says so at once, and offers
+// the other version or to keep typing.
 class TEventDialog : public QDialog
 {
     Q_OBJECT
@@ -37,6 +45,7 @@ public:
     Result ShowModal();
 
     bool ValidateInput();
+    TChangeNotice *changeNotice() const { return m_changeNotice; }
 
 public slots:
     void done(int result) override;
@@ -49,6 +58,9 @@ private:
     // Stores the fields in the event; false (after telling the user) when the store failed.
     bool writeItem();
     void limitToColumn(QLineEdit *edit, const QString &column);
+    void showItem();
+    void holdItem();
+    void otherVersionTaken(OtherVersion kind);
 
     Mode m_mode = Mode::New;
     TPlannerItem *m_item = nullptr;
@@ -66,4 +78,6 @@ private:
     QFrame *pnlNav;
     QPushButton *btnSave;
     QPushButton *btnCancel;
+    TChangeNotice *m_changeNotice;
+    std::unique_ptr<TEventHold> m_hold;
 };

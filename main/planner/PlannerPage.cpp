@@ -11,6 +11,7 @@
 #include "EventDialog.h"
 #include "EventFailure.h"
 #include "ItemSource.h"
+#include "LiveView.h"
 #include "Logging.h"
 #include "Messages.h"
 #include "PlannerModule.h"
@@ -195,6 +196,7 @@ void PlannerPage::calendarClicked()
 void PlannerPage::AddPlannerItem()
 {
     TPlannerItem *item = Planner->createItemAtSelection();
+    const QString key = item->Key;
     auto *dialog = new TEventDialog(window());
     dialog->SetMode(TEventDialog::Mode::New);
     dialog->SetItem(item);
@@ -203,11 +205,12 @@ void PlannerPage::AddPlannerItem()
     try {
         result = dialog->ShowModal();
     } catch (...) {
-        Planner->deleteItem(item);
+        Planner->deleteItem(DBDaySource->itemOfKey(key));
         throw;
     }
-    if (result != TEventDialog::Result::Saved && DBDaySource->contains(item))
-        Planner->deleteItem(item);
+    // Found by its key: another user may have deleted the event meanwhile, and its object with it.
+    if (result != TEventDialog::Result::Saved)
+        Planner->deleteItem(DBDaySource->itemOfKey(key));
 }
 
 void PlannerPage::EditPlannerItem(TPlannerItem *item)
@@ -260,6 +263,26 @@ void PlannerPage::FillTaskList()
     TDataSet *tasks = dsZadania->dataSet();
     for (tasks->first(); !tasks->eof(); tasks->next())
         taskList->addTask(tasks->value(QStringLiteral("opis")).toString(), tasks->value(QStringLiteral("ROW_ID")));
+}
+
+void PlannerPage::WatchOthersChanges(TLiveChanges *planner)
+{
+    if (!m_liveView)
+        m_liveView = new TLiveView(this);
+    m_liveView->watch(planner, {QStringLiteral("PLAN")}, [this] { DBDaySource->refresh(); });
+    m_liveView->watch(planner, {QStringLiteral("LIST")}, [this] { RefreshTaskList(); });
+}
+
+void PlannerPage::RefreshTaskList()
+{
+    TDataSet *tasks = dsZadania->dataSet();
+    if (!tasks || !tasks->isActive() || !tasks->refresh())
+        return;
+    QList<TPlannerWaitList::Task> shown;
+    for (int row = 0; row < tasks->recordCount(); ++row)
+        shown.append(
+            {tasks->valueAt(row, QStringLiteral("opis")).toString(), tasks->valueAt(row, QStringLiteral("ROW_ID"))});
+    taskList->setTasks(shown);
 }
 
 void PlannerPage::CreateAddTaskWindow()

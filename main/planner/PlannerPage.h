@@ -16,6 +16,8 @@ class QVBoxLayout;
 class TDataSet;
 class TDataSource;
 class TDBDaySource;
+class TLiveChanges;
+class TLiveView;
 class TdmfPlanner;
 class TPlannerAlarmHandler;
 class TPlannerItem;
@@ -51,6 +53,11 @@ public:
     void FillTaskList();
     // The add-task window, hidden; owned by the main window.
     void CreateAddTaskWindow();
+    // Other desktops' changes of the planner database show here: the week and the task list are
+    // read again (when the page is hidden, once it is shown). Nothing for an embedded database.
+    void WatchOthersChanges(TLiveChanges *planner);
+    // The tasks of "list" as they are stored now, in the task list.
+    void RefreshTaskList();
     TForm4 *addTaskWindow() const { return m_addTaskWindow; }
 
     // A task is stored in "list" and then shown; removing it deletes its row (found by its key).
@@ -92,6 +99,7 @@ private:
     void BuildDayView();
 
     TdmfPlanner *m_dmfPlanner = nullptr;
+    TLiveView *m_liveView = nullptr;
     TForm4 *m_addTaskWindow = nullptr;
 
     QWidget *LeftColumn;

@@ -17,7 +17,15 @@ public:
 
     explicit TPlannerWaitList(QWidget *parent = nullptr);
 
+    struct Task
+    {
+        QString text;
+        QVariant rowKey;
+    };
     void addTask(const QString &text, const QVariant &rowKey);
+    // Shows these tasks instead, keeping the selected task (by its key), the scroll position and
+    // the keyboard focus; nothing happens when they are the tasks shown.
+    void setTasks(const QList<Task> &tasks);
     void removeTask(int row);
     int taskCount() const { return count(); }
     QString taskText(int row) const;

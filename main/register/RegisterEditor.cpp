@@ -1,5 +1,6 @@
 #include "RegisterEditor.h"
 
+#include "ChangeNotice.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "ErrorDisplay.h"
@@ -67,6 +68,10 @@ TRegisterEditor::TRegisterEditor(TDataSource *source, const QString &caption, Cl
     setWindowFlags(flags);
 
     auto *layout = new QVBoxLayout(this);
+    m_changeNotice = new TChangeNotice(this);
+    layout->addWidget(m_changeNotice);
+    // "Zamknij bez zapisu" of a row deleted elsewhere is "Anuluj".
+    new TEditedRowWatch(this, m_source, m_changeNotice, [this] { RunCommand([this] { Cancel(); }); });
     m_body = new QVBoxLayout;
     m_body->addStretch(1); // the rows go above it; the room a taller window gives goes here
     layout->addLayout(m_body, 1);

@@ -8,13 +8,15 @@ class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
+class TChangeNotice;
 class TDataSource;
 
 // The pattern every register editor follows: entry fields bound to the current row of one
 // register list, "Ok" stores the list and closes, "Anuluj" discards and closes. The window
 // never starts, deletes or reads rows itself: the command that opens it has put the list on
 // the right row. A store the database refuses leaves the window open with the row pending
-// (the error reaches the general error display).
+// (the error reaches the general error display). While the window is shown its row is held: when
+// another user changes or deletes it, a notice above the fields says so (changeNotice()).
 class TRegisterEditor : public QDialog
 {
     Q_OBJECT
@@ -26,6 +28,7 @@ public:
     TDataSource *dataSource() const { return m_source; }
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
+    TChangeNotice *changeNotice() const { return m_changeNotice; }
 
     // Escape and the close box close the window without storing or discarding; a window
     // without a close box can only be left with "Ok" or "Anuluj".
@@ -49,6 +52,7 @@ protected:
 
 private:
     TDataSource *m_source;
+    TChangeNotice *m_changeNotice;
     QVBoxLayout *m_body;
     QPushButton *m_ok;
     QPushButton *m_cancel;

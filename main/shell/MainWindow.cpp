@@ -2,6 +2,7 @@
 
 #include "AccessKeys.h"
 #include "AdminPanel.h"
+#include "CatalogueNames.h"
 #include "CategoryCommands.h"
 #include "CommandRibbon.h"
 #include "ContractorsPage.h"
@@ -14,8 +15,12 @@
 #include "EmployeeDocuments.h"
 #include "EmployeesPage.h"
 #include "ErrorDisplay.h"
+#include "FullTextCatalogue.h"
 #include "Launchers.h"
+#include "LiveChanges.h"
+#include "LiveView.h"
 #include "Look.h"
+#include "Messages.h"
 #include "MyDocumentsPage.h"
 #include "NavigationBar.h"
 #include "PersonnelFilesPage.h"
@@ -34,7 +39,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
+#include <QSqlDatabase>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -293,6 +301,7 @@ void TForm1::LayOut()
 void TForm1::FormCreate()
 {
     ConnectRegisterDatabase();
+    WatchOthersChanges();
     CreateAlarmHandler();
     CreateDocumentsModule();
     CreatePlannerModule();
@@ -307,6 +316,55 @@ void TForm1::FormCreate()
 void TForm1::ConnectRegisterDatabase()
 {
     TdmfDB::instance()->ConnectRegister();
+}
+
+void TForm1::WatchOthersChanges()
+{
+    m_docsChanges = new TLiveChanges(QString::fromLatin1(TdmfDB::DocsConnection), ChangeEvents::docsTables(), this);
+    m_plannerChanges
+        = new TLiveChanges(QString::fromLatin1(TdmfDB::PlannerConnection), ChangeEvents::plannerTables(), this);
+    m_registerChanges
+        = new TLiveChanges(QString::fromLatin1(TdmfDB::RegisterConnection), ChangeEvents::registerTables(), this);
+    for (TLiveChanges *changes : {m_docsChanges, m_plannerChanges, m_registerChanges})
+        changes->start();
+    // The search holds the catalogue's names in memory, whether its window is open or not, and
+    // the full-text index of this desktop follows the documents another one added or removed.
+    connect(m_docsChanges, &TLiveChanges::tablesChanged, this, [this](const QStringList &tables) {
+        if (!tables.contains(QStringLiteral("KOMPO")))
+            return;
+        MarkCatalogueNamesStale();
+        if (m_fullText)
+            m_fullText->requestUpdate();
+    });
+    m_tsTerminarz->WatchOthersChanges(m_plannerChanges);
+    // Told once the window is on screen, not over the start-up.
+    QTimer::singleShot(0, this, [this] { NoteMissingChangeEvents(); });
+}
+
+void TForm1::NoteMissingChangeEvents()
+{
+    QStringList databases;
+    for (TLiveChanges *changes : {m_docsChanges, m_plannerChanges, m_registerChanges}) {
+        if (changes->mode() != TLiveChanges::Mode::Checks)
+            continue;
+        const QSqlDatabase connection = QSqlDatabase::database(changes->connectionName(), false);
+        const QString where = connection.hostName() + QLatin1Char(':') + connection.databaseName();
+        // Once for each database, not at every start.
+        QSettings settings;
+        const QString key = QStringLiteral("LiveChanges/MissingEventsNoted/")
+            + QString::fromLatin1(where.toUtf8().toBase64(QByteArray::Base64UrlEncoding));
+        if (settings.value(key).toBool())
+            continue;
+        settings.setValue(key, true);
+        databases.append(QStringLiteral("„%1”").arg(where));
+    }
+    if (databases.isEmpty())
+        return;
+    ShowInfo(QStringLiteral("Baza danych %1 nie powiadamia jeszcze o zmianach wprowadzanych na innych stanowiskach. "
+                            "Zmiany kolegów pojawią się tu z opóźnieniem kilku sekund, a nie od razu.\n\n"
+                            "Administrator serwera może dodać powiadomienia bez utraty danych skryptem "
+                            "upgrade-databases.sh (najpierw robi on kopię zapasową baz).")
+                 .arg(databases.join(QStringLiteral(", "))));
 }
 
 void TForm1::CreateAlarmHandler()
@@ -361,13 +419,17 @@ TRegisterLists *TForm1::RegisterLists()
 void TForm1::CreateHiddenWindows()
 {
     m_tsTerminarz->CreateAddTaskWindow();
-    m_registerWindows = new TRegisterWindows(m_registerLists, this);
+    m_registerWindows = new TRegisterWindows(m_registerLists, this, m_registerChanges);
 }
 
 TDokumenty *TForm1::Dokumenty()
 {
-    if (!m_dokumenty)
+    if (!m_dokumenty) {
         m_dokumenty = new TDokumenty(RegisterLists(), this);
+        auto *live = new TLiveView(m_dokumenty);
+        live->watchList(m_registerChanges, QStringLiteral("MYDOC"), RegisterLists()->qmydoc2);
+        live->watchList(m_registerChanges, QStringLiteral("MYDOC"), RegisterLists()->qmydoc3);
+    }
     return m_dokumenty;
 }
 
@@ -433,23 +495,36 @@ PersonnelFilesPage *TForm1::personnelFilesPage()
 void TForm1::bindPage(DocumentsPage *page)
 {
     page->BindDocuments(dmDocs);
+    auto *live = new TLiveView(page);
+    live->watchList(m_docsChanges, QStringLiteral("TREE2"), dmDocs->qryPodKat);
+    live->watchList(m_docsChanges, QStringLiteral("KOMPO"), dmDocs->qryPliki);
 }
 
 void TForm1::bindPage(MyDocumentsPage *page)
 {
     page->BindMyDocuments(dmDocs);
     OpenIfClosed(page->dsMojeDok);
+    (new TLiveView(page))->watchList(m_docsChanges, QStringLiteral("MYDOCS"), dmDocs->qryMojeDok);
 }
 
 void TForm1::bindPage(ContractorsPage *page)
 {
     page->Bind(RegisterLists(), m_registerWindows);
+    (new TLiveView(page))->watchList(m_registerChanges, QStringLiteral("KLIENCI"), RegisterLists()->qklienci);
     ConnectCommand(page, &ContractorsPage::documentsClicked, this, [this] { Dokumenty()->ShowSecretaryDocuments(); });
 }
 
 void TForm1::bindPage(EmployeesPage *page)
 {
     page->Bind(RegisterLists(), m_registerWindows);
+    // Masters before their details: a detail follows the master's current row.
+    auto *live = new TLiveView(page);
+    TRegisterLists *lists = RegisterLists();
+    live->watchList(m_registerChanges, QStringLiteral("PRACOWNICY"), lists->qpracownik);
+    live->watchList(m_registerChanges, QStringLiteral("SPOZNIENIA"), lists->qspoznien);
+    live->watchList(m_registerChanges, QStringLiteral("L4"), lists->ql4);
+    live->watchList(m_registerChanges, QStringLiteral("URLOPY"), lists->qurlopy);
+    live->watchList(m_registerChanges, QStringLiteral("MYDOC"), lists->qmydoc);
     auto *documents = new TEmployeeDocuments(page, RegisterLists());
     ConnectCommand(page, &EmployeesPage::addDocumentClicked, documents, &TEmployeeDocuments::AddDocument);
     ConnectCommand(page, &EmployeesPage::removeDocumentClicked, documents, &TEmployeeDocuments::RemoveDocument);
@@ -459,6 +534,7 @@ void TForm1::bindPage(EmployeesPage *page)
 void TForm1::bindPage(PersonnelFilesPage *page)
 {
     page->Bind(RegisterLists(), m_registerWindows);
+    (new TLiveView(page))->watchList(m_registerChanges, QStringLiteral("AKTA"), RegisterLists()->qakta);
     ConnectCommand(page, &PersonnelFilesPage::documentsClicked, this,
                    [this] { Dokumenty()->ShowAccountantDocuments(); });
 }
@@ -536,12 +612,12 @@ void TForm1::ShowCategory(int group, const QString &name)
 void TForm1::actZnajdzDokumentExecute()
 {
     emit searchCommandRun();
-    TZnajdzDokument::Execute(this, m_fullText);
+    TZnajdzDokument::Execute(this, m_fullText, m_docsChanges);
 }
 
 void TForm1::actPanelAdmExecute()
 {
-    TPanelAdm::Execute(this, m_fullText);
+    TPanelAdm::Execute(this, m_fullText, m_docsChanges);
 }
 
 void TForm1::actMojeDokumentyExecute()
