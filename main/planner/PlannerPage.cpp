@@ -3,6 +3,7 @@
 #include "AddTaskWindow.h"
 #include "AlarmFields.h"
 #include "AlarmHandler.h"
+#include "CalendarCommands.h"
 #include "DataSet.h"
 #include "Database.h"
 #include "DayView.h"
@@ -120,6 +121,7 @@ PlannerPage::PlannerPage(QWidget *parent) : QWidget(parent)
     layout->addWidget(DayViewArea, 1);
 
     BuildDayView();
+    calendarCommands = new PlannerCalendarCommands(this);
 }
 
 void PlannerPage::BuildDayView()
@@ -176,6 +178,7 @@ void PlannerPage::CreatePlannerModule()
     OpenIfClosed(dsPlan);
     dsZadania->setDataSet(m_dmfPlanner->Zlista);
     OpenIfClosed(dsZadania);
+    calendarCommands->StartPublishing();
 }
 
 void PlannerPage::ShowToday()

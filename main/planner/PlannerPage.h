@@ -13,6 +13,7 @@ class QCalendarWidget;
 class QMenu;
 class QPushButton;
 class QVBoxLayout;
+class PlannerCalendarCommands;
 class TDataSet;
 class TDataSource;
 class TDBDaySource;
@@ -42,6 +43,7 @@ public:
     QPushButton *printPlanButton; // "Drukuj plan"
     QToolButton *printPreviewButton; // the printout on screen first
     QPushButton *exportHtmlButton; // "Eksportuj do HTML"
+    PlannerCalendarCommands *calendarCommands; // iCalendar export and import, the published calendar
     QWidget *DayViewArea; // holds the day view
     QVBoxLayout *DayViewLayout;
 

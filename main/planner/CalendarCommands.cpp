@@ -1,0 +1,193 @@
+#include "CalendarCommands.h"
+
+#include "CalendarExchange.h"
+#include "CalendarImportDialog.h"
+#include "DataSet.h"
+#include "Database.h"
+#include "DatabaseModule.h"
+#include "ExchangeError.h"
+#include "ItemSource.h"
+#include "Messages.h"
+#include "PlannerModule.h"
+#include "PlannerPage.h"
+#include "PublishedCalendar.h"
+#include "WaitList.h"
+
+#include <QBoxLayout>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QStandardPaths>
+#include <QToolButton>
+
+namespace {
+
+QPushButton *makeButton(const QString &name, const QString &caption, const QString &icon, QWidget *parent)
+{
+    auto *button = new QPushButton(QIcon::fromTheme(icon), caption, parent);
+    button->setObjectName(name);
+    button->setMinimumHeight(30);
+    return button;
+}
+
+// A connection of its own for the import's transaction, so that the page's lists on the
+// planner connection are not drawn into it; closed and removed when done.
+class ImportConnection
+{
+public:
+    ImportConnection()
+    {
+        QSqlDatabase copy = QSqlDatabase::cloneDatabase(QString::fromLatin1(TdmfDB::PlannerConnection), Name);
+        if (!copy.open()) {
+            const QSqlError error = copy.lastError();
+            copy = QSqlDatabase();
+            QSqlDatabase::removeDatabase(Name);
+            throw DbError(error);
+        }
+    }
+    ~ImportConnection()
+    {
+        QSqlDatabase::database(Name, false).close();
+        QSqlDatabase::removeDatabase(Name);
+    }
+    ImportConnection(const ImportConnection &) = delete;
+    ImportConnection &operator=(const ImportConnection &) = delete;
+
+    static inline const QString Name = QStringLiteral("plannerImport");
+};
+
+QString withSuffix(const QString &path, const QString &suffix)
+{
+    return QFileInfo(path).suffix().isEmpty() ? path + QLatin1Char('.') + suffix : path;
+}
+
+} // namespace
+
+PlannerCalendarCommands::PlannerCalendarCommands(PlannerPage *page) : QObject(page), m_page(page)
+{
+    exportButton = makeButton(QStringLiteral("ExportICalendarButton"), QStringLiteral("Eksportuj do iCalendar"),
+                              QStringLiteral("x-office-calendar"), page->LeftColumn);
+    exportButton->setToolTip(QStringLiteral("Zapisz cały terminarz i listę zadań w pliku .ics dla telefonu, "
+                                            "Thunderbirda, Kalendarza Google albo Outlooka"));
+    importButton = new QToolButton(page->LeftColumn);
+    importButton->setObjectName(QStringLiteral("ImportICalendarButton"));
+    importButton->setIcon(
+        QIcon::fromTheme(QStringLiteral("document-import"), QIcon::fromTheme(QStringLiteral("document-open"))));
+    importButton->setText(QStringLiteral("Importuj z iCalendar"));
+    importButton->setToolTip(QStringLiteral("Importuj z iCalendar: dodaj do terminarza wydarzenia z pliku .ics "
+                                            "innego kalendarza"));
+    importButton->setMinimumHeight(30);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(2);
+    row->addWidget(exportButton, 1);
+    row->addWidget(importButton);
+    auto *column = qobject_cast<QBoxLayout *>(page->LeftColumn->layout());
+    column->insertLayout(column->indexOf(page->exportHtmlButton) + 1, row);
+    connect(exportButton, &QPushButton::clicked, this, &PlannerCalendarCommands::exportClicked);
+    connect(importButton, &QToolButton::clicked, this, &PlannerCalendarCommands::importClicked);
+}
+
+bool PlannerCalendarCommands::ExportCalendar(const QString &path)
+{
+    try {
+        const CalendarExportSummary written = ExportCalendarFile(QString::fromLatin1(TdmfDB::PlannerConnection), path);
+        ShowInfo(QStringLiteral("Zapisano terminarz w pliku „%1” (wydarzenia: %L2, zadania: %L3).")
+                     .arg(QDir::toNativeSeparators(path))
+                     .arg(written.events)
+                     .arg(written.tasks));
+        return true;
+    } catch (const ExchangeError &error) {
+        ShowError(error.message());
+        return false;
+    }
+}
+
+void PlannerCalendarCommands::exportClicked()
+{
+    const QString start = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                              .filePath(QStringLiteral("terminarz.ics"));
+    const QString path
+        = Presenter().chooseSaveFile(m_page->window(), QStringLiteral("Eksportuj terminarz do iCalendar"), start,
+                                     QStringLiteral("Kalendarz iCalendar (*.ics)"));
+    if (!path.isEmpty())
+        ExportCalendar(withSuffix(path, QStringLiteral("ics")));
+}
+
+bool PlannerCalendarCommands::ImportCalendar(const QString &path, const RecurrenceWindow &window)
+{
+    QProgressDialog progress(QStringLiteral("Importowanie kalendarza z pliku „%1”…").arg(QFileInfo(path).fileName()),
+                             QStringLiteral("Anuluj"), 0, 1000, m_page->window());
+    progress.setObjectName(QStringLiteral("CalendarImportProgress"));
+    progress.setWindowTitle(QStringLiteral("Importuj z iCalendar"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    const ProgressCallback report = [&progress](qint64 done, qint64 total) {
+        progress.setMaximum(int(total));
+        progress.setValue(int(done));
+        return !progress.wasCanceled();
+    };
+    try {
+        CalendarImportSummary summary;
+        {
+            ImportConnection connection;
+            summary = ImportCalendarFile(ImportConnection::Name, path, window, report);
+        }
+        progress.close();
+        showChanges();
+        ShowInfo(DescribeImport(path, summary));
+        return true;
+    } catch (const ExchangeCancelled &) {
+        progress.close();
+        ShowInfo(QStringLiteral("Import przerwano. Terminarz pozostał bez zmian."));
+    } catch (const ExchangeError &error) {
+        progress.close();
+        ShowError(error.message());
+    } catch (const DbError &error) {
+        progress.close();
+        ShowError(QStringLiteral("Nie zaimportowano niczego z pliku „%1”: nie można połączyć się z bazą terminarza: %2")
+                      .arg(QDir::toNativeSeparators(path), error.message()));
+    }
+    return false;
+}
+
+void PlannerCalendarCommands::importClicked()
+{
+    CalendarImportDialog dialog(m_page->window());
+    if (dialog.exec() == QDialog::Accepted)
+        ImportCalendar(dialog.filePath(), dialog.recurrenceWindow());
+}
+
+// The day view and the task list read what the import stored.
+void PlannerCalendarCommands::showChanges()
+{
+    m_page->DBDaySource->reload();
+    if (TDataSet *tasks = m_page->dsZadania->dataSet()) {
+        tasks->close();
+        tasks->open();
+        m_page->taskList->clear();
+        m_page->FillTaskList();
+    }
+    if (m_published)
+        m_published->scheduleUpdate();
+}
+
+void PlannerCalendarCommands::StartPublishing()
+{
+    const QString path = PublishedCalendar::ConfiguredPath(GetIniFileName());
+    if (path.isEmpty() || !m_page->planner())
+        return;
+    m_published = new PublishedCalendar(QString::fromLatin1(TdmfDB::PlannerConnection), path, this);
+    for (TDataSet *data : {m_page->planner()->tblPlan, m_page->planner()->Zlista}) {
+        connect(data, &TDataSet::afterPost, m_published, &PublishedCalendar::scheduleUpdate);
+        connect(data, &TDataSet::afterDelete, m_published, &PublishedCalendar::scheduleUpdate);
+    }
+    connect(m_published, &PublishedCalendar::failed, this, [](const QString &message) { ShowWarning(message); });
+    // Once at start, so that the file is there and holds what other stations changed meanwhile.
+    m_published->scheduleUpdate();
+}
