@@ -1,16 +1,7 @@
 #include "PublishedCalendar.h"
 
 #include "CalendarExchange.h"
-#include "Database.h"
 #include "ExchangeError.h"
-#include "IniFile.h"
-#include "Platform.h"
-
-QString PublishedCalendar::ConfiguredPath(const QString &iniPath)
-{
-    const QString value = IniFile(iniPath).readString(QString::fromLatin1(Section), QString::fromLatin1(FileKey), {});
-    return value.trimmed().isEmpty() ? QString() : NativeLocalPath(ExpandAppDir(value.trimmed()));
-}
 
 PublishedCalendar::PublishedCalendar(QString connectionName, QString path, QObject *parent)
     : QObject(parent), m_connectionName(std::move(connectionName)), m_path(std::move(path))

@@ -7,17 +7,11 @@
 // The calendar file that Pilotex keeps up to date for phones and desktop calendars that
 // subscribe to it read-only (in a shared folder, or served by a web server): every event from a
 // year back on and the tasks, rewritten whole, and atomically, shortly after each change of the
-// planner. Off unless the configuration file names the file.
+// planner. Off unless the configuration file names the file (PublishedCalendarSetting).
 class PublishedCalendar : public QObject
 {
     Q_OBJECT
 public:
-    // Where the configuration file keeps the file's path.
-    static constexpr char Section[] = "published_calendar";
-    static constexpr char FileKey[] = "file";
-    // The configured path, "${APP_DIR}" replaced; empty when publishing is off.
-    static QString ConfiguredPath(const QString &iniPath);
-
     PublishedCalendar(QString connectionName, QString path, QObject *parent = nullptr);
 
     QString path() const { return m_path; }

@@ -7,6 +7,8 @@
 #include "KompendoApplication.h"
 #include "Messages.h"
 #include "Platform.h"
+#include "PublishedCalendarDialog.h"
+#include "PublishedCalendarSetting.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -252,7 +254,12 @@ QLayout *TMain::buildButtonBar()
     btnCancel = new QPushButton(QStringLiteral("&Anuluj"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setToolTip(QStringLiteral("Zrezygnuj zmiany parametrów w pliku konfiguracyjnym"));
+    btnPublishedCalendar = new QPushButton(QStringLiteral("&Kalendarz dla telefonów..."), this);
+    btnPublishedCalendar->setObjectName(QStringLiteral("btnPublishedCalendar"));
+    btnPublishedCalendar->setToolTip(QStringLiteral("Plik iCalendar, który Pilotex aktualizuje dla telefonów i innych "
+                                                    "programów kalendarzowych"));
     auto *bar = new QHBoxLayout;
+    bar->addWidget(btnPublishedCalendar);
     bar->addStretch(1);
     bar->addWidget(btnSave);
     bar->addWidget(btnCancel);
@@ -273,11 +280,14 @@ void TMain::connectHandlers()
     connect(m_planner.btnTestConnection, &QToolButton::clicked, this, &TMain::btnDbPlannerTestConnectionClick);
     connect(btnSave, &QPushButton::clicked, this, &TMain::btnSaveClick);
     connect(btnCancel, &QPushButton::clicked, this, &TMain::btnCancelClick);
+    connect(btnPublishedCalendar, &QPushButton::clicked, this, &TMain::btnPublishedCalendarClick);
 }
 
 void TMain::FormCreate()
 {
     showSettings(QFileInfo::exists(m_iniPath) ? LoadSettings(m_iniPath) : InitialSettings());
+    if (QFileInfo::exists(m_iniPath))
+        m_publishedCalendar = PublishedCalendarSetting::Read(m_iniPath);
 }
 
 void TMain::showSettings(const TKonfigSettings &settings)
@@ -428,6 +438,7 @@ void TMain::btnSaveClick()
 {
     m_resultMark = TResultMark::Confirmed;
     SaveSettings(m_iniPath, typedSettings());
+    PublishedCalendarSetting::Write(m_iniPath, m_publishedCalendar);
     close();
 }
 
@@ -435,6 +446,13 @@ void TMain::btnCancelClick()
 {
     m_resultMark = TResultMark::Cancelled;
     close();
+}
+
+void TMain::btnPublishedCalendarClick()
+{
+    PublishedCalendarDialog dialog(m_publishedCalendar, this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_publishedCalendar = dialog.value();
 }
 
 void TMain::closeEvent(QCloseEvent *event)

@@ -39,6 +39,7 @@ public slots:
     void btnDbPlannerTestConnectionClick();
     void btnSaveClick();
     void btnCancelClick();
+    void btnPublishedCalendarClick();
 
 protected:
     void closeEvent(QCloseEvent *event) override; // FormCloseQuery
@@ -105,4 +106,7 @@ private:
     TDbGroup m_planner;
     QPushButton *btnSave = nullptr;
     QPushButton *btnCancel = nullptr;
+    // The calendar Pilotex publishes for phones: edited in a dialog of its own, written by "Zapisz".
+    QPushButton *btnPublishedCalendar = nullptr;
+    QString m_publishedCalendar;
 };

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "ExchangeError.h"
 #include "PublishedCalendar.h"
+#include "PublishedCalendarSetting.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -129,7 +130,7 @@ int run(const Command &command, QTextStream &out, QTextStream &err)
         const CalendarImportSummary summary = ImportCalendarFile(ConnectionName, command.file, window);
         out << DescribeImport(command.file, summary) << "\n";
         // The planner changed: the published calendar follows, as it does after a change in the window.
-        const QString published = PublishedCalendar::ConfiguredPath(GetIniFileName());
+        const QString published = PublishedCalendarSetting::Path(GetIniFileName());
         if (!published.isEmpty()) {
             PublishedCalendar publisher(ConnectionName, published);
             QObject::connect(&publisher, &PublishedCalendar::failed,

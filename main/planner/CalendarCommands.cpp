@@ -11,6 +11,7 @@
 #include "PlannerModule.h"
 #include "PlannerPage.h"
 #include "PublishedCalendar.h"
+#include "PublishedCalendarSetting.h"
 #include "WaitList.h"
 
 #include <QBoxLayout>
@@ -179,7 +180,7 @@ void PlannerCalendarCommands::showChanges()
 
 void PlannerCalendarCommands::StartPublishing()
 {
-    const QString path = PublishedCalendar::ConfiguredPath(GetIniFileName());
+    const QString path = PublishedCalendarSetting::Path(GetIniFileName());
     if (path.isEmpty() || !m_page->planner())
         return;
     m_published = new PublishedCalendar(QString::fromLatin1(TdmfDB::PlannerConnection), path, this);
