@@ -5,7 +5,6 @@
 #include "Database.h"
 #include "IniFile.h"
 #include "PasswordCipher.h"
-#include "Platform.h"
 
 #include <QFileInfo>
 #include <QIODevice>

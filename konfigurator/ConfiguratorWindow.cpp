@@ -3,10 +3,10 @@
 #include "ConfiguratorSettings.h"
 #include "ConnectionTest.h"
 #include "Database.h"
+#include "ErrorDisplay.h"
 #include "ExistenceCheck.h"
 #include "KompendoApplication.h"
 #include "Messages.h"
-#include "Platform.h"
 #include "PublishedCalendarDialog.h"
 #include "PublishedCalendarSetting.h"
 

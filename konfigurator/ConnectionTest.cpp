@@ -1,7 +1,5 @@
 #include "ConnectionTest.h"
 
-#include "Platform.h"
-
 #include <QSqlError>
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include "Database.h"
 #include "Messages.h"
-#include "Platform.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #include "CalendarCommandLine.h"
+#include "DayViewAccessible.h"
+#include "MainWindow.h"
 #include "Startup.h"
-#include "planner/DayViewAccessible.h"
-#include "shell/MainWindow.h"
 
 #include "AccessKeys.h"
 #include "FirebirdLockFolder.h"

@@ -5,7 +5,7 @@
 #include "ChangeNameDialog.h"
 #include "DataSetModel.h"
 #include "Database.h"
-#include "DocumentFolders.h"
+#include "DocumentOpening.h"
 #include "ImportProgressDialog.h"
 #include "Messages.h"
 

@@ -2,7 +2,7 @@
 
 #include "DataSetModel.h"
 #include "Database.h"
-#include "DocumentFolders.h"
+#include "DocumentOpening.h"
 #include "DocumentsModule.h"
 
 #include <QHeaderView>

@@ -1,8 +1,8 @@
 #include "EmployeeDocuments.h"
 
-#include "DocumentFolders.h"
+#include "DocumentOpening.h"
+#include "RegisterLists.h"
 #include "RoleDocuments.h"
-#include "register/RegisterLists.h"
 
 #include <QPushButton>
 #include <QTableView>

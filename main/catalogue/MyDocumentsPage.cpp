@@ -2,8 +2,9 @@
 
 #include "ChangeNameDialog.h"
 #include "DataSetModel.h"
-#include "DocumentFolders.h"
+#include "DocumentOpening.h"
 #include "DocumentsModule.h"
+#include "ErrorDisplay.h"
 #include "Messages.h"
 
 #include <QEvent>
@@ -28,6 +29,18 @@ QPushButton *makeButton(const QString &name, const QString &caption, const QStri
     button->setToolTip(hint);
     button->setMinimumHeight(36);
     return button;
+}
+
+// Runs a store of my documents; a duplicate key is reported here, as the store of this list has it.
+template <typename Store>
+void storeMyDocument(Store store)
+{
+    try {
+        store();
+    } catch (const DbError &error) {
+        if (!IsDuplicateKey(QStringLiteral("Dokument"), error))
+            throw;
+    }
 }
 
 } // namespace
@@ -112,7 +125,7 @@ void MyDocumentsPage::btnDodajClick()
         return;
     const QString file = ChooseDocumentFile(window());
     if (!file.isEmpty())
-        m_docs->AddMyDocument(file);
+        storeMyDocument([&] { m_docs->AddMyDocument(file); });
 }
 
 void MyDocumentsPage::btnZmienNazweClick()
@@ -124,7 +137,7 @@ void MyDocumentsPage::btnZmienNazweClick()
     dialog.BindDataSet(list);
     list->edit();
     if (dialog.exec() == QDialog::Accepted)
-        m_docs->PostMyDocument();
+        storeMyDocument([&] { m_docs->PostMyDocument(); });
     else
         list->cancel();
 }

@@ -1,8 +1,8 @@
 #include "RoleDocuments.h"
 
-#include "DocumentFolders.h"
+#include "DocumentOpening.h"
 #include "Messages.h"
-#include "register/RegisterLists.h"
+#include "RegisterLists.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "DataSetModel.h"
 #include "DocumentFolders.h"
+#include "DocumentOpening.h"
 #include "Messages.h"
 #include "SearchModule.h"
 #include "SearchSettings.h"

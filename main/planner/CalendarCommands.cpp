@@ -5,6 +5,7 @@
 #include "DataSet.h"
 #include "Database.h"
 #include "DatabaseModule.h"
+#include "ErrorDisplay.h"
 #include "ExchangeError.h"
 #include "ItemSource.h"
 #include "Messages.h"
@@ -116,6 +117,7 @@ void PlannerCalendarCommands::exportClicked()
                                      QStringLiteral("Kalendarz iCalendar (*.ics)"));
     if (!path.isEmpty())
         ExportCalendar(withSuffix(path, QStringLiteral("ics")));
+});
 }
 
 bool PlannerCalendarCommands::ImportCalendar(const QString &path, const RecurrenceWindow &window)
@@ -159,9 +161,11 @@ bool PlannerCalendarCommands::ImportCalendar(const QString &path, const Recurren
 
 void PlannerCalendarCommands::importClicked()
 {
-    CalendarImportDialog dialog(m_page->window());
-    if (dialog.exec() == QDialog::Accepted)
-        ImportCalendar(dialog.filePath(), dialog.recurrenceWindow());
+    RunCommand([&] {
+        CalendarImportDialog dialog(m_page->window());
+        if (dialog.exec() == QDialog::Accepted)
+            ImportCalendar(dialog.filePath(), dialog.recurrenceWindow());
+    });
 }
 
 // The day view and the task list read what the import stored.

@@ -1,5 +1,7 @@
 #include "DayView.h"
 
+#include "ErrorDisplay.h"
+#include "EventFailure.h"
 #include "ItemSource.h"
 #include "PlannerItem.h"
 #include "WallClock.h"
@@ -426,7 +428,7 @@ void TPlannerView::mouseReleaseEvent(QMouseEvent *event)
         m_dragItem = nullptr;
         const Hit hit = hitTest(event->position().toPoint());
         if (item && hit.kind == DragKind::DeleteGlyph && hit.segment->item == item)
-            deleteItem(item);
+            RunCommand([&] { deleteItem(item); }, ReportEventFailure);
         return;
     }
     if (drag == DragKind::Move || drag == DragKind::ResizeStart || drag == DragKind::ResizeEnd)
@@ -441,14 +443,11 @@ void TPlannerView::finishDrag()
         return;
     if (item->Start == m_originalStart && item->End == m_originalEnd)
         return;
-    try {
-        m_source->updateItem(item);
-    } catch (...) {
+    if (!RunCommand([&] { m_source->updateItem(item); }, ReportEventFailure)) {
         // The row keeps its old place, so the event goes back there too.
         item->Start = m_originalStart;
         item->End = m_originalEnd;
         invalidateLayout();
-        throw;
     }
 }
 
@@ -549,11 +548,11 @@ void TPlannerView::keyPressEvent(QKeyEvent *event)
         // With an event selected the cells shown are the event's, wherever it has moved since.
         if (m_selectedItem)
             selectCellsOf(m_selectedItem, m_selection.day);
-        createItemAtSelection();
+        RunCommand([this] { createItemAtSelection(); });
         break;
     case Qt::Key_Delete:
         if (m_selectedItem)
-            deleteItem(m_selectedItem);
+            RunCommand([this] { deleteItem(m_selectedItem); }, ReportEventFailure);
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:

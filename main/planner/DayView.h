@@ -7,14 +7,15 @@
 
 #include <vector>
 
+#include "ItemSource.h"
+#include "PlannerItem.h"
+#include "WeekLayout.h"
+
 class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QMenu;
-#include <QMimeData>
-class TDBDaySource;
-#include "PlannerItem.h"
-#include "WeekLayout.h"
+class QMimeData;
 
 // The planner's day view: seven days side by side, 48 half-hour rows, the events of its item
 // source drawn as boxes. Events are moved and resized with the mouse in half-hour steps and

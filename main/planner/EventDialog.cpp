@@ -1,5 +1,6 @@
 #include "EventDialog.h"
 
+#include "EventFailure.h"
 #include "ItemSource.h"
 #include "Messages.h"
 #include "PlannerItem.h"
@@ -229,13 +230,10 @@ bool TEventDialog::FormCloseQuery(int result)
 {
     if (result != ResultYes)
         return true;
-    if (!ValidateInput())
-        return false;
-    writeItem();
-    return true;
+    return ValidateInput() && writeItem();
 }
 
-void TEventDialog::writeItem()
+bool TEventDialog::writeItem()
 {
     // A store that fails leaves the event as it was, so that cancelling afterwards changes nothing.
     const TPlannerItem before = *m_item;
@@ -254,6 +252,8 @@ void TEventDialog::writeItem()
         m_item->Update();
     } catch (...) {
         *m_item = before;
-        throw;
+        ReportEventFailure(std::current_exception());
+        return false;
     }
+    return true;
 }

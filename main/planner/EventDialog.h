@@ -59,7 +59,8 @@ private:
     void FormCreate();
     void FormShow();
     bool FormCloseQuery(int result);
-    void writeItem();
+    // Stores the fields in the event; false (after telling the user) when the store failed.
+    bool writeItem();
     void limitToColumn(QLineEdit *edit, const QString &column);
 
     quint8 m_mode = ModeNew;

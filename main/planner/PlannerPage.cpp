@@ -7,7 +7,9 @@
 #include "DataSet.h"
 #include "Database.h"
 #include "DayView.h"
+#include "ErrorDisplay.h"
 #include "EventDialog.h"
+#include "EventFailure.h"
 #include "ItemSource.h"
 #include "Messages.h"
 #include "PlannerModule.h"
@@ -330,7 +332,7 @@ void PlannerPage::PlannerDragDrop(const QMimeData *data, const QDateTime &cellSt
 {
     const int row = taskList->taskRow(TPlannerWaitList::draggedTaskKey(data));
     if (row >= 0)
-        MoveTaskToDayView(row, cellStart);
+        RunCommand([&] { MoveTaskToDayView(row, cellStart); }, ReportEventFailure);
 }
 
 // ---- printing and export ----

@@ -1,5 +1,6 @@
 #include "VacationWindow.h"
 
+#include "Messages.h"
 #include "RegisterLists.h"
 #include "Vacations.h"
 
@@ -15,6 +16,17 @@ Turlopy::Turlopy(TRegisterLists *lists, QWidget *parent)
 
 void Turlopy::Ok()
 {
-    TVacationAccounting(m_lists->qurlopy, m_lists->qpracownik).Run();
+    const VacationOutcome outcome = TVacationAccounting(m_lists->qurlopy, m_lists->qpracownik).Run();
+    switch (outcome.kind) {
+    case VacationOutcome::Kind::NoDays:
+        break;
+    case VacationOutcome::Kind::NotEnoughDays:
+        ShowMessage(NotEnoughDays);
+        break;
+    case VacationOutcome::Kind::Taken:
+        ShowMessage(QStringLiteral("Pozostało ") + QString::number(outcome.remainingDays)
+                    + QStringLiteral(" dni urlopu"));
+        break;
+    }
     finish();
 }

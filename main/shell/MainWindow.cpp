@@ -1,29 +1,29 @@
 #include "MainWindow.h"
 
 #include "AccessKeys.h"
+#include "AdminPanel.h"
+#include "CategoryCommands.h"
 #include "CommandRibbon.h"
+#include "ContractorsPage.h"
 #include "Database.h"
 #include "DatabaseModule.h"
-#include "KompendoApplication.h"
+#include "DocumentsModule.h"
+#include "DocumentsPage.h"
+#include "DocumentsWindow.h"
+#include "EmployeeDocuments.h"
+#include "EmployeesPage.h"
+#include "ErrorDisplay.h"
+#include "Launchers.h"
 #include "Look.h"
+#include "MyDocumentsPage.h"
 #include "NavigationBar.h"
+#include "PersonnelFilesPage.h"
+#include "PlannerPage.h"
+#include "RegisterLists.h"
+#include "RegisterWindows.h"
+#include "SearchWindow.h"
 #include "SmoothDock.h"
-#include "catalogue/AdminPanel.h"
-#include "catalogue/CategoryCommands.h"
-#include "catalogue/DocumentsModule.h"
-#include "catalogue/DocumentsPage.h"
-#include "catalogue/DocumentsWindow.h"
-#include "catalogue/EmployeeDocuments.h"
-#include "catalogue/MyDocumentsPage.h"
-#include "catalogue/SearchWindow.h"
-#include "planner/PlannerPage.h"
-#include "register/ContractorsPage.h"
-#include "register/EmployeesPage.h"
-#include "register/PersonnelFilesPage.h"
-#include "register/RegisterLists.h"
-#include "register/RegisterWindows.h"
-#include "tools/Launchers.h"
-#include "tools/WebPage.h"
+#include "WebPage.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -129,11 +129,8 @@ std::unique_ptr<TForm1> TForm1::Create()
     auto form = std::make_unique<TForm1>();
     try {
         form->FormCreate();
-    } catch (const StartupAborted &) {
-        return nullptr;
     } catch (...) {
-        // A failure nobody closer had anything to say about: report it once and end, rather
-        // than show a window that is only partly set up.
+        // Reported once, and the program ends rather than show a window that is only partly set up.
         ReportException(std::current_exception());
         return nullptr;
     }

@@ -47,7 +47,8 @@ public:
     // message has been shown, nothing was shown on screen, and the program must end.
     static std::unique_ptr<TForm1> Create();
 
-    // The creation steps in their order; throws StartupAborted after the failing step's message.
+    // The creation steps in their order; throws what the failing step failed with (StartupFailure
+    // when the register database cannot be opened).
     void FormCreate();
 
     void ShowPage(int index);

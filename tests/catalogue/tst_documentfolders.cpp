@@ -3,6 +3,7 @@
 #include "Recorders.h"
 #include "TestMain.h"
 #include "catalogue/DocumentFolders.h"
+#include "catalogue/DocumentOpening.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,7 +33,7 @@ class TestDocumentFolders : public QObject
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[document]\ndocuments=" + documents.toUtf8() + "\nmy_documents=/tmp\n");
         ini.close();
-        QVERIFY(ReadDocumentFolders());
+        QCOMPARE(ReadDocumentFolders(), DocumentFoldersRead::Read);
     }
 
 private slots:

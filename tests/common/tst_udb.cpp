@@ -2,6 +2,7 @@
 #include "BuildSettings.h"
 #include "DataSet.h"
 #include "Database.h"
+#include "ErrorDisplay.h"
 #include "IniFile.h"
 #include "Messages.h"
 #include "PasswordCipher.h"

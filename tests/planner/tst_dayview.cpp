@@ -2,6 +2,7 @@
 #include "PlannerFixture.h"
 #include "Recorders.h"
 #include "TestMain.h"
+#include "planner/EventFailure.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -476,8 +477,8 @@ void TestDayView::failedStoreThrowsAndLeavesTheListUsable()
     QString thrown;
     try {
         f.source.updateItem(item);
-    } catch (const std::exception &error) {
-        thrown = QString::fromUtf8(error.what());
+    } catch (...) {
+        thrown = EventFailureText(std::current_exception());
     }
     QVERIFY2(thrown.contains(PlannerFixture::failureText(how)), qPrintable(thrown));
     QCOMPARE(f.dm.tblPlan->state(), DataSetState::Browse);

@@ -24,7 +24,7 @@ void TestVacations::accounting_data()
     QTest::addColumn<bool>("cancel");
     QTest::addColumn<QVariant>("balanceAfter");
     QTest::addColumn<QStringList>("messages");
-    const QString notEnough = TVacationAccounting::NotEnoughDays;
+    const QString notEnough = Turlopy::NotEnoughDays;
     const QVariant empty;
     QTest::newRow("10, 3rd to 7th") << QVariant(10) << 3 << 7 << false << QVariant(5)
                                     << QStringList{QStringLiteral("Pozostało 5 dni urlopu")};

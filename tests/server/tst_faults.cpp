@@ -1,10 +1,12 @@
 // Faults of a shared server: the server stopped and started under an open editor, two users
 // changing or deleting the same row, and a row held by another transaction. Runs against a
 // private Firebird server (tests/support/PrivateServer) that the tests stop and start.
+#include "ErrorDisplay.h"
 #include "ServerFaults.h"
 #include "ServerFixture.h"
 #include "TestMain.h"
 #include "planner/AlarmFields.h"
+#include "planner/EventFailure.h"
 #include "planner/ItemSource.h"
 #include "planner/PlannerModule.h"
 #include "register/RegisterEditors.h"
@@ -293,9 +295,9 @@ private slots:
         try {
             theirs->Update();
             QFAIL("a store over another user's change succeeded");
-        } catch (const std::runtime_error &error) {
-            QVERIFY2(QString::fromUtf8(error.what()).contains(QStringLiteral("zmienił w międzyczasie inny użytkownik")),
-                     error.what());
+        } catch (...) {
+            const QString text = EventFailureText(std::current_exception());
+            QVERIFY2(text.contains(QStringLiteral("zmienił w międzyczasie inny użytkownik")), qPrintable(text));
         }
         const auto subject = [&] {
             return fixture
@@ -317,8 +319,9 @@ private slots:
         try {
             theirs->Update();
             QFAIL("a store of a deleted event succeeded");
-        } catch (const std::exception &error) {
-            QVERIFY2(QString::fromUtf8(error.what()).contains(QStringLiteral("usunięte")), error.what());
+        } catch (...) {
+            const QString text = EventFailureText(std::current_exception());
+            QVERIFY2(text.contains(QStringLiteral("usunięte")), qPrintable(text));
         }
         QCOMPARE(fixture.scalar(fixture.plannerPath, QStringLiteral("select count(*) from \"PLAN\"")).toInt(), 0);
     }

@@ -1,6 +1,7 @@
 // Start-up of Pilotex up to its data module: every fatal step shows exactly one message.
 #include "Database.h"
 #include "DatabaseModule.h"
+#include "ErrorDisplay.h"
 #include "KompendoApplication.h"
 #include "PasswordCipher.h"
 #include "Recorders.h"
@@ -136,10 +137,15 @@ private slots:
     {
         install(DbMode::Embedded, "[document]\ndocuments=/d\nmy_documents=/m\n");
         RecordingPresenter presenter;
-        QVERIFY(ReadDocumentFolders());
+        QCOMPARE(ReadDocumentFolders(), DocumentFoldersRead::Read);
         QVERIFY(QFile::remove(GetIniFileName()));
         TdmfDB db;
-        QVERIFY_THROWS_EXCEPTION(StartupAborted, db.DataModuleCreate());
+        try {
+            db.DataModuleCreate();
+            QFAIL("the data module was made without its configuration file");
+        } catch (const StartupFailure &) {
+            ReportException(std::current_exception());
+        }
         QCOMPARE(presenter.texts(),
                  QStringList{QStringLiteral("Nie odnaleziono pliku konfiguracyjnego aplikacji: ") + GetIniFileName()});
     }
@@ -181,7 +187,12 @@ private slots:
         PilotexStartup startup;
         QVERIFY(startup.start());
         // The main window's first creation step.
-        QVERIFY_THROWS_EXCEPTION(StartupAborted, startup.dataModule()->ConnectRegister());
+        try {
+            startup.dataModule()->ConnectRegister();
+            QFAIL("a register database that is not there was opened");
+        } catch (const StartupFailure &) {
+            ReportException(std::current_exception());
+        }
         QCOMPARE(presenter.messages.size(), 1);
         QVERIFY(
             presenter.messages.first().text.startsWith(QStringLiteral("Połączenie do bazy danych nie powiodło się.")));

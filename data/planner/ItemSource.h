@@ -1,0 +1,102 @@
+#pragma once
+
+#include "DataSet.h"
+#include "PlannerItem.h"
+
+#include <QDate>
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+// A store of an event found that another user changed or deleted its row since the days were
+// read, or the event's row is not among the rows read: nothing was written. A row changed
+// elsewhere has been read again, so that storing once more puts the event's values knowingly in
+// place of that change.
+class EventConflictError : public DbError
+{
+public:
+    enum class Kind { Changed, Deleted, NotInList };
+    EventConflictError(Kind kind, const QString &subject, const QSqlError &cause = QSqlError());
+    Kind kind() const { return m_kind; }
+    const QString &subject() const { return m_subject; }
+
+private:
+    Kind m_kind;
+    QString m_subject;
+};
+
+// Makes events of the rows of "PLAN" that overlap the days shown and writes events back through
+// the dataset of its data source. The dataset reads one window of days at a time (parameters
+// FIRSTDAY and DAYAFTER); moving the first day reads the new window.
+class TDBDaySource : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int Days = 7;
+
+    explicit TDBDaySource(QObject *parent = nullptr);
+    ~TDBDaySource() override;
+
+    void setDataSource(TDataSource *source);
+    TDataSource *dataSource() const { return m_source; }
+
+    QDate day() const { return m_day; }
+    // The first day shown (the time of day is dropped); rereads the events of the seven days.
+    void setDay(const QDate &day);
+    // Rereads the events of the days shown from the table.
+    void reload();
+    // Gives the closed list the window of the days shown, so that whoever opens it reads those
+    // days; showOpenedDay() then takes the rows it read instead of reading them again.
+    void giveWindow();
+    // As setDay(), without a second read when the list is open on the rows of giveWindow() for
+    // that day.
+    void showOpenedDay(const QDate &day);
+
+    QDateTime windowStart() const;
+    QDateTime windowEnd() const; // the start of the day after the last one shown
+
+    const std::vector<std::unique_ptr<TPlannerItem>> &items() const { return m_items; }
+    bool contains(const TPlannerItem *item) const;
+
+    // Store operations: each one reaches the table at once. They throw DbError, and
+    // EventConflictError when another user changed or deleted the event meanwhile.
+    TPlannerItem *insertItem(const QDateTime &start, const QDateTime &end);
+    void updateItem(TPlannerItem *item);
+    // Deletes the row and then the event; the pointer is invalid afterwards.
+    void deleteItem(TPlannerItem *item);
+
+    // The length in characters of a text column of "PLAN"; 0 when it has none or is unknown.
+    int textLength(const QString &column) const;
+
+    // Row and event mapping of the columns the source itself does not know.
+    static void readStandardFields(const TDataSet &fields, TPlannerItem &item);
+    static void writeStandardFields(const TPlannerItem &item, TDataSet &fields);
+    static QStringList notesFromText(const QString &text);
+    static QString notesToText(const QStringList &lines);
+
+signals:
+    // The remaining columns of the current row go into the event, and back (direct connections).
+    void fieldsToItem(TDBDaySource *sender, TDataSet *fields, TPlannerItem *item);
+    void itemToFields(TDBDaySource *sender, TDataSet *fields, TPlannerItem *item);
+    // The events were read again (all pointers to the old ones are gone).
+    void itemsReset();
+    // One event changed, appeared or is about to go.
+    void itemChanged(TPlannerItem *item);
+    void itemAdded(TPlannerItem *item);
+    void itemAboutToBeRemoved(TPlannerItem *item);
+
+private:
+    TDataSet *dataSet() const;
+    void locateRow(const TPlannerItem &item) const;
+
+    QPointer<TDataSource> m_source;
+    // Takes the list's rows as the events shown, reading them first if asked to.
+    void refill(bool readAgain);
+    void takeRows(TDataSet &data);
+
+    QDate m_day;
+    QDateTime m_windowGiven; // the start of the window the list was last given
+    std::vector<std::unique_ptr<TPlannerItem>> m_items;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Opening documents in their applications, and choosing a document file for a list.
+
+// Opens DocumentsFolder + stored catalogue path in its application, or reports the missing file.
+void OpenCatalogueDocument(const QString &storedPath, QWidget *owner);
+// Opens a full path in its application, or reports the missing file; a relative path is taken
+// from the current folder. A file the desktop refuses to open is reported the same way.
+void OpenDocumentFile(const QString &path, QWidget *owner);
+
+// The file-open dialog of the document lists: starts in MyDocumentsFolder and moves it to the
+// folder of the file chosen. Empty when the user cancelled.
+QString ChooseDocumentFile(QWidget *owner);

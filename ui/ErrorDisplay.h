@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+class DbError;
+class QSqlError;
+class RowConflictError;
+
+// The general error display: what the user is told, in Polish and with the database's own text,
+// of a failure that nobody closer to it had anything to say about. The data library reports
+// failures as typed errors; the words for them are here.
+
+// The text for the failure.
+QString FailureText(std::exception_ptr failure);
+// Shows the failure. A row that another user changed or deleted is offered to be read again
+// (OfferRowReload); a connection that broke is opened again and the text says whether it is back.
+void ReportException(std::exception_ptr failure);
+
+// Shows the conflict and asks whether to read the row again (the user's values stay otherwise).
+void OfferRowReload(const RowConflictError &conflict);
+
+// The database helpers' messages.
+void ShowDuplicateKeyError(const QString &subject);
+// True (after reporting it) when the error is a duplicate key (-803); false otherwise, showing nothing.
+bool IsDuplicateKey(const QString &subject, const DbError &error);
+bool IsDuplicateKey(const QString &subject, const QSqlError &error);
+
+enum class ConnectionFailedForm { MainProgram, Configurator };
+QString ConnectionFailedText(const QString &databaseMessage, ConnectionFailedForm form);
+// Shows the connection-failure text. In the main program the caller then ends the program.
+void ConnectionFailed(const QSqlError &error, ConnectionFailedForm form = ConnectionFailedForm::MainProgram);
+
+// Runs a command the user gave (a click, a key, a drop) and reports its failure there, where the
+// command started: the failure goes no further. True when the command ran to its end. `report`
+// is the general error display unless the command's window has words of its own for some
+// failures.
+template <typename Command, typename Report = void (*)(std::exception_ptr)>
+bool RunCommand(Command &&command, Report report = &ReportException)
+{
+    try {
+        command();
+        return true;
+    } catch (...) {
+        report(std::current_exception());
+        return false;
+    }
+}

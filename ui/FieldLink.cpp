@@ -1,0 +1,241 @@
+#include "FieldLink.h"
+
+#include "ErrorDisplay.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+
+TFieldLink::TFieldLink(QWidget *widget, TDataSource *source, const QString &field)
+    : QObject(widget), m_source(source), m_field(field)
+{
+    if (m_source)
+        connect(m_source, &TDataSource::dataSetChanged, this, [this] {
+            attachDataSet();
+            refresh();
+        });
+    attachDataSet();
+}
+
+void TFieldLink::attachDataSet()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    m_dataSet = m_source ? m_source->dataSet() : nullptr;
+    if (!m_dataSet)
+        return;
+    for (auto signal : {&TDataSet::afterScroll, &TDataSet::afterOpen, &TDataSet::afterClose, &TDataSet::afterCancel,
+                        &TDataSet::afterPost, &TDataSet::rowsChanged})
+        m_connections << connect(m_dataSet, signal, this, &TFieldLink::refresh);
+    m_connections << connect(m_dataSet, &TDataSet::valueChanged, this, [this](const QString &name) {
+        if (name.compare(m_field, Qt::CaseInsensitive) == 0)
+            refresh();
+    });
+}
+
+QVariant TFieldLink::currentValue() const
+{
+    return m_dataSet ? m_dataSet->value(m_field) : QVariant();
+}
+
+void TFieldLink::refresh()
+{
+    // While the user's own change is being written the widget already shows it; redrawing it
+    // then (a new row started by the first key) would wipe what was typed.
+    if (m_writing)
+        return;
+    m_showing = true;
+    show(currentValue());
+    m_showing = false;
+}
+
+void TFieldLink::write(const QVariant &value)
+{
+    if (m_showing)
+        return;
+    if (!m_dataSet || !m_dataSet->isActive()) {
+        refresh();
+        return;
+    }
+    m_writing = true;
+    try {
+        m_dataSet->setValue(m_field, value);
+    } catch (...) {
+        m_writing = false;
+        ReportException(std::current_exception());
+        refresh();
+        return;
+    }
+    m_writing = false;
+}
+
+namespace {
+
+class LineEditLink : public TFieldLink
+{
+public:
+    LineEditLink(QLineEdit *edit, TDataSource *source, const QString &field)
+        : TFieldLink(edit, source, field), m_edit(edit)
+    {
+        connect(edit, &QLineEdit::textEdited, this, [this](const QString &text) { write(text); });
+        refresh();
+    }
+
+protected:
+    void show(const QVariant &value) override { m_edit->setText(value.toString()); }
+
+private:
+    QLineEdit *m_edit;
+};
+
+class PlainTextLink : public TFieldLink
+{
+public:
+    PlainTextLink(QPlainTextEdit *edit, TDataSource *source, const QString &field)
+        : TFieldLink(edit, source, field), m_edit(edit)
+    {
+        connect(edit, &QPlainTextEdit::textChanged, this, [this] { write(m_edit->toPlainText()); });
+        refresh();
+    }
+
+protected:
+    void show(const QVariant &value) override
+    {
+        QString text = value.toString();
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        if (text != m_edit->toPlainText())
+            m_edit->setPlainText(text);
+    }
+
+private:
+    QPlainTextEdit *m_edit;
+};
+
+class DateTimeLink : public TFieldLink
+{
+public:
+    DateTimeLink(QDateTimeEdit *edit, TDataSource *source, const QString &field)
+        : TFieldLink(edit, source, field), m_edit(edit), m_dateOnly(qobject_cast<QDateEdit *>(edit) != nullptr)
+    {
+        if (m_edit->specialValueText().isEmpty())
+            m_edit->setSpecialValueText(QStringLiteral(" "));
+        // The calendar opens on the page of the date shown; for an empty date that would be the
+        // widget's minimum, centuries ago, so it turns to today's month instead.
+        if (QCalendarWidget *calendar = m_edit->calendarWidget())
+            calendar->installEventFilter(this);
+        connect(edit, &QDateTimeEdit::dateTimeChanged, this, [this] { write(editedValue()); });
+        refresh();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && isEmpty()) {
+            const QDate today = QDate::currentDate();
+            static_cast<QCalendarWidget *>(watched)->setCurrentPage(today.year(), today.month());
+        }
+        return TFieldLink::eventFilter(watched, event);
+    }
+
+protected:
+    void show(const QVariant &value) override
+    {
+        if (!value.isValid()) {
+            m_edit->setDateTime(m_edit->minimumDateTime());
+        } else if (value.typeId() == QMetaType::QDate) {
+            m_edit->setDate(value.toDate());
+        } else {
+            m_edit->setDateTime(value.toDateTime());
+        }
+    }
+
+private:
+    bool isEmpty() const { return m_edit->dateTime() == m_edit->minimumDateTime(); }
+
+    QVariant editedValue() const
+    {
+        if (isEmpty())
+            return QVariant();
+        if (!m_dateOnly)
+            return m_edit->dateTime();
+        const QVariant stored = currentValue();
+        if (stored.typeId() == QMetaType::QDateTime)
+            return QDateTime(m_edit->date(), stored.toDateTime().time());
+        return m_edit->date();
+    }
+
+    QDateTimeEdit *m_edit;
+    bool m_dateOnly;
+};
+
+class SpinBoxLink : public TFieldLink
+{
+public:
+    SpinBoxLink(QSpinBox *spin, TDataSource *source, const QString &field)
+        : TFieldLink(spin, source, field), m_spin(spin)
+    {
+        connect(spin, &QSpinBox::valueChanged, this, [this](int value) { write(value); });
+        refresh();
+    }
+
+protected:
+    void show(const QVariant &value) override { m_spin->setValue(value.toInt()); }
+
+private:
+    QSpinBox *m_spin;
+};
+
+class CheckBoxLink : public TFieldLink
+{
+public:
+    CheckBoxLink(QCheckBox *check, TDataSource *source, const QString &field)
+        : TFieldLink(check, source, field), m_check(check)
+    {
+        connect(check, &QCheckBox::toggled, this, [this](bool checked) { write(checked ? 1 : 0); });
+        refresh();
+    }
+
+protected:
+    void show(const QVariant &value) override
+    {
+        const bool checked = value.typeId() == QMetaType::Bool ? value.toBool() : value.toInt() == 1;
+        m_check->setChecked(checked);
+    }
+
+private:
+    QCheckBox *m_check;
+};
+
+} // namespace
+
+TFieldLink *LinkField(QLineEdit *edit, TDataSource *source, const QString &field, int maxLength)
+{
+    if (maxLength > 0)
+        edit->setMaxLength(maxLength);
+    return new LineEditLink(edit, source, field);
+}
+
+TFieldLink *LinkField(QPlainTextEdit *edit, TDataSource *source, const QString &field)
+{
+    return new PlainTextLink(edit, source, field);
+}
+
+TFieldLink *LinkField(QDateTimeEdit *edit, TDataSource *source, const QString &field)
+{
+    return new DateTimeLink(edit, source, field);
+}
+
+TFieldLink *LinkField(QSpinBox *spin, TDataSource *source, const QString &field)
+{
+    return new SpinBoxLink(spin, source, field);
+}
+
+TFieldLink *LinkField(QCheckBox *check, TDataSource *source, const QString &field)
+{
+    return new CheckBoxLink(check, source, field);
+}

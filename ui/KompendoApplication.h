@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QApplication>
+
+#include <functional>
+
+// The application object of both programs: Polish texts for Qt's own dialogs, and the general
+// error display that reports a failure nobody closer to it had anything to say about.
+class KompendoApplication : public QApplication
+{
+public:
+    KompendoApplication(int &argc, char **argv);
+    ~KompendoApplication() override;
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+// Loads Qt's Polish translations (standard buttons "Tak", "Nie", ...) into the application.
+void InstallPolishTranslations(QCoreApplication &app);
+
+// Ends the program cleanly on SIGTERM, SIGINT and SIGHUP (by default by leaving every event
+// loop, modal ones included, so that windows and connections close in order after main's loop;
+// and whatever happens, the process is gone a few seconds after the signal). The embedded
+// Firebird engine puts handlers of its own on these signals that shut the engine down and leave
+// the process running; call this after the first database connection has been opened, and
+// again after any later first use of the engine. The first call also makes an exit() from
+// inside the program (the display lost) detach the databases before the engine's own exit
+// handlers run, and bounds the time those handlers may take.
+void InstallTerminationHandler(std::function<void()> onTerminate = {});

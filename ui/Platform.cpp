@@ -1,0 +1,118 @@
+#include "Platform.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <canberra.h>
+
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+Platform &realPlatform()
+{
+    static Platform platform;
+    return platform;
+}
+
+Platform *&installedPlatform()
+{
+    static Platform *platform = nullptr;
+    return platform;
+}
+
+QString firstInPath(const QStringList &candidates)
+{
+    for (const QString &name : candidates) {
+        const QString found = QStandardPaths::findExecutable(name);
+        if (!found.isEmpty())
+            return found;
+    }
+    return {};
+}
+
+// libcanberra reports the end of a sound through a callback on its own thread.
+struct SoundWait
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+};
+
+void soundFinished(ca_context *, uint32_t, int, void *userdata)
+{
+    auto *wait = static_cast<SoundWait *>(userdata);
+    std::lock_guard lock(wait->mutex);
+    wait->finished = true;
+    wait->done.notify_all();
+}
+
+bool playThemeSound(const char *eventId)
+{
+    ca_context *context = nullptr;
+    if (ca_context_create(&context) != CA_SUCCESS)
+        return false;
+    SoundWait wait;
+    ca_proplist *properties = nullptr;
+    ca_proplist_create(&properties);
+    ca_proplist_sets(properties, CA_PROP_EVENT_ID, eventId);
+    const bool started = ca_context_play_full(context, 1, properties, soundFinished, &wait) == CA_SUCCESS;
+    if (started) {
+        std::unique_lock lock(wait.mutex);
+        wait.done.wait_for(lock, std::chrono::seconds(10), [&] { return wait.finished; });
+    }
+    ca_proplist_destroy(properties);
+    ca_context_destroy(context);
+    return started;
+}
+
+} // namespace
+
+bool Platform::openDocument(const QString &path, QWidget *)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool Platform::startDetached(const QString &program, const QStringList &arguments, const QString &workingFolder)
+{
+    if (program.isEmpty())
+        return false;
+    return QProcess::startDetached(program, arguments, workingFolder);
+}
+
+void Platform::playSystemSound()
+{
+    if (!playThemeSound("desktop-login") && !playThemeSound("bell"))
+        QApplication::beep();
+}
+
+QString Platform::calculatorProgram() const
+{
+    return firstInPath({QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"), QStringLiteral("mate-calc"),
+                        QStringLiteral("galculator"), QStringLiteral("qalculate-gtk"), QStringLiteral("xcalc")});
+}
+
+QString Platform::textEditorProgram() const
+{
+    return firstInPath({QStringLiteral("gnome-text-editor"), QStringLiteral("gedit"), QStringLiteral("kate"),
+                        QStringLiteral("kwrite"), QStringLiteral("mousepad"), QStringLiteral("pluma"),
+                        QStringLiteral("xed"), QStringLiteral("featherpad"), QStringLiteral("leafpad"),
+                        QStringLiteral("xedit")});
+}
+
+Platform &CurrentPlatform()
+{
+    Platform *installed = installedPlatform();
+    return installed ? *installed : realPlatform();
+}
+
+Platform *SetPlatform(Platform *platform)
+{
+    Platform *previous = installedPlatform();
+    installedPlatform() = platform;
+    return previous;
+}

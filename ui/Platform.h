@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Everything that touches the operating system goes through this one object, so
+// that tests can record what the program asks for instead of starting programs.
+class Platform
+{
+public:
+    virtual ~Platform() = default;
+
+    // The shell's "open" of a document in its associated application. The result is
+    // only whether the request was handed over.
+    virtual bool openDocument(const QString &path, QWidget *owner);
+    // Starts a program detached; nothing waits for it.
+    virtual bool startDetached(const QString &program, const QStringList &arguments = {},
+                               const QString &workingFolder = {});
+    // The desktop's start-up event sound, played synchronously; a beep where no sound system answers.
+    virtual void playSystemSound();
+    // The desktop's calculator and text editor (first present of a short list in PATH); empty when none.
+    virtual QString calculatorProgram() const;
+    virtual QString textEditorProgram() const;
+};
+
+Platform &CurrentPlatform();
+// Installs another platform (nullptr restores the real one); returns the one replaced.
+Platform *SetPlatform(Platform *platform);
