@@ -110,14 +110,15 @@ bool PlannerCalendarCommands::ExportCalendar(const QString &path)
 
 void PlannerCalendarCommands::exportClicked()
 {
-    const QString start = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                              .filePath(QStringLiteral("terminarz.ics"));
-    const QString path
-        = Presenter().chooseSaveFile(m_page->window(), QStringLiteral("Eksportuj terminarz do iCalendar"), start,
-                                     QStringLiteral("Kalendarz iCalendar (*.ics)"));
-    if (!path.isEmpty())
-        ExportCalendar(withSuffix(path, QStringLiteral("ics")));
-});
+    RunCommand([&] {
+        const QString start = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                  .filePath(QStringLiteral("terminarz.ics"));
+        const QString path
+            = Presenter().chooseSaveFile(m_page->window(), QStringLiteral("Eksportuj terminarz do iCalendar"), start,
+                                         QStringLiteral("Kalendarz iCalendar (*.ics)"));
+        if (!path.isEmpty())
+            ExportCalendar(withSuffix(path, QStringLiteral("ics")));
+    });
 }
 
 bool PlannerCalendarCommands::ImportCalendar(const QString &path, const RecurrenceWindow &window)
