@@ -32,6 +32,11 @@ QString EventKeyFor(const QString &uid, const QString &recurrenceId)
     return keyText(QUuid::createUuidV5(KeyNamespace, name.toUtf8()));
 }
 
+QString NameBasedGuid(const QString &name)
+{
+    return keyText(QUuid::createUuidV5(KeyNamespace, name.toUtf8()));
+}
+
 QString TaskUid(qint64 rowId)
 {
     return keyText(QUuid::createUuidV5(KeyNamespace, QByteArrayLiteral("task\n") + QByteArray::number(rowId)));

@@ -11,5 +11,8 @@ bool IsPlannerKey(const QString &text);
 // time it is read, so reading it again finds the events it made before.
 QString EventKeyFor(const QString &uid, const QString &recurrenceId);
 
+// A GUID in the planner's form made from a name: the same name gives the same GUID.
+QString NameBasedGuid(const QString &name);
+
 // The UID of a task of the task list, stable for its row.
 QString TaskUid(qint64 rowId);

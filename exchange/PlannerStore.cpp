@@ -1,8 +1,10 @@
 #include "PlannerStore.h"
 
+#include "ColumnLengths.h"
 #include "Database.h"
 #include "ExchangeError.h"
 #include "IcsReader.h"
+#include "Transaction.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -39,32 +41,6 @@ QString notesForRow(const QString &notes)
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n"));
     return QString(notes).replace(lineBreak, QStringLiteral("\r"));
 }
-
-// Rolls the transaction back unless it was committed.
-class Transaction
-{
-public:
-    explicit Transaction(QSqlDatabase db) : m_db(std::move(db))
-    {
-        if (!m_db.transaction())
-            throw DbError(m_db.lastError());
-    }
-    ~Transaction()
-    {
-        if (!m_committed)
-            m_db.rollback();
-    }
-    void commit()
-    {
-        if (!m_db.commit())
-            throw DbError(m_db.lastError());
-        m_committed = true;
-    }
-
-private:
-    QSqlDatabase m_db;
-    bool m_committed = false;
-};
 
 } // namespace
 
@@ -131,22 +107,11 @@ CalendarContents PlannerStore::read(const QDateTime &from, const QDateTime &to) 
     return contents;
 }
 
-int PlannerStore::columnLength(const QString &table, const QString &column) const
-{
-    QSqlQuery query = prepared(QSqlDatabase::database(m_connectionName),
-                               QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS R "
-                                              "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
-                                              "WHERE R.RDB$RELATION_NAME = ? AND R.RDB$FIELD_NAME = ?"));
-    query.addBindValue(table);
-    query.addBindValue(column);
-    ExecOrThrow(query);
-    return query.next() ? query.value(0).toInt() : 0;
-}
-
 // A value longer than its column would be refused by the database halfway through; all are
 // checked first, so that the message can say which event of the file is at fault.
 void PlannerStore::checkFits(const ImportedCalendar &calendar) const
 {
+    const QSqlDatabase db = QSqlDatabase::database(m_connectionName);
     struct Limit
     {
         QString table;
@@ -162,7 +127,7 @@ void PlannerStore::checkFits(const ImportedCalendar &calendar) const
          &CalendarEvent::uid},
     };
     for (const Limit &limit : limits) {
-        const int length = columnLength(limit.table, limit.column);
+        const int length = TextColumnLengths(db, limit.table).value(limit.column);
         if (length <= 0)
             continue;
         for (const CalendarEvent &event : calendar.events) {
@@ -177,7 +142,7 @@ void PlannerStore::checkFits(const ImportedCalendar &calendar) const
                                         .arg(length));
         }
     }
-    const int taskLength = columnLength(QStringLiteral("LIST"), QStringLiteral("OPIS"));
+    const int taskLength = TextColumnLengths(db, QStringLiteral("LIST")).value(QStringLiteral("OPIS"));
     for (const CalendarTask &task : calendar.tasks) {
         if (taskLength > 0 && task.text.size() > taskLength)
             throw ExchangeError(QStringLiteral("zadanie „%1…” ma %L2 znaków, a lista zadań mieści najwyżej %L3.")

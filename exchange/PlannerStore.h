@@ -37,7 +37,6 @@ public:
 private:
     void checkFits(const ImportedCalendar &calendar) const;
     QSet<QString> storedKeys(const QList<CalendarEvent> &events) const;
-    int columnLength(const QString &table, const QString &column) const;
 
     QString m_connectionName;
 };

@@ -108,7 +108,7 @@ inline QByteArray Ics(const QStringList &lines)
 
 // Runs one of the independent readers (Debian's Python and its packages, not Kompendo's code)
 // on a file: the JSON it prints, or a failure with what the reader said.
-inline QJsonObject ReadWithPython(const QString &script, const QString &file)
+inline QJsonDocument RunPythonReader(const QString &script, const QString &file)
 {
     QProcess process;
     process.start(QStringLiteral("/usr/bin/python3"),
@@ -122,5 +122,10 @@ inline QJsonObject ReadWithPython(const QString &script, const QString &file)
                      __LINE__);
         return {};
     }
-    return QJsonDocument::fromJson(output).object();
+    return QJsonDocument::fromJson(output);
+}
+
+inline QJsonObject ReadWithPython(const QString &script, const QString &file)
+{
+    return RunPythonReader(script, file).object();
 }
