@@ -6,6 +6,8 @@
 #include "Messages.h"
 #include "SearchModule.h"
 #include "SearchSettings.h"
+#include "TableData.h"
+#include "TableExport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableView>
@@ -82,6 +85,22 @@ void TZnajdzDokument::buildControls()
     grdMain->horizontalHeader()->setStretchLastSection(true);
     grdMain->verticalHeader()->hide();
 
+    exportResultsButton = new QPushButton(QStringLiteral("&Eksportuj wyniki"), this);
+    exportResultsButton->setObjectName(QStringLiteral("ExportResultsButton"));
+    exportResultsButton->setToolTip(QStringLiteral("Zapisz znalezione dokumenty w arkuszu kalkulacyjnym"));
+    exportResultsButton->setAutoDefault(false);
+    auto *exportMenu = new QMenu(exportResultsButton);
+    // The names and where each document lies in the catalogue folder.
+    auto *results = new TDataSetModel(dsMain,
+                                      {{QStringLiteral("NAZWA"), QStringLiteral("Nazwa dokumentu")},
+                                       {QStringLiteral("SCIEZKA"), QStringLiteral("Ścieżka w katalogu dokumentów")}},
+                                      this);
+    AddTableExportActions(exportMenu, this, [this, results] {
+        return TableFromModel(*results,
+                              QStringLiteral("Wyniki wyszukiwania – ") + cbSzukanaFraza->currentText().trimmed());
+    });
+    exportResultsButton->setMenu(exportMenu);
+
     lblKomunikat = new QLabel(this);
     btnOtworzDok = new QPushButton(QStringLiteral("&Otwórz dokument"), this);
     btnOtworzDok->setToolTip(QStringLiteral("Otwórz wskazany dokument"));
@@ -101,6 +120,7 @@ void TZnajdzDokument::buildControls()
 
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(lblKomunikat, 1);
+    bottom->addWidget(exportResultsButton);
     bottom->addWidget(btnOtworzDok);
     bottom->addWidget(btnZamknij);
 
@@ -187,6 +207,7 @@ bool TZnajdzDokument::hasResults() const
 void TZnajdzDokument::updateOpenButton()
 {
     btnOtworzDok->setEnabled(hasResults());
+    exportResultsButton->setEnabled(hasResults());
 }
 
 void TZnajdzDokument::showEvent(QShowEvent *event)

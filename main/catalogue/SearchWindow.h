@@ -33,6 +33,7 @@ public:
     QTableView *grdMain;
     QLabel *lblKomunikat;
     QPushButton *btnOtworzDok;
+    QPushButton *exportResultsButton; // "Eksportuj wyniki": the results to a spreadsheet
     QPushButton *btnZamknij;
 
     void done(int result) override;

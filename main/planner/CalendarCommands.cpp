@@ -13,6 +13,7 @@
 #include "PlannerPage.h"
 #include "PublishedCalendar.h"
 #include "PublishedCalendarSetting.h"
+#include "TableExport.h"
 #include "WaitList.h"
 
 #include <QBoxLayout>
@@ -20,11 +21,15 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QStandardPaths>
 #include <QToolButton>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -88,7 +93,25 @@ PlannerCalendarCommands::PlannerCalendarCommands(PlannerPage *page) : QObject(pa
     row->addWidget(exportButton, 1);
     row->addWidget(importButton);
     auto *column = qobject_cast<QBoxLayout *>(page->LeftColumn->layout());
-    column->insertLayout(column->indexOf(page->exportHtmlButton) + 1, row);
+    const int html = column->indexOf(page->exportHtmlButton);
+    column->insertLayout(html + 1, row);
+
+    weekSheetButton = new QToolButton(page->LeftColumn);
+    weekSheetButton->setObjectName(QStringLiteral("WeekSheetButton"));
+    weekSheetButton->setIcon(QIcon::fromTheme(QStringLiteral("x-office-spreadsheet")));
+    weekSheetButton->setText(QStringLiteral("Tydzień do arkusza"));
+    weekSheetButton->setToolTip(QStringLiteral("Tydzień do arkusza: zapisz widoczne dni w pliku CSV albo ODS"));
+    weekSheetButton->setPopupMode(QToolButton::InstantPopup);
+    weekSheetButton->setMinimumHeight(30);
+    auto *weekMenu = new QMenu(weekSheetButton);
+    AddTableExportActions(weekMenu, page->window(), [this] { return WeekTable(); });
+    weekSheetButton->setMenu(weekMenu);
+    auto *htmlRow = new QHBoxLayout;
+    htmlRow->setSpacing(2);
+    column->removeWidget(page->exportHtmlButton);
+    htmlRow->addWidget(page->exportHtmlButton, 1);
+    htmlRow->addWidget(weekSheetButton);
+    column->insertLayout(html, htmlRow);
     connect(exportButton, &QPushButton::clicked, this, &PlannerCalendarCommands::exportClicked);
     connect(importButton, &QToolButton::clicked, this, &PlannerCalendarCommands::importClicked);
 }
@@ -181,6 +204,34 @@ void PlannerCalendarCommands::showChanges()
     }
     if (m_published)
         m_published->scheduleUpdate();
+}
+
+TableData PlannerCalendarCommands::WeekTable() const
+{
+    const TDBDaySource *source = m_page->DBDaySource;
+    std::vector<const TPlannerItem *> items;
+    for (const auto &item : source->items())
+        items.push_back(item.get());
+    std::stable_sort(items.begin(), items.end(),
+                     [](const TPlannerItem *a, const TPlannerItem *b) { return a->Start < b->Start; });
+    TableData table;
+    const QDate first = source->day();
+    table.title = QStringLiteral("Terminarz %1–%2")
+                      .arg(first.toString(QStringLiteral("dd.MM.yyyy")),
+                           first.addDays(TDBDaySource::Days - 1).toString(QStringLiteral("dd.MM.yyyy")));
+    table.headers = QStringList{QStringLiteral("Dzień"),   QStringLiteral("Początek"),
+                                QStringLiteral("Koniec"),  QStringLiteral("Temat"),
+                                QStringLiteral("Notatki"), QStringLiteral("Przypomnienie (minut przed)")};
+    for (const TPlannerItem *item : items) {
+        const QTime lead = item->Alarm.TimeBefore;
+        table.rows << QVariantList{item->Start.date(),
+                                   item->Start,
+                                   item->End,
+                                   item->Subject,
+                                   item->Notes.join(QLatin1Char('\n')),
+                                   item->Alarm.Active ? QVariant(lead.hour() * 60 + lead.minute()) : QVariant()};
+    }
+    return table;
 }
 
 void PlannerCalendarCommands::StartPublishing()

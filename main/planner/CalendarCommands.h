@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CalendarData.h"
+#include "TableData.h"
 
 #include <QObject>
 
@@ -21,6 +22,10 @@ public:
 
     QPushButton *exportButton; // "Eksportuj do iCalendar"
     QToolButton *importButton; // "Importuj z iCalendar", beside it as "Podgląd" is beside "Drukuj plan"
+    QToolButton *weekSheetButton; // beside "Eksportuj do HTML": the week to a spreadsheet
+
+    // The seven days shown as a list: day, start, end, subject, notes, the alarm's lead time.
+    TableData WeekTable() const;
 
     // The whole planner (every event and task) into the file; false after saying why.
     bool ExportCalendar(const QString &path);

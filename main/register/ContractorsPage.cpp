@@ -1,11 +1,13 @@
 #include "ContractorsPage.h"
 
+#include "ContactsCommands.h"
 #include "PageParts.h"
 #include "RegisterEditors.h"
 #include "RegisterGrid.h"
 #include "RegisterLists.h"
 #include "RegisterReports.h"
 #include "RegisterWindows.h"
+#include "TableExport.h"
 
 #include <QBoxLayout>
 #include <QHeaderView>
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 
 using namespace RegisterPageParts;
 
@@ -54,7 +57,12 @@ ContractorsPage::ContractorsPage(QWidget *parent) : QWidget(parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 6, 6);
-    layout->addWidget(lblTytul);
+    // Beside the title, where the row of buttons below has no room left on a small screen.
+    exchangeButton = ContactsCommands::MakeButton(this);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(lblTytul, 1);
+    titleRow->addWidget(exchangeButton);
+    layout->addLayout(titleRow);
     layout->addWidget(contractorGrid, 1);
     layout->addLayout(bottom);
 }
@@ -74,6 +82,9 @@ void ContractorsPage::Bind(TRegisterLists *lists, TRegisterWindows *windows)
     contractorGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     contractorGrid->horizontalHeader()->setSectionsMovable(true);
     KeepColumnWidths(contractorGrid, QStringLiteral("gridklienci"), QStringLiteral("pilot"));
+    AddTableExportMenu(contractorGrid, QStringLiteral("Kontrahenci"));
+    contacts = new ContactsCommands(lists, this);
+    contacts->AttachTo(exchangeButton, contractorGrid, QStringLiteral("Kontrahenci"), true);
 
     connect(addContractorButton, &QPushButton::clicked, this, &ContractorsPage::addContractorClicked);
     connect(editContractorButton, &QPushButton::clicked, this, &ContractorsPage::editContractorClicked);

@@ -1,5 +1,6 @@
 #include "EmployeesPage.h"
 
+#include "ContactsCommands.h"
 #include "FieldLink.h"
 #include "PageParts.h"
 #include "RegisterEditors.h"
@@ -7,6 +8,7 @@
 #include "RegisterLists.h"
 #include "RegisterReports.h"
 #include "RegisterWindows.h"
+#include "TableExport.h"
 #include "VacationWindow.h"
 
 #include <QBoxLayout>
@@ -17,6 +19,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 
 using namespace RegisterPageParts;
 
@@ -126,7 +129,12 @@ EmployeesPage::EmployeesPage(QWidget *parent) : QWidget(parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 6, 6);
-    layout->addWidget(lblTytul);
+    // Beside the title, where the row of buttons below has no room left on a small screen.
+    exchangeButton = ContactsCommands::MakeButton(this);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(lblTytul, 1);
+    titleRow->addWidget(exchangeButton);
+    layout->addLayout(titleRow);
     layout->addWidget(splitter, 1);
     layout->addLayout(
         makeButtonRow({addEmployeeButton, editEmployeeButton, deleteEmployeeButton, printEmployeesButton}));
@@ -161,6 +169,21 @@ void EmployeesPage::bindGrids()
         vacationGrid, m_lists->dsurlop,
         {{QStringLiteral("OD"), QStringLiteral("Od"), 210}, {QStringLiteral("DOK"), QStringLiteral("Do"), 200}});
     BindRegisterGrid(employeeDocumentGrid, m_lists->dsmydoc, {{QStringLiteral("NAZWA"), QStringLiteral("Nazwa"), 400}});
+
+    AddTableExportMenu(employeeGrid, QStringLiteral("Pracownicy"));
+    // A detail list's file is named after the employee it belongs to.
+    const auto ofEmployee = [this](const QString &list) {
+        return [this, list] {
+            return list + QStringLiteral(" – ")
+                + m_lists->qpracownik->value(QStringLiteral("NAZWISKOIMIE")).toString().trimmed();
+        };
+    };
+    AddTableExportMenu(latenessGrid, ofEmployee(QStringLiteral("Spóźnienia")));
+    AddTableExportMenu(sickLeaveGrid, ofEmployee(QStringLiteral("Zwolnienia lekarskie")));
+    AddTableExportMenu(vacationGrid, ofEmployee(QStringLiteral("Urlopy")));
+    AddTableExportMenu(employeeDocumentGrid, ofEmployee(QStringLiteral("Dokumenty")));
+    contacts = new ContactsCommands(m_lists, this);
+    contacts->AttachTo(exchangeButton, employeeGrid, QStringLiteral("Pracownicy"), false);
 }
 
 void EmployeesPage::connectCommands()

@@ -5,6 +5,8 @@
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QToolButton;
+class ContactsCommands;
 class QTabWidget;
 class QTableView;
 class TRegisterLists;
@@ -58,6 +60,8 @@ public:
     QPushButton *editEmployeeButton; // "Edytuj pracownika", object AdvGlowButton5
     QPushButton *deleteEmployeeButton; // "Usuń pracownika", object AdvGlowButton6
     QPushButton *printEmployeesButton; // "Drukuj listę", object AdvGlowButton14
+    QToolButton *exchangeButton; // "Wymiana danych": vCard and spreadsheets
+    ContactsCommands *contacts = nullptr;
 
     void addEmployeeClicked();
     void editEmployeeClicked();

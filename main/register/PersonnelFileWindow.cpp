@@ -4,6 +4,7 @@
 #include "RegisterEditors.h"
 #include "RegisterGrid.h"
 #include "RegisterLists.h"
+#include "TableExport.h"
 
 #include <QDate>
 #include <QDateEdit>
@@ -42,6 +43,11 @@ Takta::Takta(TRegisterLists *lists, TZatrudnienie *employmentEditor, TDzieci *ch
     m_pages->addTab(otherPage(), s("Inne"));
     body()->addWidget(m_pages);
     resize(760, 440);
+    const auto ofPerson = [lists](const QString &list) {
+        return [lists, list] { return list + s(" – ") + lists->qakta->value(s("NAZWISKOIMIE")).toString().trimmed(); };
+    };
+    AddTableExportMenu(m_employmentGrid, ofPerson(s("Przebieg zatrudnienia")));
+    AddTableExportMenu(m_childrenGrid, ofPerson(s("Dzieci")));
 }
 
 QLineEdit *Takta::text(const QString &field, int maxLength)

@@ -5,6 +5,7 @@
 #include "RegisterGrid.h"
 #include "RegisterLists.h"
 #include "RegisterWindows.h"
+#include "TableExport.h"
 
 #include <QBoxLayout>
 #include <QDate>
@@ -49,6 +50,7 @@ void PersonnelFilesPage::Bind(TRegisterLists *lists, TRegisterWindows *windows)
                       {QStringLiteral("TELEFON"), QStringLiteral("Telefon"), 111},
                       {QStringLiteral("EMAIL"), QStringLiteral("E-mail"), 111},
                       {QStringLiteral("WYKSZTAUCENIE"), QStringLiteral("Wykształcenie"), 111}});
+    AddTableExportMenu(personnelFileGrid, QStringLiteral("Akta osobowe"));
     connect(addPersonnelFileButton, &QPushButton::clicked, this, &PersonnelFilesPage::addPersonnelFileClicked);
     connect(editPersonnelFileButton, &QPushButton::clicked, this, &PersonnelFilesPage::editPersonnelFileClicked);
     connect(deletePersonnelFileButton, &QPushButton::clicked, this, &PersonnelFilesPage::deletePersonnelFileClicked);

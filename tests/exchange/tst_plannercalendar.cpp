@@ -14,11 +14,13 @@
 #include "planner/PlannerPage.h"
 #include "planner/WaitList.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -41,6 +43,7 @@ private slots:
     void progressWithCancelOnALongImport();
     void publishedCalendarFollowsChanges();
     void publishedCalendarFailureSaidOnce();
+    void weekToASpreadsheet();
 
 private:
     void makePage(const QString &publishedFile = {});
@@ -244,6 +247,35 @@ void TestPlannerCalendar::publishedCalendarFailureSaidOnce()
     m_page->AddTask(QStringLiteral("Zmiana"));
     QVERIFY(!m_page->calendarCommands->publishedCalendar()->publishNow());
     QCOMPARE(m_presenter->messages.size(), 1);
+}
+
+// The seven days shown, in the order of their starts, with dates and times as dates.
+void TestPlannerCalendar::weekToASpreadsheet()
+{
+    m_f->addEvent(QStringLiteral("{22222222-2222-3333-4444-555555555555}"), QDateTime(QDate(2027, 3, 3), QTime(14, 0)),
+                  QDateTime(QDate(2027, 3, 3), QTime(15, 0)), QStringLiteral("Później"), QStringLiteral("a\rb"), 1,
+                  QStringLiteral("Uwaga"), QTime(0, 15));
+    m_f->addEvent(QStringLiteral("{11111111-2222-3333-4444-555555555555}"), QDateTime(QDate(2027, 3, 1), QTime(9, 0)),
+                  QDateTime(QDate(2027, 3, 1), QTime(10, 0)), QStringLiteral("Wcześniej"));
+    makePage();
+    QVERIFY(m_page->calendarCommands->weekSheetButton->isVisible());
+    QCOMPARE(m_page->calendarCommands->weekSheetButton->y(), m_page->exportHtmlButton->y());
+    const QString file = m_f->path(QStringLiteral("tydzien.ods"));
+    m_presenter->savePathsToChoose.enqueue(file);
+    for (QAction *action : m_page->calendarCommands->weekSheetButton->menu()->actions()) {
+        if (action->objectName() == QLatin1String("ExportOdsAction"))
+            action->trigger();
+    }
+    QVERIFY2(m_presenter->saveDialogStartPaths.value(0).endsWith(QStringLiteral("Terminarz 01.03.2027–07.03.2027.ods")),
+             qPrintable(m_presenter->saveDialogStartPaths.value(0)));
+    const QJsonObject sheet = RunPythonReader(QStringLiteral("read_spreadsheet.py"), file).array().at(0).toObject();
+    const QJsonArray rows = sheet.value("rows").toArray();
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.at(1).toArray().at(3).toArray(), QJsonArray({"string", "Wcześniej"}));
+    QCOMPARE(rows.at(2).toArray(),
+             QJsonArray({QJsonArray{"date", "2027-03-03"}, QJsonArray{"date", "2027-03-03T14:00:00"},
+                         QJsonArray{"date", "2027-03-03T15:00:00"}, QJsonArray{"string", "Później"},
+                         QJsonArray{"string", "a\nb"}, QJsonArray{"float", 15}}));
 }
 
 int main(int argc, char *argv[])
