@@ -6,6 +6,7 @@
 #include "IcsReader.h"
 #include "Transaction.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
@@ -58,20 +59,22 @@ bool PlannerStore::hasUidTable() const
 CalendarContents PlannerStore::read(const QDateTime &from, const QDateTime &to) const
 {
     const QSqlDatabase db = QSqlDatabase::database(m_connectionName);
-    const bool uids = hasUidTable();
-    QString statement = QStringLiteral(
-        "SELECT P.KEY, P.STARTTIME, P.ENDTIME, P.SUBJECT, P.NOTES, P.ALARM_F_AKTYWNY, P.ALARM_MESSAGE, "
-        "P.ALARM_TIME_BEFORE");
-    statement += uids
-        ? QStringLiteral(", U.ICAL_UID, U.RECURRENCE_ID FROM \"PLAN\" P LEFT JOIN PLAN_UID U ON U.KEY = P.KEY")
-        : QStringLiteral(" FROM \"PLAN\" P");
-    statement += QStringLiteral(" WHERE P.STARTTIME IS NOT NULL");
+    // Few events came from other calendars: their UIDs are read whole, not joined row by row.
+    QHash<QString, std::pair<QString, QString>> uids;
+    if (hasUidTable()) {
+        QSqlQuery kept = prepared(db, QStringLiteral("SELECT KEY, ICAL_UID, RECURRENCE_ID FROM PLAN_UID"));
+        ExecOrThrow(kept);
+        while (kept.next())
+            uids.insert(kept.value(0).toString(), {kept.value(1).toString(), kept.value(2).toString()});
+    }
+    QString statement = QStringLiteral("SELECT KEY, STARTTIME, ENDTIME, SUBJECT, NOTES, ALARM_F_AKTYWNY, "
+                                       "ALARM_MESSAGE, ALARM_TIME_BEFORE FROM \"PLAN\" WHERE STARTTIME IS NOT NULL");
     // A row that ends at the first instant of the range does not overlap it, unless it has no length.
     if (from.isValid())
-        statement += QStringLiteral(" AND (P.STARTTIME >= ? OR P.ENDTIME > ?)");
+        statement += QStringLiteral(" AND (STARTTIME >= ? OR ENDTIME > ?)");
     if (to.isValid())
-        statement += QStringLiteral(" AND P.STARTTIME < ?");
-    statement += QStringLiteral(" ORDER BY P.STARTTIME, P.KEY");
+        statement += QStringLiteral(" AND STARTTIME < ?");
+    statement += QStringLiteral(" ORDER BY STARTTIME, KEY");
     QSqlQuery events = prepared(db, statement);
     if (from.isValid()) {
         events.addBindValue(from);
@@ -93,9 +96,10 @@ CalendarContents PlannerStore::read(const QDateTime &from, const QDateTime &to) 
         event.alarmMessage = events.value(6).toString();
         const QTime before = events.value(7).toDateTime().time();
         event.alarmMinutesBefore = before.isValid() ? before.hour() * 60 + before.minute() : 0;
-        if (uids) {
-            event.uid = events.value(8).toString();
-            event.recurrenceId = events.value(9).toString();
+        const auto uid = uids.constFind(event.key);
+        if (uid != uids.constEnd()) {
+            event.uid = uid->first;
+            event.recurrenceId = uid->second;
         }
         contents.events << event;
     }

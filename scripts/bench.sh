@@ -15,7 +15,7 @@ if [ -n "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ]; then
 fi
 cmake "${configure[@]}" >/dev/null
 targets=(shell_bench_installation shell_bench_firstpaint shell_bench_startup_floor planner_bench_weekswitch catalogue_bench_catalogue catalogue_bench_import
-         register_bench_registerlists register_bench_reportpdf)
+         register_bench_registerlists register_bench_reportpdf exchange_bench_calendar)
 cmake --build "$build" -j2 --target "${targets[@]}"
 
 work=$(mktemp -d)
@@ -61,6 +61,8 @@ echo "register list printed to PDF" >&2
 "$build/bench/register_bench_reportpdf" | grep '^TABLE' >>"$rows"
 echo "folder-tree import of 10,000 files" >&2
 "$build/bench/catalogue_bench_import" | grep '^TABLE' >>"$rows"
+echo "planner export and import of 10,000 events in iCalendar" >&2
+"$build/bench/exchange_bench_calendar" | grep '^TABLE' >>"$rows"
 
 table=$work/table.md
 {
