@@ -168,6 +168,11 @@ Structure scanStructure(const QByteArray &data)
 
 // ---- Reading with the library --------------------------------------------------------------
 
+// Progress is reported in thousandths: reading the text is the first part, making the events of
+// its components the rest.
+constexpr qint64 ProgressTotal = 1000;
+constexpr qint64 ParseShare = 600;
+
 // Hands the text to the library line by line as a file would, reporting progress on the way.
 // Empty lines, which RFC 5545 does not allow but some programs write, are left out, so that
 // a line folded across one still joins.
@@ -197,7 +202,7 @@ struct LineFeed
             return nullptr;
         if (progress && pos >= nextReport) {
             nextReport = pos + 256 * 1024;
-            if (!progress(pos, length)) {
+            if (!progress(pos * ParseShare / length, ProgressTotal)) {
                 cancelled = true;
                 return nullptr;
             }
@@ -686,11 +691,16 @@ ImportedCalendar ReadICalendar(const QByteArray &data, const RecurrenceWindow &w
     ImportedCalendar result;
     qsizetype eventIndex = 0;
     qsizetype taskIndex = 0;
+    const qsizetype events = std::max<qsizetype>(1, structure.eventLines.size());
     for (icalcomponent *calendar : calendarsOf(root.get())) {
         EventReader reader(calendar, window, result);
         for (icalcomponent *event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); event;
-             event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT))
+             event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+            if (progress && eventIndex % 500 == 0
+                && !progress(ParseShare + eventIndex * (ProgressTotal - ParseShare) / events, ProgressTotal))
+                throw ExchangeCancelled();
             reader.read(event, int(structure.eventLines.value(eventIndex++)));
+        }
         for (icalcomponent *todo = icalcomponent_get_first_component(calendar, ICAL_VTODO_COMPONENT); todo;
              todo = icalcomponent_get_next_component(calendar, ICAL_VTODO_COMPONENT))
             reader.readTask(todo, int(structure.taskLines.value(taskIndex++)));

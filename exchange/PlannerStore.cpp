@@ -158,13 +158,15 @@ void PlannerStore::checkFits(const ImportedCalendar &calendar) const
 
 // The keys among these that the table holds already, asked for in batches: one statement for
 // every event would cost as much as writing it.
-QSet<QString> PlannerStore::storedKeys(const QList<CalendarEvent> &events) const
+QSet<QString> PlannerStore::storedKeys(const QList<CalendarEvent> &events, const ProgressCallback &progress) const
 {
     constexpr int Batch = 100;
     const QSqlDatabase db = QSqlDatabase::database(m_connectionName);
     QSet<QString> stored;
     std::optional<QSqlQuery> full;
     for (qsizetype first = 0; first < events.size(); first += Batch) {
+        if (progress && first % (10 * Batch) == 0 && !progress(first, 2 * events.size()))
+            throw ExchangeCancelled();
         const qsizetype count = std::min<qsizetype>(Batch, events.size() - first);
         const auto statement = [](qsizetype n) {
             QStringList marks(n, QStringLiteral("?"));
@@ -192,7 +194,8 @@ PlannerStore::WriteResult PlannerStore::write(const ImportedCalendar &calendar, 
     WriteResult result;
     Transaction transaction(db);
     {
-        QSet<QString> stored = storedKeys(calendar.events);
+        // Finding the keys the table holds is the first half of the work, writing the second.
+        QSet<QString> stored = storedKeys(calendar.events, progress);
         QSqlQuery update = prepared(db,
                                     QStringLiteral("UPDATE \"PLAN\" SET STARTTIME = ?, ENDTIME = ?, SUBJECT = ?, "
                                                    "NOTES = ?, ALARM_F_AKTYWNY = ?, ALARM_MESSAGE = ?, "
@@ -206,7 +209,7 @@ PlannerStore::WriteResult PlannerStore::write(const ImportedCalendar &calendar, 
         QSet<QString> written;
         const qsizetype total = calendar.events.size();
         for (qsizetype i = 0; i < total; ++i) {
-            if (progress && i % 200 == 0 && !progress(i, total))
+            if (progress && i % 200 == 0 && !progress(total + i, 2 * total))
                 throw ExchangeCancelled();
             const CalendarEvent &event = calendar.events.at(i);
             const bool existed = stored.contains(event.key);

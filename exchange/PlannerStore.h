@@ -36,7 +36,7 @@ public:
 
 private:
     void checkFits(const ImportedCalendar &calendar) const;
-    QSet<QString> storedKeys(const QList<CalendarEvent> &events) const;
+    QSet<QString> storedKeys(const QList<CalendarEvent> &events, const ProgressCallback &progress) const;
 
     QString m_connectionName;
 };

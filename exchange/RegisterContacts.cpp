@@ -6,8 +6,10 @@
 #include "Transaction.h"
 
 #include <QHash>
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 
@@ -51,6 +53,43 @@ const Column ContractorColumns[] = {
     {"STRONA", [](const Contact &c) { return c.url; }},
     {"EMAIL", [](const Contact &c) { return c.email; }},
 };
+
+// The digits of a telephone number: "+48 22 111-22-33" and "+4822 1112233" are one number.
+QString digitsOf(const QString &phone)
+{
+    QString digits;
+    for (const QChar c : phone) {
+        if (c.isDigit())
+            digits += c;
+    }
+    return digits;
+}
+
+// The card with the contractor's telephones first and the card's other numbers after them, so
+// that an update adds a number the register lacks and drops none it has.
+Contact withKnownPhones(const QSqlDatabase &db, qint64 rowId, Contact card)
+{
+    QSqlQuery known(db);
+    if (!known.prepare(QStringLiteral("SELECT TEL1, TEL2 FROM klienci WHERE ROW_ID = ?")))
+        throw DbError(known.lastError());
+    known.addBindValue(rowId);
+    ExecOrThrow(known);
+    QStringList phones;
+    if (known.next()) {
+        for (int column : {0, 1}) {
+            if (!text(known, column).isEmpty())
+                phones << text(known, column);
+        }
+    }
+    for (const QString &phone : std::as_const(card.phones)) {
+        const bool listed = std::any_of(phones.cbegin(), phones.cend(),
+                                        [&](const QString &held) { return digitsOf(held) == digitsOf(phone); });
+        if (!listed)
+            phones << phone;
+    }
+    card.phones = phones;
+    return card;
+}
 
 QString contractorName(const Contact &card)
 {
@@ -194,10 +233,11 @@ RegisterContacts::Result RegisterContacts::apply(const QList<Planned> &planned) 
                 ++result.added;
             } else if (entry.action == Planned::Action::Update) {
                 // Only what the card says: a value it leaves out stays as the register has it.
+                const Contact card = withKnownPhones(db, entry.rowId, entry.card);
                 QStringList set;
                 QVariantList values;
                 for (const Column &column : ContractorColumns) {
-                    const QString value = column.of(entry.card).trimmed();
+                    const QString value = column.of(card).trimmed();
                     if (!value.isEmpty()) {
                         set << QString::fromLatin1(column.name) + QStringLiteral(" = ?");
                         values << value;

@@ -26,7 +26,8 @@ public:
         QString reason; // why a card is skipped
     };
     // A card with the name and the town of a contractor updates that contractor (its empty
-    // values leave the contractor's as they are); another card adds a contractor. Employees'
+    // values leave the contractor's as they are, its telephones fill the free places after the
+    // contractor's own); another card adds a contractor. Employees'
     // cards, cards without a name and cards with a value longer than its column are skipped.
     QList<Planned> plan(const QList<Contact> &cards) const;
 

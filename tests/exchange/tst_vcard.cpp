@@ -199,7 +199,7 @@ void TestVCard::sameNameAndTownIsAnUpdate()
     f.writeFile(
         QStringLiteral("apteki.vcf"),
         card({"FN:APTEKA POD ORŁEM", "ORG:APTEKA POD ORŁEM", "ADR;TYPE=WORK:;;Rynek 2;warszawa;;00-002;",
-              "EMAIL:apteka@example.pl"})
+              "EMAIL:apteka@example.pl", "TEL;TYPE=WORK:+22 111-22-33", "TEL;TYPE=CELL:600 700 800"})
             + card({"FN:Apteka Pod Orłem", "ORG:Apteka Pod Orłem", "ADR;TYPE=WORK:;;Główna 5;Kraków;;30-001;"}));
     const QList<RegisterContacts::Planned> planned = PlanContactsImport(f.name, f.path(QStringLiteral("apteki.vcf")));
     QCOMPARE(planned.at(0).action, RegisterContacts::Planned::Action::Update);
@@ -214,7 +214,9 @@ void TestVCard::sameNameAndTownIsAnUpdate()
     QCOMPARE(warsaw.value("ULICA").toString(), QStringLiteral("Rynek 2"));
     QCOMPARE(warsaw.value("EMAIL").toString(), QStringLiteral("apteka@example.pl"));
     QCOMPARE(warsaw.value("NIP").toString(), QStringLiteral("111-222-33-44"));
+    // A number the register has stays where it is; a new one takes the free place.
     QCOMPARE(warsaw.value("TEL1").toString(), QStringLiteral("22 111 22 33"));
+    QCOMPARE(warsaw.value("TEL2").toString(), QStringLiteral("600 700 800"));
 }
 
 void TestVCard::badFiles_data()
