@@ -2,6 +2,7 @@
 
 #include "DataSetValues.h"
 #include "Database.h"
+#include "Logging.h"
 #include "ServerFaults.h"
 #include "SqlText.h"
 
@@ -396,6 +397,7 @@ void TDataSet::post()
         } catch (const DbError &error) {
             if (error.sqlCode() != UpdateConflict || dynamic_cast<const RowConflictError *>(&error))
                 throw;
+            qCInfo(lcLists) << "A store was refused: another transaction changed the row meanwhile";
             throw RowConflictError(RowConflictError::Kind::Changed, generated ? this : nullptr, error.error());
         }
     }
@@ -456,8 +458,10 @@ void TDataSet::remove()
         runWrite(!m_deleteSql.isEmpty() ? statementFor(m_deleteSql) : generatedDelete());
     } catch (const DbError &error) {
         m_original.clear();
-        if (error.sqlCode() == UpdateConflict && !dynamic_cast<const LockTimeoutError *>(&error))
+        if (error.sqlCode() == UpdateConflict && !dynamic_cast<const LockTimeoutError *>(&error)) {
+            qCInfo(lcLists) << "A delete was refused: another transaction changed the row meanwhile";
             throw RowConflictError(RowConflictError::Kind::Changed, m_table.isEmpty() ? nullptr : this, error.error());
+        }
         throw;
     } catch (...) {
         m_original.clear();

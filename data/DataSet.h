@@ -242,6 +242,27 @@ private:
     QList<QPointer<TDataSet>> m_details;
 };
 
+// A new or edited row that one operation fills in and stores, like a transaction: unless store()
+// succeeded, the row is discarded (TDataSet::cancel) when the object goes, so an operation that
+// fails or is abandoned leaves nothing pending that the list's next move would store.
+class TPendingRow
+{
+public:
+    enum class Start { NewRow, EditCurrent };
+    // Starts the row (append() or edit()); throws DbError as they do.
+    TPendingRow(TDataSet &list, Start start);
+    ~TPendingRow();
+    TPendingRow(const TPendingRow &) = delete;
+    TPendingRow &operator=(const TPendingRow &) = delete;
+
+    // Stores the row (post()); throws DbError, and the row is discarded when the object goes.
+    void store();
+
+private:
+    TDataSet &m_list;
+    bool m_stored = false;
+};
+
 // The binding point of grids, entry fields and reports: a dataset that can be swapped.
 class TDataSource : public QObject
 {

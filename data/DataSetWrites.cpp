@@ -5,6 +5,7 @@
 
 #include "DataSetValues.h"
 #include "Database.h"
+#include "Logging.h"
 #include "ServerFaults.h"
 #include "SqlText.h"
 
@@ -80,9 +81,13 @@ void TDataSet::checkUpdated(int rowsWritten, bool generated)
 {
     if (rowsWritten != 0)
         return;
-    if (!generated)
+    if (!generated) {
+        qCInfo(lcLists) << "A store wrote no row: another user deleted or changed it";
         throw RowConflictError(RowConflictError::Kind::Deleted, nullptr);
+    }
     const bool exists = rowExists(m_original.value(keyFieldIndex()));
+    qCInfo(lcLists).noquote() << "A store in" << m_table << "was refused: another user"
+                              << (exists ? "changed" : "deleted") << "the row since it was read";
     throw RowConflictError(exists ? RowConflictError::Kind::Changed : RowConflictError::Kind::Deleted, this);
 }
 
@@ -268,4 +273,30 @@ TDataSet::WriteStatement TDataSet::generatedDelete() const
         + quotedName(tableColumnFor(key)) + QStringLiteral(" = ?");
     statement.bindings.append({key, true});
     return statement;
+}
+
+TPendingRow::TPendingRow(TDataSet &list, Start start) : m_list(list)
+{
+    if (start == Start::NewRow)
+        m_list.append();
+    else
+        m_list.edit();
+}
+
+TPendingRow::~TPendingRow()
+{
+    if (m_stored)
+        return;
+    try {
+        m_list.cancel();
+    } catch (const DbError &error) {
+        // Only a detail list's own pending row can fail here; it stays pending and says so later.
+        qCWarning(lcLists).noquote() << "A row could not be discarded:" << error.message();
+    }
+}
+
+void TPendingRow::store()
+{
+    m_list.post();
+    m_stored = true;
 }

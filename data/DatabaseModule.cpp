@@ -1,6 +1,7 @@
 #include "DatabaseModule.h"
 
 #include "Database.h"
+#include "Logging.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -43,6 +44,7 @@ TdmfDB *TdmfDB::instance()
 
 void TdmfDB::DataModuleCreate()
 {
+    qCInfo(lcConfig).noquote() << "Configuration file" << GetIniFileName();
     CheckIniFile();
     CheckDriver();
     open(DocsConnection, [](QSqlDatabase &db) { ConfigureConnection(db, QStringLiteral("database_docs")); });
@@ -87,10 +89,17 @@ void TdmfDB::open(const char *connectionName, const std::function<void(QSqlDatab
     try {
         configure(db);
     } catch (const ConfigurationError &error) {
+        qCWarning(lcConfig).noquote() << error.message();
         throw StartupFailure(StartupFailure::Step::Configuration, error.message());
     }
-    if (!db.open())
+    const QString where = db.hostName().isEmpty() ? QStringLiteral("embedded")
+                                                  : QStringLiteral("on %1:%2").arg(db.hostName()).arg(db.port());
+    if (!db.open()) {
+        qCWarning(lcDatabase).noquote() << "Connection" << name << "to" << db.databaseName() << where
+                                        << "failed:" << db.lastError().text();
         throw StartupFailure(StartupFailure::Step::Connection, name, db.lastError());
+    }
+    qCInfo(lcDatabase).noquote() << "Connection" << name << "to" << db.databaseName() << where << "as" << db.userName();
 }
 
 QSqlDatabase TdmfDB::cnDocs() const

@@ -1,5 +1,7 @@
 #include "ServerFaults.h"
 
+#include "Logging.h"
+
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QVariant>
@@ -40,9 +42,14 @@ bool IsConnectionLost(const QSqlError &error)
 
 void Reconnect(QSqlDatabase &connection, const QSqlError &cause)
 {
+    qCWarning(lcDatabase).noquote() << "Connection" << connection.connectionName()
+                                    << "broke, opening it again:" << cause.text();
     connection.close();
-    if (!connection.open())
+    if (!connection.open()) {
+        qCWarning(lcDatabase).noquote() << "Connection" << connection.connectionName()
+                                        << "could not be opened again:" << connection.lastError().text();
         throw ConnectionLostError(connection.lastError().isValid() ? connection.lastError() : cause);
+    }
 }
 
 bool ReconnectBrokenConnections()
@@ -55,9 +62,15 @@ bool ReconnectBrokenConnections()
         QSqlQuery probe(connection);
         if (probe.exec(QStringLiteral("SELECT 1 FROM RDB$DATABASE")) || !IsConnectionLost(probe.lastError()))
             continue;
+        qCWarning(lcDatabase).noquote() << "Connection" << name
+                                        << "broke, opening it again:" << probe.lastError().text();
         probe = QSqlQuery();
         connection.close();
-        allAnswer = connection.open() && allAnswer;
+        const bool answers = connection.open();
+        if (!answers)
+            qCWarning(lcDatabase).noquote()
+                << "Connection" << name << "could not be opened again:" << connection.lastError().text();
+        allAnswer = answers && allAnswer;
     }
     return allAnswer;
 }
@@ -91,6 +104,8 @@ void LockWaitLimit::watch(unsigned handle, int seconds)
     std::intptr_t status[20] = {};
     cancelOperation()(status, &handle, CancelRaise);
     m_fired = true;
+    qCWarning(lcDatabase) << "A statement waited" << seconds
+                          << "s for a row that another transaction holds, and was cancelled";
 }
 
 bool LockWaitLimit::fired() const

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "IniFile.h"
+#include "Logging.h"
 #include "PasswordCipher.h"
 
 #include <QStringList>
@@ -63,6 +64,7 @@ void SaveSettings(const QString &iniPath, const TKonfigSettings &settings)
     ini.writeString(documentSection, QStringLiteral("my_documents"), settings.DirMyDocs);
     saveGroup(ini, QString::fromLatin1(DocsSection), settings.Docs);
     saveGroup(ini, QString::fromLatin1(PlannerSection), settings.Planner);
+    qCInfo(lcConfig).noquote() << "Configuration file" << iniPath << "saved";
 }
 
 QString KonfigIniFileName(const QStringList &arguments)

@@ -268,19 +268,19 @@ QLayout *TMain::buildButtonBar()
 
 void TMain::connectHandlers()
 {
-    connect(btnSelectDirDocs, &QToolButton::clicked, this, &TMain::btnSelectDirDocsClick);
-    connect(btnSelectDirMyDocs, &QToolButton::clicked, this, &TMain::btnSelectDirMyDocsClick);
-    connect(m_docs.btnFile, &QToolButton::clicked, this, &TMain::btnDbDocFileClick);
-    connect(m_planner.btnFile, &QToolButton::clicked, this, &TMain::btnDbPlannerFileClick);
-    connect(btnCheckDirDocs, &QToolButton::clicked, this, &TMain::btnCheckDirDocsClick);
-    connect(btnCheckDirMyDocs, &QToolButton::clicked, this, &TMain::btnCheckDirMyDocsClick);
-    connect(m_docs.btnFileCheck, &QToolButton::clicked, this, &TMain::btnDbDocFileCheckClick);
-    connect(m_planner.btnFileCheck, &QToolButton::clicked, this, &TMain::btnDbPlannerFileCheckClick);
-    connect(m_docs.btnTestConnection, &QToolButton::clicked, this, &TMain::btnDbDocsTestConnectionClick);
-    connect(m_planner.btnTestConnection, &QToolButton::clicked, this, &TMain::btnDbPlannerTestConnectionClick);
-    connect(btnSave, &QPushButton::clicked, this, &TMain::btnSaveClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TMain::btnCancelClick);
-    connect(btnPublishedCalendar, &QPushButton::clicked, this, &TMain::btnPublishedCalendarClick);
+    ConnectCommand(btnSelectDirDocs, &QToolButton::clicked, this, &TMain::btnSelectDirDocsClick);
+    ConnectCommand(btnSelectDirMyDocs, &QToolButton::clicked, this, &TMain::btnSelectDirMyDocsClick);
+    ConnectCommand(m_docs.btnFile, &QToolButton::clicked, this, &TMain::btnDbDocFileClick);
+    ConnectCommand(m_planner.btnFile, &QToolButton::clicked, this, &TMain::btnDbPlannerFileClick);
+    ConnectCommand(btnCheckDirDocs, &QToolButton::clicked, this, &TMain::btnCheckDirDocsClick);
+    ConnectCommand(btnCheckDirMyDocs, &QToolButton::clicked, this, &TMain::btnCheckDirMyDocsClick);
+    ConnectCommand(m_docs.btnFileCheck, &QToolButton::clicked, this, &TMain::btnDbDocFileCheckClick);
+    ConnectCommand(m_planner.btnFileCheck, &QToolButton::clicked, this, &TMain::btnDbPlannerFileCheckClick);
+    ConnectCommand(m_docs.btnTestConnection, &QToolButton::clicked, this, &TMain::btnDbDocsTestConnectionClick);
+    ConnectCommand(m_planner.btnTestConnection, &QToolButton::clicked, this, &TMain::btnDbPlannerTestConnectionClick);
+    ConnectCommand(btnSave, &QPushButton::clicked, this, &TMain::btnSaveClick);
+    ConnectCommand(btnCancel, &QPushButton::clicked, this, &TMain::btnCancelClick);
+    ConnectCommand(btnPublishedCalendar, &QPushButton::clicked, this, &TMain::btnPublishedCalendarClick);
 }
 
 void TMain::FormCreate()

@@ -1,5 +1,7 @@
 #include "ConnectionTest.h"
 
+#include "Logging.h"
+
 #include <QSqlError>
 
 namespace {
@@ -64,8 +66,16 @@ TConnectionTestOutcome TdmfDbTest::TryConnect(QSqlDatabase connection, const TRC
     ApplyConnectionProps(applied, connection);
     TConnectionTestOutcome outcome;
     outcome.Opened = connection.open();
-    if (!outcome.Opened)
+    const QString where = applied.Host.trimmed().isEmpty() ? QStringLiteral("embedded")
+                                                           : QStringLiteral("on %1:%2").arg(applied.Host, applied.Port);
+    if (outcome.Opened) {
+        qCInfo(lcDatabase).noquote() << "Connection test of" << applied.Database << where << "as" << applied.User
+                                     << "succeeded";
+    } else {
         outcome.Error = connection.lastError();
+        qCInfo(lcDatabase).noquote() << "Connection test of" << applied.Database << where << "as" << applied.User
+                                     << "failed:" << outcome.Error.text();
+    }
     connection.close();
     return outcome;
 }

@@ -15,9 +15,9 @@ public:
 
     QString value() const;
 
-    QLineEdit *edtFile;
-    QToolButton *btnFile;
-
 private:
     void chooseFile();
+
+    QLineEdit *edtFile; // object edtPublishedCalendarFile
+    QToolButton *btnFile; // object btnPublishedCalendarFile
 };

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QTextStream>
 
 #include <cstdio>
@@ -19,6 +20,8 @@ namespace {
 int runCommandLine(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // What it finds it prints itself; the log keeps to warnings.
+    QLoggingCategory::setFilterRules(QStringLiteral("kompendo.*.info=false"));
     QFile in;
     in.open(stdin, QIODevice::ReadOnly);
     QTextStream out(stdout);

@@ -1,5 +1,6 @@
 #include "CalendarCommandLine.h"
 #include "DayViewAccessible.h"
+#include "FullTextStartup.h"
 #include "MainWindow.h"
 #include "Startup.h"
 
@@ -36,6 +37,10 @@ int main(int argc, char *argv[])
     std::unique_ptr<TForm1> form = TForm1::Create();
     if (!form)
         return 1;
+    // Declared after the window so that it goes first: its update stops before the window and
+    // the database connections go.
+    FullTextStartup fullText(form.get());
+    form->setFullText(fullText.catalogue());
     InstallTerminationHandler();
     form->showMaximized();
     return app.exec();

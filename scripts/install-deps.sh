@@ -19,7 +19,8 @@ apt-get install -y -qq \
     libcrypto++-dev libcanberra-dev python3 desktop-file-utils \
     xvfb xauth openbox x11-utils imagemagick fonts-dejavu-core fonts-liberation2 adwaita-icon-theme poppler-utils \
     xdotool \
-    libical-dev libzip-dev libcsv-dev libebook-contacts1.2-dev \
+    libxapian-dev libhunspell-dev hunspell-pl libpoppler-cpp-dev libzip-dev libxml2-dev catdoc antiword \
+    libical-dev libcsv-dev libebook-contacts1.2-dev \
     python3-icalendar python3-vobject python3-odf \
     >/dev/null
 

@@ -232,10 +232,7 @@ void TGridBinder::viewRowChanged(int row)
 {
     if (m_syncing || m_modelChanging || !m_dataSet || row < 0 || row == m_dataSet->currentRow())
         return;
-    try {
-        m_dataSet->setCurrentRow(row);
-    } catch (...) {
-        ReportException(std::current_exception());
+    // A move is the user's command: a pending row that fails to store is reported here.
+    if (!RunCommand([&] { m_dataSet->setCurrentRow(row); }))
         selectCurrent();
-    }
 }

@@ -6,6 +6,8 @@
 #include "Messages.h"
 #include "ServerFaults.h"
 
+Q_LOGGING_CATEGORY(lcUi, "kompendo.ui", QtInfoMsg)
+
 namespace {
 
 QString databaseText(const QSqlError &error)
@@ -110,20 +112,25 @@ QString FailureText(std::exception_ptr failure)
 
 void ReportException(std::exception_ptr failure)
 {
+    QString text;
     try {
         std::rethrow_exception(failure);
     } catch (const RowConflictError &conflict) {
+        qCInfo(lcUi).noquote() << "Reported:" << rowConflictText(conflict);
         OfferRowReload(conflict);
+        return;
     } catch (const DbError &error) {
         // A connection that broke under code with queries of its own: the connections are opened
         // again, so that the next try can work.
         if (IsConnectionLost(error.error()) && !dynamic_cast<const ConnectionLostError *>(&error))
-            ShowError(connectionBrokenText(error.error(), ReconnectBrokenConnections()));
+            text = connectionBrokenText(error.error(), ReconnectBrokenConnections());
         else
-            ShowError(FailureText(failure));
+            text = FailureText(failure);
     } catch (...) {
-        ShowError(FailureText(failure));
+        text = FailureText(failure);
     }
+    qCWarning(lcUi).noquote() << "Reported:" << text;
+    ShowError(text);
 }
 
 void OfferRowReload(const RowConflictError &conflict)

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QLoggingCategory>
+#include <QObject>
 #include <QString>
 
 #include <exception>
+#include <functional>
+#include <type_traits>
 
 class DbError;
 class QSqlError;
@@ -11,6 +15,10 @@ class RowConflictError;
 // The general error display: what the user is told, in Polish and with the database's own text,
 // of a failure that nobody closer to it had anything to say about. The data library reports
 // failures as typed errors; the words for them are here.
+
+// kompendo.ui: every failure reported to the user, what reached the event loop, desktop requests
+// that were refused.
+Q_DECLARE_LOGGING_CATEGORY(lcUi)
 
 // The text for the failure.
 QString FailureText(std::exception_ptr failure);
@@ -32,12 +40,14 @@ QString ConnectionFailedText(const QString &databaseMessage, ConnectionFailedFor
 // Shows the connection-failure text. In the main program the caller then ends the program.
 void ConnectionFailed(const QSqlError &error, ConnectionFailedForm form = ConnectionFailedForm::MainProgram);
 
+using FailureReport = void (*)(std::exception_ptr failure);
+
 // Runs a command the user gave (a click, a key, a drop) and reports its failure there, where the
 // command started: the failure goes no further. True when the command ran to its end. `report`
 // is the general error display unless the command's window has words of its own for some
 // failures.
-template <typename Command, typename Report = void (*)(std::exception_ptr)>
-bool RunCommand(Command &&command, Report report = &ReportException)
+template <typename Command>
+bool RunCommand(Command &&command, FailureReport report = &ReportException)
 {
     try {
         command();
@@ -46,4 +56,22 @@ bool RunCommand(Command &&command, Report report = &ReportException)
         report(std::current_exception());
         return false;
     }
+}
+
+// Connects a signal to a command of `context`, a member function without arguments or a function
+// object, run through RunCommand: the connection shows where the command's failures go.
+template <typename Sender, typename Signal, typename Context, typename Command>
+QMetaObject::Connection ConnectCommand(Sender *sender, Signal signal, Context *context, Command command,
+                                       FailureReport report = &ReportException)
+{
+    return QObject::connect(sender, signal, context, [context, command, report] {
+        RunCommand(
+            [&] {
+                if constexpr (std::is_member_function_pointer_v<Command>)
+                    std::invoke(command, context);
+                else
+                    command();
+            },
+            report);
+    });
 }

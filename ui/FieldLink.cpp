@@ -64,15 +64,10 @@ void TFieldLink::write(const QVariant &value)
         return;
     }
     m_writing = true;
-    try {
-        m_dataSet->setValue(m_field, value);
-    } catch (...) {
-        m_writing = false;
-        ReportException(std::current_exception());
-        refresh();
-        return;
-    }
+    const bool written = RunCommand([&] { m_dataSet->setValue(m_field, value); });
     m_writing = false;
+    if (!written)
+        refresh();
 }
 
 namespace {

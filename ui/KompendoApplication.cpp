@@ -77,6 +77,9 @@ std::function<void()> &terminationAction()
 KompendoApplication::KompendoApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     InstallPolishTranslations(*this);
+    // Log lines with their time, so that an administrator can match them with what users saw.
+    qSetMessagePattern(QStringLiteral("%{time yyyy-MM-dd hh:mm:ss.zzz} %{if-category}%{category} %{endif}%{type}: "
+                                      "%{message}"));
 }
 
 KompendoApplication::~KompendoApplication()
@@ -89,6 +92,9 @@ bool KompendoApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
+        // The last resort: every command reports its own failures (RunCommand), so one that gets
+        // here is a command that does not yet.
+        qCCritical(lcUi) << "A failure reached the event loop, delivering" << event->type() << "to" << receiver;
         ReportException(std::current_exception());
         return false;
     }
@@ -120,6 +126,7 @@ void InstallTerminationHandler(std::function<void()> onTerminate)
         QObject::connect(notifier, &QSocketNotifier::activated, [] {
             char buffer[16];
             while (::read(terminationPipe[0], buffer, sizeof buffer) > 0) {}
+            qCInfo(lcUi) << "Asked to end by a signal; ending";
             terminationAction()();
         });
     }

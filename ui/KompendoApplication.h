@@ -4,8 +4,9 @@
 
 #include <functional>
 
-// The application object of both programs: Polish texts for Qt's own dialogs, and the general
-// error display that reports a failure nobody closer to it had anything to say about.
+// The application object of both programs: Polish texts for Qt's own dialogs, and the last
+// resort for a failure that left an event handler: it is logged and shown by the general error
+// display (every command reports its own failures through RunCommand first).
 class KompendoApplication : public QApplication
 {
 public:

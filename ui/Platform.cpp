@@ -1,5 +1,7 @@
 #include "Platform.h"
 
+#include "ErrorDisplay.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QProcess>
@@ -74,14 +76,20 @@ bool playThemeSound(const char *eventId)
 
 bool Platform::openDocument(const QString &path, QWidget *)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        return true;
+    qCWarning(lcUi).noquote() << "The desktop did not open" << path;
+    return false;
 }
 
 bool Platform::startDetached(const QString &program, const QStringList &arguments, const QString &workingFolder)
 {
     if (program.isEmpty())
         return false;
-    return QProcess::startDetached(program, arguments, workingFolder);
+    if (QProcess::startDetached(program, arguments, workingFolder))
+        return true;
+    qCWarning(lcUi).noquote() << "The program" << program << "could not be started";
+    return false;
 }
 
 void Platform::playSystemSound()

@@ -1,5 +1,6 @@
 #include "ReportPreview.h"
 
+#include "ErrorDisplay.h"
 #include "Messages.h"
 
 #include <QAbstractScrollArea>
@@ -31,7 +32,7 @@ TReportPreview::TReportPreview(QPrinter *printer, TReportRenderer report, QWidge
     } else {
         addAction(m_exportPdf);
     }
-    connect(m_exportPdf, &QAction::triggered, this, &TReportPreview::askAndExportPdf);
+    ConnectCommand(m_exportPdf, &QAction::triggered, this, &TReportPreview::askAndExportPdf);
     connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *target) { m_report.render(target); });
 }
 

@@ -2,6 +2,7 @@
 
 #include "CatalogueModule.h"
 #include "Database.h"
+#include "Logging.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,12 +49,14 @@ struct Subfolder
 
 } // namespace
 
-void FindFiles(const QString &folder, const QString &mask, bool subfolders, QStringList &list,
-               const std::function<bool(qsizetype)> &keepGoing)
+QStringList FindFiles(const QString &folder, const QString &mask, bool subfolders,
+                      const std::function<bool(qsizetype)> &keepGoing)
 {
     const QStringList nameFilters{mask == QLatin1String("*.*") ? QStringLiteral("*") : mask};
+    QStringList found;
     QSet<QString> walked;
-    walk(folder, nameFilters, subfolders, list, keepGoing, walked);
+    walk(folder, nameFilters, subfolders, found, keepGoing, walked);
+    return found;
 }
 
 QString PathInProgramFolder(const QString &folder)
@@ -78,11 +81,10 @@ ImportOutcome ImportFolder(TdmfKatDok *dm, const QString &folder, ImportProgress
     qsizetype total = 0;
     const QString prefix = withSeparator(folder);
     for (const QString &name : QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
-        Subfolder subfolder{name, {}};
-        FindFiles(prefix + name, QStringLiteral("*.*"), true, subfolder.files, [&](qsizetype found) {
-            outcome.cancelled = !progress.searching(total + found);
-            return !outcome.cancelled;
-        });
+        Subfolder subfolder{name, FindFiles(prefix + name, QStringLiteral("*.*"), true, [&](qsizetype found) {
+                                outcome.cancelled = !progress.searching(total + found);
+                                return !outcome.cancelled;
+                            })};
         if (outcome.cancelled)
             return outcome;
         total += subfolder.files.size();
@@ -97,9 +99,12 @@ ImportOutcome ImportFolder(TdmfKatDok *dm, const QString &folder, ImportProgress
     dm->BeginBatch(CommitInterval);
     try {
         for (const Subfolder &subfolder : std::as_const(subfolders)) {
-            subcategories->append();
-            subcategories->setValue(QStringLiteral("KAT"), subfolder.name);
-            subcategories->post();
+            {
+                // A subcategory whose store failed is not left pending to fail again at the next move.
+                TPendingRow row(*subcategories, TPendingRow::Start::NewRow);
+                subcategories->setValue(QStringLiteral("KAT"), subfolder.name);
+                row.store();
+            }
             ++outcome.subcategories;
             dm->AddFiles(subfolder.files, [&] {
                 ++outcome.documents;
@@ -110,12 +115,14 @@ ImportOutcome ImportFolder(TdmfKatDok *dm, const QString &folder, ImportProgress
                 break;
         }
     } catch (...) {
-        // A subcategory whose store failed is not left pending to fail again at the next move.
-        if (subcategories->state() == DataSetState::Insert)
-            subcategories->cancel();
+        qCWarning(lcCatalogue).noquote() << "Import of" << folder << "failed after" << outcome.documents
+                                         << "documents in" << outcome.subcategories << "subcategories";
         dm->EndBatch();
         throw;
     }
     dm->EndBatch();
+    qCInfo(lcCatalogue).noquote() << "Imported" << outcome.documents << "documents in" << outcome.subcategories
+                                  << "subcategories from" << folder
+                                  << (outcome.cancelled ? "(stopped by the user)" : "");
     return outcome;
 }

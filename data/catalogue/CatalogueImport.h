@@ -7,14 +7,14 @@
 
 class TdmfKatDok;
 
-// Appends to list the full paths of the files in folder whose names match mask ("*.*" matching
-// every name, as it always has), hidden files included, in name order; then, when subfolders is
-// set, does the same for every subfolder that is not hidden, so a folder's own files come
-// before those of its subfolders. A folder reached a second time through a link is not walked
-// again. keepGoing, when given, is asked once per folder with the number of paths in the list;
-// false ends the walk.
-void FindFiles(const QString &folder, const QString &mask, bool subfolders, QStringList &list,
-               const std::function<bool(qsizetype)> &keepGoing = {});
+// The full paths of the files in folder whose names match mask ("*.*" matching every name, as it
+// always has), hidden files included, in name order; then, when subfolders is set, the same for
+// every subfolder that is not hidden, so a folder's own files come before those of its
+// subfolders. A folder reached a second time through a link is not walked again. keepGoing, when
+// given, is asked once per folder with the number of paths found so far; false ends the walk
+// with the paths found until then.
+QStringList FindFiles(const QString &folder, const QString &mask, bool subfolders,
+                      const std::function<bool(qsizetype)> &keepGoing = {});
 
 // The folder written from the program folder (GetAppDir() followed by the path below it), the
 // form the stored document paths are cut from; empty when the folder does not exist or does not

@@ -3,6 +3,7 @@
 #include "CatalogueNames.h"
 #include "Database.h"
 #include "DatabaseModule.h"
+#include "Logging.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -207,6 +208,7 @@ void TdmfKatDok::ClearCatalogue()
     QSqlQuery qryCmn(docs());
     ExecOrThrow(qryCmn, QStringLiteral("DELETE FROM kompo"));
     ExecOrThrow(qryCmn, QStringLiteral("DELETE FROM tree2"));
+    qCInfo(lcCatalogue) << "The catalogue's documents and subcategories were deleted";
 }
 
 QString TdmfKatDok::fieldTitle(const QString &field)

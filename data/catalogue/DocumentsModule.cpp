@@ -55,15 +55,10 @@ void TdmfDocs::qryMojeDokAfterInsert()
 
 void TdmfDocs::AddMyDocument(const QString &path)
 {
-    try {
-        qryMojeDok->append();
-        qryMojeDok->setValue(QStringLiteral("MD_PATH"), path);
-        qryMojeDok->setValue(QStringLiteral("MD_NAME"), DocumentDisplayName(path));
-    } catch (...) {
-        qryMojeDok->cancel();
-        throw;
-    }
-    PostMyDocument();
+    TPendingRow row(*qryMojeDok, TPendingRow::Start::NewRow);
+    qryMojeDok->setValue(QStringLiteral("MD_PATH"), path);
+    qryMojeDok->setValue(QStringLiteral("MD_NAME"), DocumentDisplayName(path));
+    row.store();
 }
 
 void TdmfDocs::PostMyDocument()

@@ -3,6 +3,7 @@
 #include "BackgroundNamesRead.h"
 #include "CatalogueNames.h"
 #include "DatabaseModule.h"
+#include "Logging.h"
 
 #include <QSqlDatabase>
 
@@ -64,7 +65,7 @@ bool TdmfZnajdzDok::takeNamesRead()
         names.take(read->take());
     } catch (const DbError &error) {
         // Read again in the search itself, where a lasting failure is shown to the user.
-        qWarning("Background read of the catalogue names failed: %s", qUtf8Printable(error.message()));
+        qCWarning(lcCatalogue).noquote() << "The background read of the catalogue names failed:" << error.message();
         return false;
     }
     return !names.needsLoad(docs);

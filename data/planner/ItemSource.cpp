@@ -31,18 +31,6 @@ QSqlError withoutRow()
                      QSqlError::StatementError);
 }
 
-// Leaves no half-written row behind when a store fails.
-template <typename Store>
-void storeOrDiscard(TDataSet &data, Store store)
-{
-    try {
-        store();
-    } catch (...) {
-        data.cancel();
-        throw;
-    }
-}
-
 } // namespace
 
 EventConflictError::EventConflictError(Kind kind, const QString &subject, const QSqlError &cause)
@@ -156,13 +144,11 @@ TPlannerItem *TDBDaySource::insertItem(const QDateTime &start, const QDateTime &
     item->Start = WallClock::valid(start);
     item->End = WallClock::valid(end);
     item->Key = newGuidText();
-    data->append();
-    storeOrDiscard(*data, [&] {
-        data->setValue(FieldKey, item->Key);
-        writeStandardFields(*item, *data);
-        emit itemToFields(this, data, item.get());
-        data->post();
-    });
+    TPendingRow row(*data, TPendingRow::Start::NewRow);
+    data->setValue(FieldKey, item->Key);
+    writeStandardFields(*item, *data);
+    emit itemToFields(this, data, item.get());
+    row.store();
     TPlannerItem *added = item.get();
     m_items.push_back(std::move(item));
     emit itemAdded(added);
@@ -182,13 +168,11 @@ void TDBDaySource::updateItem(TPlannerItem *item)
     item->Start = WallClock::valid(item->Start);
     item->End = WallClock::valid(item->End);
     TDataSet *data = dataSet();
-    data->edit();
     try {
-        storeOrDiscard(*data, [&] {
-            writeStandardFields(*item, *data);
-            emit itemToFields(this, data, item);
-            data->post();
-        });
+        TPendingRow row(*data, TPendingRow::Start::EditCurrent);
+        writeStandardFields(*item, *data);
+        emit itemToFields(this, data, item);
+        row.store();
     } catch (const RowConflictError &conflict) {
         if (conflict.kind() == RowConflictError::Kind::Deleted)
             throw EventConflictError(EventConflictError::Kind::Deleted, item->Subject, conflict.error());

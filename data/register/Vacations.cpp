@@ -1,6 +1,7 @@
 #include "Vacations.h"
 
 #include "DataSet.h"
+#include "Logging.h"
 
 #include <QDate>
 #include <cstdlib>
@@ -44,5 +45,8 @@ VacationOutcome TVacationAccounting::Run()
     m_employees->setValue(kBalance, balance - (days + 1));
     m_employees->post();
     m_vacations->post();
-    return {VacationOutcome::Kind::Taken, m_employees->value(kBalance).toInt()};
+    const int remaining = m_employees->value(kBalance).toInt();
+    qCInfo(lcRegister) << "Vacation accounted:" << days + 1 << "days taken off a balance of" << balance << ","
+                       << remaining << "left";
+    return {VacationOutcome::Kind::Taken, remaining};
 }

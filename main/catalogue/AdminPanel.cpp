@@ -6,12 +6,15 @@
 #include "DataSetModel.h"
 #include "Database.h"
 #include "DocumentOpening.h"
+#include "ErrorDisplay.h"
+#include "FullTextCatalogue.h"
 #include "ImportProgressDialog.h"
 #include "Messages.h"
 
 #include <QDir>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSplitter>
 #include <QTableView>
@@ -51,7 +54,7 @@ bool hasCurrentRow(const TDataSet *list)
 
 } // namespace
 
-TPanelAdm::TPanelAdm(QWidget *owner)
+TPanelAdm::TPanelAdm(QWidget *owner, FullTextCatalogue *fullText)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       m_dm(new TdmfKatDok(this))
 {
@@ -63,6 +66,8 @@ TPanelAdm::TPanelAdm(QWidget *owner)
     dsPliki = new TDataSource(m_dm->qryKompo, this);
     buildControls();
     m_dm->OpenCatalogue();
+    if (fullText)
+        connect(this, &TPanelAdm::catalogueChanged, fullText, &FullTextCatalogue::requestUpdate);
 }
 
 TPanelAdm::~TPanelAdm() = default;
@@ -106,8 +111,8 @@ void TPanelAdm::buildControls()
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(columnSplitter);
 
-    connect(grdPodKategoria, &QTableView::doubleClicked, this, &TPanelAdm::RenameSubcategory);
-    connect(grdPliki, &QTableView::doubleClicked, this, &TPanelAdm::btnOtworzPlikClick);
+    ConnectCommand(grdPodKategoria, &QTableView::doubleClicked, this, &TPanelAdm::RenameSubcategory);
+    ConnectCommand(grdPliki, &QTableView::doubleClicked, this, &TPanelAdm::btnOtworzPlikClick);
 }
 
 QWidget *TPanelAdm::buildButtonColumn()
@@ -140,20 +145,20 @@ QWidget *TPanelAdm::buildButtonColumn()
     layout->addWidget(btnClose);
     column->setMinimumWidth(qMax(ButtonColumnWidth, column->sizeHint().width()));
 
-    connect(btnDodajPK, &QPushButton::clicked, this, &TPanelAdm::btnDodajPKClick);
-    connect(btnPoprawPK, &QPushButton::clicked, this, &TPanelAdm::RenameSubcategory);
-    connect(btnUsunPK, &QPushButton::clicked, this, &TPanelAdm::btnUsunPKClick);
-    connect(btnOtworzPlik, &QPushButton::clicked, this, &TPanelAdm::btnOtworzPlikClick);
-    connect(btnUsunPlikPK, &QPushButton::clicked, this, &TPanelAdm::btnUsunPlikPKClick);
-    connect(btnUsunDB, &QPushButton::clicked, this, &TPanelAdm::btnUsunDBClick);
+    ConnectCommand(btnDodajPK, &QPushButton::clicked, this, &TPanelAdm::btnDodajPKClick);
+    ConnectCommand(btnPoprawPK, &QPushButton::clicked, this, &TPanelAdm::RenameSubcategory);
+    ConnectCommand(btnUsunPK, &QPushButton::clicked, this, &TPanelAdm::btnUsunPKClick);
+    ConnectCommand(btnOtworzPlik, &QPushButton::clicked, this, &TPanelAdm::btnOtworzPlikClick);
+    ConnectCommand(btnUsunPlikPK, &QPushButton::clicked, this, &TPanelAdm::btnUsunPlikPKClick);
+    ConnectCommand(btnUsunDB, &QPushButton::clicked, this, &TPanelAdm::btnUsunDBClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     return column;
 }
 
-void TPanelAdm::Execute(QWidget *owner)
+void TPanelAdm::Execute(QWidget *owner, FullTextCatalogue *fullText)
 {
     {
-        TPanelAdm panel(owner);
+        TPanelAdm panel(owner, fullText);
         panel.exec();
     }
     // Not every platform hands the activation back to the owner when a modal window closes.
@@ -191,6 +196,7 @@ void TPanelAdm::btnDodajPKClick()
         return;
     }
     ImportProgressDialog progress(this);
+    const auto changed = qScopeGuard([this] { emit catalogueChanged(); });
     ImportFolder(m_dm, folder, progress);
 }
 
@@ -199,19 +205,12 @@ void TPanelAdm::RenameSubcategory()
     TDataSet *subcategories = m_dm->qryTree2;
     if (!subcategories->value(QStringLiteral("TR_ID")).isValid())
         return;
-    subcategories->edit();
+    // Unless it is stored, the new name is discarded and the list shows the stored one again.
+    TPendingRow rename(*subcategories, TPendingRow::Start::EditCurrent);
     TZmienPodkategorie dialog(this);
     dialog.BindDataSet(subcategories);
-    if (dialog.exec() != QDialog::Accepted) {
-        subcategories->cancel();
-        return;
-    }
-    try {
-        subcategories->post();
-    } catch (...) {
-        subcategories->cancel(); // the list shows the stored name again
-        throw;
-    }
+    if (dialog.exec() == QDialog::Accepted)
+        rename.store();
 }
 
 void TPanelAdm::btnUsunPKClick()
@@ -229,8 +228,10 @@ void TPanelAdm::btnOtworzPlikClick()
 
 void TPanelAdm::btnUsunPlikPKClick()
 {
-    if (hasCurrentRow(m_dm->qryKompo) && AskYesNo(QStringLiteral("Czy napewno usunąć wskazany plik z bazy danych?")))
+    if (hasCurrentRow(m_dm->qryKompo) && AskYesNo(QStringLiteral("Czy napewno usunąć wskazany plik z bazy danych?"))) {
         m_dm->qryKompo->remove();
+        emit catalogueChanged();
+    }
 }
 
 void TPanelAdm::btnUsunDBClick()
@@ -238,6 +239,7 @@ void TPanelAdm::btnUsunDBClick()
     if (!AskYesNo(QStringLiteral("Czy napewno usunąć wszystkie dane z bazy danych?")))
         return;
     m_dm->ClearCatalogue();
+    emit catalogueChanged();
     m_dm->qryTree2->close();
     m_dm->qryTree2->open();
 }

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "DocumentOpening.h"
 #include "DocumentsModule.h"
+#include "ErrorDisplay.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -43,7 +44,7 @@ DocumentsPage::DocumentsPage(QWidget *parent) : QWidget(parent)
     new TGridBinder(documentGrid, dsPliki, {{QStringLiteral("NAZWA"), QStringLiteral("Nazwa dokumentu")}});
     // A click anywhere in the list filters, even in an empty list, so it is taken from the viewport.
     subcategoryGrid->viewport()->installEventFilter(this);
-    connect(documentGrid, &QTableView::doubleClicked, this, &DocumentsPage::documentGridDoubleClicked);
+    ConnectCommand(documentGrid, &QTableView::doubleClicked, this, &DocumentsPage::documentGridDoubleClicked);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,7 @@
 #include "DocumentsWindow.h"
 
 #include "DataSetModel.h"
+#include "ErrorDisplay.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -42,8 +43,8 @@ TDokumenty::TDokumenty(TRegisterLists *lists, QWidget *mainWindow)
     layout->addWidget(grid, 1);
     layout->addLayout(buttons);
 
-    connect(btnDodaj, &QPushButton::clicked, this, &TDokumenty::btnDodajClick);
-    connect(btnUsun, &QPushButton::clicked, this, &TDokumenty::btnUsunClick);
+    ConnectCommand(btnDodaj, &QPushButton::clicked, this, &TDokumenty::btnDodajClick);
+    ConnectCommand(btnUsun, &QPushButton::clicked, this, &TDokumenty::btnUsunClick);
     connect(btnZamknij, &QPushButton::clicked, this, &QDialog::accept);
 }
 

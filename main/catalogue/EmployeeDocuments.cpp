@@ -4,21 +4,15 @@
 #include "RegisterLists.h"
 #include "RoleDocuments.h"
 
-#include <QPushButton>
-#include <QTableView>
+#include <QWidget>
 
-TEmployeeDocuments::TEmployeeDocuments(QPushButton *addButton, QPushButton *removeButton, QTableView *grid,
-                                       TRegisterLists *lists)
-    : QObject(grid), m_grid(grid), m_lists(lists)
-{
-    connect(addButton, &QPushButton::clicked, this, &TEmployeeDocuments::AddDocument);
-    connect(removeButton, &QPushButton::clicked, this, &TEmployeeDocuments::RemoveDocument);
-    connect(grid, &QTableView::doubleClicked, this, &TEmployeeDocuments::OpenDocument);
-}
+TEmployeeDocuments::TEmployeeDocuments(QWidget *page, TRegisterLists *lists)
+    : QObject(page), m_page(page), m_lists(lists)
+{}
 
 void TEmployeeDocuments::AddDocument()
 {
-    AddRoleDocument(m_lists, DocumentRole::Employer, m_grid->window());
+    AddRoleDocument(m_lists, DocumentRole::Employer, m_page->window());
 }
 
 void TEmployeeDocuments::RemoveDocument()
@@ -30,5 +24,5 @@ void TEmployeeDocuments::OpenDocument()
 {
     const QVariant path = m_lists->qmydoc->value(QStringLiteral("NAZWA"));
     if (path.isValid())
-        OpenDocumentFile(path.toString(), m_grid->window());
+        OpenDocumentFile(path.toString(), m_page->window());
 }

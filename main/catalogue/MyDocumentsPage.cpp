@@ -31,15 +31,21 @@ QPushButton *makeButton(const QString &name, const QString &caption, const QStri
     return button;
 }
 
-// Runs a store of my documents; a duplicate key is reported here, as the store of this list has it.
+// The store-error handler of my documents: a duplicate key is reported and the store abandoned;
+// any other error goes on to the general error display. The data module has discarded the row.
+void qryMojeDokPostError(const DbError &error)
+{
+    if (!IsDuplicateKey(QStringLiteral("Dokument"), error))
+        throw;
+}
+
 template <typename Store>
 void storeMyDocument(Store store)
 {
     try {
         store();
     } catch (const DbError &error) {
-        if (!IsDuplicateKey(QStringLiteral("Dokument"), error))
-            throw;
+        qryMojeDokPostError(error);
     }
 }
 
@@ -87,14 +93,14 @@ MyDocumentsPage::MyDocumentsPage(QWidget *parent) : QWidget(parent), dsMojeDok(n
     layout->addWidget(lblTytul);
     layout->addLayout(body, 1);
 
-    connect(btnPrzegladaj, &QPushButton::clicked, this, &MyDocumentsPage::OpenMyDocument);
+    ConnectCommand(btnPrzegladaj, &QPushButton::clicked, this, &MyDocumentsPage::OpenMyDocument);
     // A double click on "&Przeglądaj" opens as its click does; the second click of it is eaten here
     // so that the file is not opened twice.
     btnPrzegladaj->installEventFilter(this);
-    connect(grdMojeDok, &QTableView::doubleClicked, this, &MyDocumentsPage::OpenMyDocument);
-    connect(btnDodaj, &QPushButton::clicked, this, &MyDocumentsPage::btnDodajClick);
-    connect(btnZmienNazwe, &QPushButton::clicked, this, &MyDocumentsPage::btnZmienNazweClick);
-    connect(btnUsun, &QPushButton::clicked, this, &MyDocumentsPage::btnUsunClick);
+    ConnectCommand(grdMojeDok, &QTableView::doubleClicked, this, &MyDocumentsPage::OpenMyDocument);
+    ConnectCommand(btnDodaj, &QPushButton::clicked, this, &MyDocumentsPage::btnDodajClick);
+    ConnectCommand(btnZmienNazwe, &QPushButton::clicked, this, &MyDocumentsPage::btnZmienNazweClick);
+    ConnectCommand(btnUsun, &QPushButton::clicked, this, &MyDocumentsPage::btnUsunClick);
 }
 
 void MyDocumentsPage::BindMyDocuments(TdmfDocs *docs)

@@ -72,18 +72,13 @@ void AddRoleDocument(TRegisterLists *lists, DocumentRole role, QWidget *owner)
         return;
 
     TDataSet *list = RoleDocumentList(lists, role);
-    try {
-        list->append();
-        list->setValue(QStringLiteral("NAZWA"), file);
-        list->setValue(QStringLiteral("TYP"), typeOf(role));
-        if (master)
-            list->setValue(QStringLiteral("ID"), ownerId);
-        list->post();
-    } catch (...) {
-        // Nothing the user could correct stays pending to fail again at the next move.
-        list->cancel();
-        throw;
-    }
+    // Nothing the user could correct stays pending to fail again at the next move.
+    TPendingRow row(*list, TPendingRow::Start::NewRow);
+    list->setValue(QStringLiteral("NAZWA"), file);
+    list->setValue(QStringLiteral("TYP"), typeOf(role));
+    if (master)
+        list->setValue(QStringLiteral("ID"), ownerId);
+    row.store();
 }
 
 void RemoveRoleDocument(TRegisterLists *lists, DocumentRole role)

@@ -1,5 +1,7 @@
 #include "AddTaskWindow.h"
 
+#include "ErrorDisplay.h"
+
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -33,8 +35,8 @@ TForm4::TForm4(QWidget *owner) : QDialog(owner)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(btnOK, &QPushButton::clicked, this, &TForm4::btnOKClick);
-    connect(btnAnuluj, &QPushButton::clicked, this, &TForm4::btnAnulujClick);
+    ConnectCommand(btnOK, &QPushButton::clicked, this, &TForm4::btnOKClick);
+    ConnectCommand(btnAnuluj, &QPushButton::clicked, this, &TForm4::btnAnulujClick);
 }
 
 void TForm4::btnOKClick()

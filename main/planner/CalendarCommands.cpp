@@ -74,46 +74,47 @@ QString withSuffix(const QString &path, const QString &suffix)
 
 } // namespace
 
-PlannerCalendarCommands::PlannerCalendarCommands(PlannerPage *page) : QObject(page), m_page(page)
+PlannerCalendarCommands::PlannerCalendarCommands(PlannerPage *page, QWidget *leftColumn, QPushButton *exportHtmlButton)
+    : QObject(page), m_page(page)
 {
-    exportButton = makeButton(QStringLiteral("ExportICalendarButton"), QStringLiteral("Eksportuj do iCalendar"),
-                              QStringLiteral("x-office-calendar"), page->LeftColumn);
-    exportButton->setToolTip(QStringLiteral("Zapisz cały terminarz i listę zadań w pliku .ics dla telefonu, "
-                                            "Thunderbirda, Kalendarza Google albo Outlooka"));
-    importButton = new QToolButton(page->LeftColumn);
-    importButton->setObjectName(QStringLiteral("ImportICalendarButton"));
-    importButton->setIcon(
+    m_exportButton = makeButton(QStringLiteral("ExportICalendarButton"), QStringLiteral("Eksportuj do iCalendar"),
+                                QStringLiteral("x-office-calendar"), leftColumn);
+    m_exportButton->setToolTip(QStringLiteral("Zapisz cały terminarz i listę zadań w pliku .ics dla telefonu, "
+                                              "Thunderbirda, Kalendarza Google albo Outlooka"));
+    m_importButton = new QToolButton(leftColumn);
+    m_importButton->setObjectName(QStringLiteral("ImportICalendarButton"));
+    m_importButton->setIcon(
         QIcon::fromTheme(QStringLiteral("document-import"), QIcon::fromTheme(QStringLiteral("document-open"))));
-    importButton->setText(QStringLiteral("Importuj z iCalendar"));
-    importButton->setToolTip(QStringLiteral("Importuj z iCalendar: dodaj do terminarza wydarzenia z pliku .ics "
-                                            "innego kalendarza"));
-    importButton->setMinimumHeight(30);
+    m_importButton->setText(QStringLiteral("Importuj z iCalendar"));
+    m_importButton->setToolTip(QStringLiteral("Importuj z iCalendar: dodaj do terminarza wydarzenia z pliku .ics "
+                                              "innego kalendarza"));
+    m_importButton->setMinimumHeight(30);
     auto *row = new QHBoxLayout;
     row->setSpacing(2);
-    row->addWidget(exportButton, 1);
-    row->addWidget(importButton);
-    auto *column = qobject_cast<QBoxLayout *>(page->LeftColumn->layout());
-    const int html = column->indexOf(page->exportHtmlButton);
+    row->addWidget(m_exportButton, 1);
+    row->addWidget(m_importButton);
+    auto *column = qobject_cast<QBoxLayout *>(leftColumn->layout());
+    const int html = column->indexOf(exportHtmlButton);
     column->insertLayout(html + 1, row);
 
-    weekSheetButton = new QToolButton(page->LeftColumn);
-    weekSheetButton->setObjectName(QStringLiteral("WeekSheetButton"));
-    weekSheetButton->setIcon(QIcon::fromTheme(QStringLiteral("x-office-spreadsheet")));
-    weekSheetButton->setText(QStringLiteral("Tydzień do arkusza"));
-    weekSheetButton->setToolTip(QStringLiteral("Tydzień do arkusza: zapisz widoczne dni w pliku CSV albo ODS"));
-    weekSheetButton->setPopupMode(QToolButton::InstantPopup);
-    weekSheetButton->setMinimumHeight(30);
-    auto *weekMenu = new QMenu(weekSheetButton);
+    m_weekSheetButton = new QToolButton(leftColumn);
+    m_weekSheetButton->setObjectName(QStringLiteral("WeekSheetButton"));
+    m_weekSheetButton->setIcon(QIcon::fromTheme(QStringLiteral("x-office-spreadsheet")));
+    m_weekSheetButton->setText(QStringLiteral("Tydzień do arkusza"));
+    m_weekSheetButton->setToolTip(QStringLiteral("Tydzień do arkusza: zapisz widoczne dni w pliku CSV albo ODS"));
+    m_weekSheetButton->setPopupMode(QToolButton::InstantPopup);
+    m_weekSheetButton->setMinimumHeight(30);
+    auto *weekMenu = new QMenu(m_weekSheetButton);
     AddTableExportActions(weekMenu, page->window(), [this] { return WeekTable(); });
-    weekSheetButton->setMenu(weekMenu);
+    m_weekSheetButton->setMenu(weekMenu);
     auto *htmlRow = new QHBoxLayout;
     htmlRow->setSpacing(2);
-    column->removeWidget(page->exportHtmlButton);
-    htmlRow->addWidget(page->exportHtmlButton, 1);
-    htmlRow->addWidget(weekSheetButton);
+    column->removeWidget(exportHtmlButton);
+    htmlRow->addWidget(exportHtmlButton, 1);
+    htmlRow->addWidget(m_weekSheetButton);
     column->insertLayout(html, htmlRow);
-    connect(exportButton, &QPushButton::clicked, this, &PlannerCalendarCommands::exportClicked);
-    connect(importButton, &QToolButton::clicked, this, &PlannerCalendarCommands::importClicked);
+    ConnectCommand(m_exportButton, &QPushButton::clicked, this, &PlannerCalendarCommands::exportClicked);
+    ConnectCommand(m_importButton, &QToolButton::clicked, this, &PlannerCalendarCommands::importClicked);
 }
 
 bool PlannerCalendarCommands::ExportCalendar(const QString &path)
@@ -133,15 +134,13 @@ bool PlannerCalendarCommands::ExportCalendar(const QString &path)
 
 void PlannerCalendarCommands::exportClicked()
 {
-    RunCommand([&] {
-        const QString start = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                                  .filePath(QStringLiteral("terminarz.ics"));
-        const QString path
-            = Presenter().chooseSaveFile(m_page->window(), QStringLiteral("Eksportuj terminarz do iCalendar"), start,
-                                         QStringLiteral("Kalendarz iCalendar (*.ics)"));
-        if (!path.isEmpty())
-            ExportCalendar(withSuffix(path, QStringLiteral("ics")));
-    });
+    const QString start = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                              .filePath(QStringLiteral("terminarz.ics"));
+    const QString path
+        = Presenter().chooseSaveFile(m_page->window(), QStringLiteral("Eksportuj terminarz do iCalendar"), start,
+                                     QStringLiteral("Kalendarz iCalendar (*.ics)"));
+    if (!path.isEmpty())
+        ExportCalendar(withSuffix(path, QStringLiteral("ics")));
 }
 
 bool PlannerCalendarCommands::ImportCalendar(const QString &path, const RecurrenceWindow &window)
@@ -185,23 +184,15 @@ bool PlannerCalendarCommands::ImportCalendar(const QString &path, const Recurren
 
 void PlannerCalendarCommands::importClicked()
 {
-    RunCommand([&] {
-        CalendarImportDialog dialog(m_page->window());
-        if (dialog.exec() == QDialog::Accepted)
-            ImportCalendar(dialog.filePath(), dialog.recurrenceWindow());
-    });
+    CalendarImportDialog dialog(m_page->window());
+    if (dialog.exec() == QDialog::Accepted)
+        ImportCalendar(dialog.filePath(), dialog.recurrenceWindow());
 }
 
 // The day view and the task list read what the import stored.
 void PlannerCalendarCommands::showChanges()
 {
-    m_page->DBDaySource->reload();
-    if (TDataSet *tasks = m_page->dsZadania->dataSet()) {
-        tasks->close();
-        tasks->open();
-        m_page->taskList->clear();
-        m_page->FillTaskList();
-    }
+    m_page->ReloadFromDatabase();
     if (m_published)
         m_published->scheduleUpdate();
 }

@@ -17,12 +17,9 @@ class PlannerCalendarCommands : public QObject
 {
     Q_OBJECT
 public:
-    // Puts its buttons into the page's left column, after "Eksportuj do HTML".
-    explicit PlannerCalendarCommands(PlannerPage *page);
-
-    QPushButton *exportButton; // "Eksportuj do iCalendar"
-    QToolButton *importButton; // "Importuj z iCalendar", beside it as "Podgląd" is beside "Drukuj plan"
-    QToolButton *weekSheetButton; // beside "Eksportuj do HTML": the week to a spreadsheet
+    // Puts its buttons into the page's left column: the week to a spreadsheet beside "Eksportuj
+    // do HTML", the iCalendar export and import in a row under it.
+    PlannerCalendarCommands(PlannerPage *page, QWidget *leftColumn, QPushButton *exportHtmlButton);
 
     // The seven days shown as a list: day, start, end, subject, notes, the alarm's lead time.
     TableData WeekTable() const;
@@ -48,4 +45,8 @@ private:
 
     PlannerPage *m_page;
     PublishedCalendar *m_published = nullptr;
+    QPushButton *m_exportButton; // "Eksportuj do iCalendar", object ExportICalendarButton
+    // "Importuj z iCalendar" beside it, as "Podgląd" is beside "Drukuj plan"; object ImportICalendarButton
+    QToolButton *m_importButton;
+    QToolButton *m_weekSheetButton; // beside "Eksportuj do HTML": the week to a spreadsheet, object WeekSheetButton
 };

@@ -20,13 +20,13 @@ public:
     void setFilePath(const QString &path);
     RecurrenceWindow recurrenceWindow() const;
 
-    QLineEdit *fileEdit;
-    QPushButton *chooseButton; // "Wybierz…"
-    QDateEdit *fromEdit;
-    QDateEdit *toEdit;
-    QPushButton *importButton; // "Importuj"
-
 private:
     void chooseFile();
     void updateButtons();
+
+    QLineEdit *fileEdit; // object CalendarFileEdit
+    QPushButton *chooseButton; // "Wybierz…", object ChooseCalendarFileButton
+    QDateEdit *fromEdit; // object RecurrenceFromEdit
+    QDateEdit *toEdit; // object RecurrenceToEdit
+    QPushButton *importButton; // "Importuj", object ImportCalendarButton
 };

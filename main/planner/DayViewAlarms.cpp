@@ -4,6 +4,7 @@
 #include "AlarmHandler.h"
 #include "AlarmRule.h"
 #include "ItemSource.h"
+#include "Logging.h"
 #include "PlannerItem.h"
 
 #include <QMetaMethod>
@@ -53,6 +54,7 @@ void TPlannerView::checkAlarms(const QDateTime &now)
         if (found == items.end() || !(*found)->Alarm.Active)
             continue;
         TPlannerItem *item = found->get();
+        qCInfo(lcPlanner) << "Alarm of the event starting at" << item->Start.toString(Qt::ISODate);
         item->Alarm.Active = false;
         viewport()->update();
         emit itemAlarm(item);

@@ -2,6 +2,7 @@
 
 #include "ErrorDisplay.h"
 #include "ItemSource.h"
+#include "Logging.h"
 #include "Messages.h"
 
 namespace {
@@ -42,7 +43,9 @@ void ReportEventFailure(std::exception_ptr failure)
     try {
         std::rethrow_exception(failure);
     } catch (const EventConflictError &conflict) {
-        ShowError(conflictText(conflict));
+        const QString text = conflictText(conflict);
+        qCInfo(lcPlanner).noquote() << "Reported:" << text;
+        ShowError(text);
     } catch (...) {
         ReportException(failure);
     }

@@ -11,6 +11,7 @@
 #include "EventDialog.h"
 #include "EventFailure.h"
 #include "ItemSource.h"
+#include "Logging.h"
 #include "Messages.h"
 #include "PlannerModule.h"
 #include "Platform.h"
@@ -123,7 +124,7 @@ PlannerPage::PlannerPage(QWidget *parent) : QWidget(parent)
     layout->addWidget(DayViewArea, 1);
 
     BuildDayView();
-    calendarCommands = new PlannerCalendarCommands(this);
+    m_calendarCommands = new PlannerCalendarCommands(this, LeftColumn, exportHtmlButton);
 }
 
 void PlannerPage::BuildDayView()
@@ -151,18 +152,19 @@ void PlannerPage::BuildDayView()
     Planner->setItemMenu(pmnuPlannerItem);
     Planner->setGridMenu(pmnuPlannerGrid);
 
-    connect(Planner, &TPlannerView::itemDblClick, this, &PlannerPage::PlannerItemDblClick);
-    connect(Planner, &TPlannerView::plannerDblClick, this, &PlannerPage::PlannerPlannerDblClick);
-    connect(editItemAction, &QAction::triggered, this, &PlannerPage::editItemActionTriggered);
-    connect(addItemAction, &QAction::triggered, this, &PlannerPage::addItemActionTriggered);
-    connect(calendar, &QCalendarWidget::selectionChanged, this, &PlannerPage::calendarClicked);
-    connect(addTaskButton, &QPushButton::clicked, this, &PlannerPage::addTaskClicked);
-    connect(removeTaskButton, &QPushButton::clicked, this, &PlannerPage::removeTaskClicked);
-    connect(printPlanButton, &QPushButton::clicked, this, &PlannerPage::printPlanClicked);
-    connect(printPreviewButton, &QToolButton::clicked, this, &PlannerPage::printPreviewClicked);
-    connect(exportHtmlButton, &QPushButton::clicked, this, &PlannerPage::exportHtmlClicked);
+    connect(Planner, &TPlannerView::itemDblClick, this,
+            [this](TPlannerItem *item) { RunCommand([&] { PlannerItemDblClick(item); }); });
+    ConnectCommand(Planner, &TPlannerView::plannerDblClick, this, &PlannerPage::PlannerPlannerDblClick);
+    ConnectCommand(editItemAction, &QAction::triggered, this, &PlannerPage::editItemActionTriggered);
+    ConnectCommand(addItemAction, &QAction::triggered, this, &PlannerPage::addItemActionTriggered);
+    ConnectCommand(calendar, &QCalendarWidget::selectionChanged, this, &PlannerPage::calendarClicked);
+    ConnectCommand(addTaskButton, &QPushButton::clicked, this, &PlannerPage::addTaskClicked);
+    ConnectCommand(removeTaskButton, &QPushButton::clicked, this, &PlannerPage::removeTaskClicked);
+    ConnectCommand(printPlanButton, &QPushButton::clicked, this, &PlannerPage::printPlanClicked);
+    ConnectCommand(printPreviewButton, &QToolButton::clicked, this, &PlannerPage::printPreviewClicked);
+    ConnectCommand(exportHtmlButton, &QPushButton::clicked, this, &PlannerPage::exportHtmlClicked);
     connect(Planner, &TPlannerView::itemAlarm, this, &PlannerPage::PlannerItemAlarm);
-    connect(Planner, &TPlannerView::plannerDragOver, this, &PlannerPage::PlannerDragOver);
+    Planner->setDropFilter([this](const QMimeData *data) { return PlannerDragOver(data); });
     connect(Planner, &TPlannerView::plannerDragDrop, this, &PlannerPage::PlannerDragDrop);
     Planner->setAlarmsEnabled(true);
 }
@@ -180,7 +182,7 @@ void PlannerPage::CreatePlannerModule()
     OpenIfClosed(dsPlan);
     dsZadania->setDataSet(m_dmfPlanner->Zlista);
     OpenIfClosed(dsZadania);
-    calendarCommands->StartPublishing();
+    m_calendarCommands->StartPublishing();
 }
 
 void PlannerPage::ShowToday()
@@ -198,24 +200,24 @@ void PlannerPage::AddPlannerItem()
 {
     TPlannerItem *item = Planner->createItemAtSelection();
     auto *dialog = new TEventDialog(window());
-    dialog->SetMode(TEventDialog::ModeNew);
+    dialog->SetMode(TEventDialog::Mode::New);
     dialog->SetItem(item);
     dialog->SetAlarmHandler(AlarmHandler);
-    int result = TEventDialog::ResultCancel;
+    TEventDialog::Result result = TEventDialog::Result::Cancelled;
     try {
         result = dialog->ShowModal();
     } catch (...) {
         Planner->deleteItem(item);
         throw;
     }
-    if (result != TEventDialog::ResultYes && DBDaySource->contains(item))
+    if (result != TEventDialog::Result::Saved && DBDaySource->contains(item))
         Planner->deleteItem(item);
 }
 
 void PlannerPage::EditPlannerItem(TPlannerItem *item)
 {
     auto *dialog = new TEventDialog(window());
-    dialog->SetMode(TEventDialog::ModeEdit);
+    dialog->SetMode(TEventDialog::Mode::Edit);
     dialog->SetItem(item);
     dialog->SetAlarmHandler(AlarmHandler);
     dialog->ShowModal();
@@ -264,6 +266,17 @@ void PlannerPage::FillTaskList()
         taskList->addTask(tasks->value(QStringLiteral("opis")).toString(), tasks->value(QStringLiteral("ROW_ID")));
 }
 
+void PlannerPage::ReloadFromDatabase()
+{
+    DBDaySource->reload();
+    if (TDataSet *tasks = dsZadania->dataSet()) {
+        tasks->close();
+        tasks->open();
+        taskList->clear();
+        FillTaskList();
+    }
+}
+
 void PlannerPage::CreateAddTaskWindow()
 {
     m_addTaskWindow = new TForm4(window());
@@ -274,14 +287,9 @@ void PlannerPage::AddTask(const QString &text)
 {
     TDataSet *tasks = dsZadania->dataSet();
     OpenIfClosed(dsZadania);
-    tasks->append();
-    try {
-        tasks->setValue(QStringLiteral("opis"), text);
-        tasks->post();
-    } catch (...) {
-        tasks->cancel();
-        throw;
-    }
+    TPendingRow row(*tasks, TPendingRow::Start::NewRow);
+    tasks->setValue(QStringLiteral("opis"), text);
+    row.store();
     taskList->addTask(text, tasks->value(QStringLiteral("ROW_ID")));
 }
 
@@ -323,9 +331,9 @@ void PlannerPage::removeTaskClicked()
         RemoveTask(row);
 }
 
-void PlannerPage::PlannerDragOver(const QMimeData *data, bool *accept)
+bool PlannerPage::PlannerDragOver(const QMimeData *data) const
 {
-    *accept = taskList->taskRow(TPlannerWaitList::draggedTaskKey(data)) >= 0;
+    return taskList->taskRow(TPlannerWaitList::draggedTaskKey(data)) >= 0;
 }
 
 void PlannerPage::PlannerDragDrop(const QMimeData *data, const QDateTime &cellStart)
@@ -373,16 +381,37 @@ void PlannerPage::printPreviewClicked()
     preparePrinter(printer);
     QPrintPreviewDialog preview(&printer, window());
     preview.setWindowTitle(QStringLiteral("Podgląd wydruku"));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *target) { PrintPlan(*target); });
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter *target) { RunCommand([&] { PrintPlan(*target); }); });
     preview.exec();
 }
 
+namespace {
+
+QString writeFailureText(QFileDevice::FileError error)
+{
+    switch (error) {
+    case QFileDevice::PermissionsError:
+        return QStringLiteral("brak uprawnień do zapisu");
+    case QFileDevice::WriteError:
+    case QFileDevice::ResourceError:
+        return QStringLiteral("błąd zapisu (na przykład brak miejsca na dysku)");
+    default:
+        return QStringLiteral("nie można utworzyć pliku w tym miejscu");
+    }
+}
+
+} // namespace
+
 bool PlannerPage::ExportHtml(const QString &path)
 {
-    QString error;
-    if (WriteWeekHtml(path, WeekHtml(Planner->weekLayout(), Planner->title()), &error))
+    const QFileDevice::FileError error = WriteWeekHtml(path, WeekHtml(Planner->weekLayout(), Planner->title()));
+    if (error == QFileDevice::NoError) {
+        qCInfo(lcPlanner).noquote() << "The week was written to" << path;
         return true;
-    ShowError(error);
+    }
+    qCWarning(lcPlanner).noquote() << "The week could not be written to" << path << "(error" << error << ")";
+    ShowError(QStringLiteral("Nie można zapisać planu do pliku „%1”: %2.").arg(path, writeFailureText(error)));
     return false;
 }
 

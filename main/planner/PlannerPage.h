@@ -32,29 +32,9 @@ public:
 
     static constexpr int LeftColumnWidth = 217;
 
-    QWidget *LeftColumn;
-    QWidget *TaskListArea; // holds the task list
-    QVBoxLayout *TaskListLayout;
-    QLabel *taskListHeading;
-    TPlannerWaitList *taskList;
-    QPushButton *addTaskButton; // "Dodaj zadanie do listy"
-    QPushButton *removeTaskButton; // "Usuń zadanie z listy"
-    QCalendarWidget *calendar;
-    QPushButton *printPlanButton; // "Drukuj plan"
-    QToolButton *printPreviewButton; // the printout on screen first
-    QPushButton *exportHtmlButton; // "Eksportuj do HTML"
-    PlannerCalendarCommands *calendarCommands; // iCalendar export and import, the published calendar
-    QWidget *DayViewArea; // holds the day view
-    QVBoxLayout *DayViewLayout;
-
     TDataSource *dsPlan;
     TDataSource *dsZadania;
     TDBDaySource *DBDaySource;
-    TPlannerView *Planner;
-    QMenu *pmnuPlannerItem;
-    QAction *editItemAction; // "&Edytuj"
-    QMenu *pmnuPlannerGrid;
-    QAction *addItemAction; // "&Dodaj pozycję"
 
     // Kept for the whole run; created by the main window's creation steps.
     TPlannerAlarmHandler *AlarmHandler = nullptr;
@@ -67,6 +47,10 @@ public:
     void ShowToday();
     // The task list gets the tasks stored in "list", in the order the table returns them.
     void FillTaskList();
+    // The day view and the task list read the table again (after an import stored rows).
+    void ReloadFromDatabase();
+    // The iCalendar export and import and the published calendar.
+    PlannerCalendarCommands *calendarCommands() const { return m_calendarCommands; }
     // The add-task window, hidden; owned by the main window.
     void CreateAddTaskWindow();
     TForm4 *addTaskWindow() const { return m_addTaskWindow; }
@@ -99,7 +83,9 @@ public slots:
     void printPreviewClicked();
     void exportHtmlClicked();
     void PlannerItemAlarm(TPlannerItem *item);
-    void PlannerDragOver(const QMimeData *data, bool *accept);
+    // Whether a drag over the day view carries a task of the task list.
+    bool PlannerDragOver(const QMimeData *data) const;
+
     void PlannerDragDrop(const QMimeData *data, const QDateTime &cellStart);
     void DBDaySourceFieldsToItem(TDBDaySource *sender, TDataSet *fields, TPlannerItem *item);
     void DBDaySourceItemToFields(TDBDaySource *sender, TDataSet *fields, TPlannerItem *item);
@@ -109,4 +95,24 @@ private:
 
     TdmfPlanner *m_dmfPlanner = nullptr;
     TForm4 *m_addTaskWindow = nullptr;
+    PlannerCalendarCommands *m_calendarCommands = nullptr;
+
+    QWidget *LeftColumn;
+    QWidget *TaskListArea; // holds the task list
+    QVBoxLayout *TaskListLayout;
+    QLabel *taskListHeading;
+    TPlannerWaitList *taskList;
+    QPushButton *addTaskButton; // "Dodaj zadanie do listy"
+    QPushButton *removeTaskButton; // "Usuń zadanie z listy"
+    QCalendarWidget *calendar;
+    QPushButton *printPlanButton; // "Drukuj plan"
+    QToolButton *printPreviewButton; // the printout on screen first
+    QPushButton *exportHtmlButton; // "Eksportuj do HTML"
+    QWidget *DayViewArea; // holds the day view
+    QVBoxLayout *DayViewLayout;
+    TPlannerView *Planner;
+    QMenu *pmnuPlannerItem;
+    QAction *editItemAction; // "&Edytuj"
+    QMenu *pmnuPlannerGrid;
+    QAction *addItemAction; // "&Dodaj pozycję"
 };

@@ -76,12 +76,12 @@ void ContactsCommands::AttachTo(QToolButton *button, QTableView *list, const QSt
     QAction *vcard = menu->addAction(QIcon::fromTheme(QStringLiteral("x-office-address-book")),
                                      QStringLiteral("Eksportuj kontakty do &vCard (telefon, Thunderbird)…"));
     vcard->setObjectName(QStringLiteral("ExportVCardAction"));
-    connect(vcard, &QAction::triggered, this, &ContactsCommands::exportContactsClicked);
+    ConnectCommand(vcard, &QAction::triggered, this, &ContactsCommands::exportContactsClicked);
     if (withImport) {
         QAction *import = menu->addAction(QIcon::fromTheme(QStringLiteral("document-import")),
                                           QStringLiteral("&Importuj kontrahentów z vCard…"));
         import->setObjectName(QStringLiteral("ImportVCardAction"));
-        connect(import, &QAction::triggered, this, &ContactsCommands::importContractorsClicked);
+        ConnectCommand(import, &QAction::triggered, this, &ContactsCommands::importContractorsClicked);
     }
     menu->addSeparator();
     AddTableExportActions(menu, m_page->window(), [list, listTitle] { return TableOfView(*list, listTitle); });
@@ -105,16 +105,14 @@ bool ContactsCommands::ExportContacts(const QString &path)
 
 void ContactsCommands::exportContactsClicked()
 {
-    RunCommand([&] {
-        QString path = Presenter().chooseSaveFile(m_page->window(), QStringLiteral("Eksportuj kontakty do vCard"),
-                                                  QDir(documents()).filePath(QStringLiteral("kontakty.vcf")),
-                                                  QStringLiteral("Wizytówki vCard (*.vcf)"));
-        if (path.isEmpty())
-            return;
-        if (QFileInfo(path).suffix().isEmpty())
-            path += QStringLiteral(".vcf");
-        ExportContacts(path);
-    });
+    QString path = Presenter().chooseSaveFile(m_page->window(), QStringLiteral("Eksportuj kontakty do vCard"),
+                                              QDir(documents()).filePath(QStringLiteral("kontakty.vcf")),
+                                              QStringLiteral("Wizytówki vCard (*.vcf)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".vcf");
+    ExportContacts(path);
 }
 
 bool ContactsCommands::ImportContractors(const QString &path)
@@ -144,11 +142,9 @@ bool ContactsCommands::ImportContractors(const QString &path)
 
 void ContactsCommands::importContractorsClicked()
 {
-    RunCommand([&] {
-        const QString path
-            = Presenter().chooseOpenFile(m_page->window(), QStringLiteral("Importuj kontrahentów z vCard"), documents(),
-                                         QStringLiteral("Wizytówki vCard (*.vcf *.vcard);;Wszystkie pliki (*)"));
-        if (!path.isEmpty())
-            ImportContractors(path);
-    });
+    const QString path
+        = Presenter().chooseOpenFile(m_page->window(), QStringLiteral("Importuj kontrahentów z vCard"), documents(),
+                                     QStringLiteral("Wizytówki vCard (*.vcf *.vcard);;Wszystkie pliki (*)"));
+    if (!path.isEmpty())
+        ImportContractors(path);
 }

@@ -19,11 +19,11 @@ public:
     // The plan with the cards the user left out marked as skipped.
     QList<RegisterContacts::Planned> chosen() const;
 
-    QTableWidget *cardList;
-    QPushButton *importButton; // "Importuj zaznaczone"
-
 private:
     void updateButton();
+
+    QTableWidget *cardList; // object CardList
+    QPushButton *importButton; // "Importuj zaznaczone", object ImportCardsButton
 
     QList<RegisterContacts::Planned> m_planned;
 };

@@ -1,6 +1,7 @@
 #include "ContractorsPage.h"
 
 #include "ContactsCommands.h"
+#include "ErrorDisplay.h"
 #include "PageParts.h"
 #include "RegisterEditors.h"
 #include "RegisterGrid.h"
@@ -36,6 +37,7 @@ ContractorsPage::ContractorsPage(QWidget *parent) : QWidget(parent)
                                            QStringLiteral("folder-documents"), this);
 
     lblSzukaj = new QLabel(QStringLiteral("Szukaj"), this);
+    lblSzukaj->setObjectName(QStringLiteral("lblSzukaj"));
     contractorSearchEdit = new QLineEdit(this);
     contractorSearchEdit->setObjectName(QStringLiteral("Edit1"));
     contractorSearchEdit->setClearButtonEnabled(true);
@@ -65,6 +67,7 @@ ContractorsPage::ContractorsPage(QWidget *parent) : QWidget(parent)
     layout->addLayout(titleRow);
     layout->addWidget(contractorGrid, 1);
     layout->addLayout(bottom);
+    connect(contractorDocumentsButton, &QPushButton::clicked, this, &ContractorsPage::documentsClicked);
 }
 
 void ContractorsPage::Bind(TRegisterLists *lists, TRegisterWindows *windows)
@@ -86,11 +89,11 @@ void ContractorsPage::Bind(TRegisterLists *lists, TRegisterWindows *windows)
     contacts = new ContactsCommands(lists, this);
     contacts->AttachTo(exchangeButton, contractorGrid, QStringLiteral("Kontrahenci"), true);
 
-    connect(addContractorButton, &QPushButton::clicked, this, &ContractorsPage::addContractorClicked);
-    connect(editContractorButton, &QPushButton::clicked, this, &ContractorsPage::editContractorClicked);
-    connect(deleteContractorButton, &QPushButton::clicked, this, &ContractorsPage::deleteContractorClicked);
-    connect(printContractorsButton, &QPushButton::clicked, this, &ContractorsPage::printContractorsClicked);
-    connect(contractorSearchEdit, &QLineEdit::textChanged, this, &ContractorsPage::contractorSearchChanged);
+    ConnectCommand(addContractorButton, &QPushButton::clicked, this, &ContractorsPage::addContractorClicked);
+    ConnectCommand(editContractorButton, &QPushButton::clicked, this, &ContractorsPage::editContractorClicked);
+    ConnectCommand(deleteContractorButton, &QPushButton::clicked, this, &ContractorsPage::deleteContractorClicked);
+    ConnectCommand(printContractorsButton, &QPushButton::clicked, this, &ContractorsPage::printContractorsClicked);
+    ConnectCommand(contractorSearchEdit, &QLineEdit::textChanged, this, &ContractorsPage::contractorSearchChanged);
 }
 
 void ContractorsPage::addContractorClicked()

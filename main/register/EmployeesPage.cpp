@@ -1,6 +1,7 @@
 #include "EmployeesPage.h"
 
 #include "ContactsCommands.h"
+#include "ErrorDisplay.h"
 #include "FieldLink.h"
 #include "PageParts.h"
 #include "RegisterEditors.h"
@@ -138,6 +139,9 @@ EmployeesPage::EmployeesPage(QWidget *parent) : QWidget(parent)
     layout->addWidget(splitter, 1);
     layout->addLayout(
         makeButtonRow({addEmployeeButton, editEmployeeButton, deleteEmployeeButton, printEmployeesButton}));
+    connect(addEmployeeDocumentButton, &QPushButton::clicked, this, &EmployeesPage::addDocumentClicked);
+    connect(deleteEmployeeDocumentButton, &QPushButton::clicked, this, &EmployeesPage::removeDocumentClicked);
+    connect(employeeDocumentGrid, &QTableView::doubleClicked, this, &EmployeesPage::documentDoubleClicked);
 }
 
 void EmployeesPage::Bind(TRegisterLists *lists, TRegisterWindows *windows)
@@ -207,7 +211,7 @@ void EmployeesPage::connectCommands()
         {printVacationsButton, &EmployeesPage::printVacationsClicked},
     };
     for (const auto &[button, handler] : commands)
-        connect(button, &QPushButton::clicked, this, handler);
+        ConnectCommand(button, &QPushButton::clicked, this, handler);
 }
 
 QVariant EmployeesPage::currentEmployee() const

@@ -1,5 +1,6 @@
 #include "PersonnelFileWindow.h"
 
+#include "ErrorDisplay.h"
 #include "FieldLink.h"
 #include "RegisterEditors.h"
 #include "RegisterGrid.h"
@@ -106,7 +107,7 @@ QWidget *Takta::listPage(QTableView *grid, const QString &prefix, void (Takta::*
         auto *button = new QPushButton(commands.at(i).first, page);
         button->setObjectName(s("btn") + names.at(i) + prefix);
         button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, commands.at(i).second);
+        ConnectCommand(button, &QPushButton::clicked, this, commands.at(i).second);
         buttons->addWidget(button);
     }
     buttons->addStretch();

@@ -1,5 +1,6 @@
 #include "PersonnelFilesPage.h"
 
+#include "ErrorDisplay.h"
 #include "PageParts.h"
 #include "PersonnelFileWindow.h"
 #include "RegisterGrid.h"
@@ -35,6 +36,7 @@ PersonnelFilesPage::PersonnelFilesPage(QWidget *parent) : QWidget(parent)
     layout->addWidget(personnelFileGrid, 1);
     layout->addLayout(makeButtonRow(
         {addPersonnelFileButton, editPersonnelFileButton, deletePersonnelFileButton, personnelFileDocumentsButton}));
+    connect(personnelFileDocumentsButton, &QPushButton::clicked, this, &PersonnelFilesPage::documentsClicked);
 }
 
 void PersonnelFilesPage::Bind(TRegisterLists *lists, TRegisterWindows *windows)
@@ -51,9 +53,10 @@ void PersonnelFilesPage::Bind(TRegisterLists *lists, TRegisterWindows *windows)
                       {QStringLiteral("EMAIL"), QStringLiteral("E-mail"), 111},
                       {QStringLiteral("WYKSZTAUCENIE"), QStringLiteral("Wykształcenie"), 111}});
     AddTableExportMenu(personnelFileGrid, QStringLiteral("Akta osobowe"));
-    connect(addPersonnelFileButton, &QPushButton::clicked, this, &PersonnelFilesPage::addPersonnelFileClicked);
-    connect(editPersonnelFileButton, &QPushButton::clicked, this, &PersonnelFilesPage::editPersonnelFileClicked);
-    connect(deletePersonnelFileButton, &QPushButton::clicked, this, &PersonnelFilesPage::deletePersonnelFileClicked);
+    ConnectCommand(addPersonnelFileButton, &QPushButton::clicked, this, &PersonnelFilesPage::addPersonnelFileClicked);
+    ConnectCommand(editPersonnelFileButton, &QPushButton::clicked, this, &PersonnelFilesPage::editPersonnelFileClicked);
+    ConnectCommand(deletePersonnelFileButton, &QPushButton::clicked, this,
+                   &PersonnelFilesPage::deletePersonnelFileClicked);
 }
 
 void PersonnelFilesPage::addPersonnelFileClicked()

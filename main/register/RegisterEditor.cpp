@@ -1,6 +1,7 @@
 #include "RegisterEditor.h"
 
 #include "DataSet.h"
+#include "ErrorDisplay.h"
 #include "FieldLink.h"
 
 #include <QDateEdit>
@@ -77,8 +78,8 @@ TRegisterEditor::TRegisterEditor(TDataSource *source, const QString &caption, Cl
     m_cancel->setAutoDefault(false);
     layout->addWidget(buttons);
     // Clicked, not the box's accepted/rejected: those would also fire on Escape.
-    connect(m_ok, &QPushButton::clicked, this, &TRegisterEditor::Ok);
-    connect(m_cancel, &QPushButton::clicked, this, &TRegisterEditor::Cancel);
+    ConnectCommand(m_ok, &QPushButton::clicked, this, &TRegisterEditor::Ok);
+    ConnectCommand(m_cancel, &QPushButton::clicked, this, &TRegisterEditor::Cancel);
 }
 
 void TRegisterEditor::Ok()

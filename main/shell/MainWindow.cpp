@@ -141,13 +141,13 @@ void TForm1::BuildPages()
 {
     pages = new QStackedWidget(this);
     pages->setObjectName(QStringLiteral("PageControl1"));
-    tsTerminarz = new PlannerPage(pages);
-    webPage = new WebPage(pages);
+    m_tsTerminarz = new PlannerPage(pages);
+    m_webPage = new WebPage(pages);
     for (int index = PageDocuments; index <= PageWeb; ++index) {
         if (index == PagePlanner)
-            pages->addWidget(tsTerminarz);
+            pages->addWidget(m_tsTerminarz);
         else if (index == PageWeb)
-            pages->addWidget(webPage);
+            pages->addWidget(m_webPage);
         else
             pages->addWidget(new QWidget(pages)); // stands in until the page is first needed
     }
@@ -162,7 +162,8 @@ void TForm1::BuildNavigationBar()
                              QList<PictureItem>(std::begin(NavigationItems), std::end(NavigationItems)), this);
     navigationBar->setObjectName(QStringLiteral("InspectorBar1"));
     navigationBar->setFixedWidth(NavigationBarWidth);
-    connect(navigationBar, &TNavigationBar::itemClicked, this, &TForm1::navigationBarItemClick);
+    connect(navigationBar, &TNavigationBar::itemClicked, this,
+            [this](int index) { RunCommand([&] { navigationBarItemClick(index); }); });
 }
 
 void TForm1::BuildDock()
@@ -173,7 +174,8 @@ void TForm1::BuildDock()
     categoryDock = new TSmoothDock(items, this);
     categoryDock->setObjectName(QStringLiteral("AdvSmoothDock2"));
     categoryDock->setToolTip(QStringLiteral("Dokumenty"));
-    connect(categoryDock, &TSmoothDock::itemClicked, this, &TForm1::categoryDockItemClick);
+    connect(categoryDock, &TSmoothDock::itemClicked, this,
+            [this](int index) { RunCommand([&] { categoryDockItemClick(index); }); });
 }
 
 QAction *TForm1::makeAction(const QString &name, const QString &caption, const QString &icon, const QString &hint)
@@ -194,8 +196,8 @@ void TForm1::BuildCommands()
         QAction *action = makeAction(QStringLiteral("Action%1").arg(i + 1), QString::fromUtf8(command.caption),
                                      QString::fromLatin1(command.icon));
         const CategoryItem &category = CommandSetCategories()[i];
-        connect(action, &QAction::triggered, this,
-                [this, &category] { ShowCategory(category.group, category.categoryName()); });
+        ConnectCommand(action, &QAction::triggered, this,
+                       [this, &category] { ShowCategory(category.group, category.categoryName()); });
         CategoryActions.append(action);
     }
 
@@ -206,7 +208,7 @@ void TForm1::BuildCommands()
     actZnajdzDokument->setShortcutContext(Qt::WindowShortcut);
     // Added to the window itself, so that Ctrl+F works on every page whatever bar is shown.
     addAction(actZnajdzDokument);
-    connect(actZnajdzDokument, &QAction::triggered, this, &TForm1::actZnajdzDokumentExecute);
+    ConnectCommand(actZnajdzDokument, &QAction::triggered, this, &TForm1::actZnajdzDokumentExecute);
 
     actSzukaj = makeAction(QStringLiteral("actSzukaj"), QStringLiteral("Szuka&j"), QStringLiteral("system-search"),
                            actZnajdzDokument->toolTip());
@@ -228,14 +230,14 @@ void TForm1::BuildCommands()
                                        QStringLiteral("preferences-system-network"));
     helpAction = makeAction(QStringLiteral("Action23"), QStringLiteral("&Pomoc"), QStringLiteral("help-browser"));
 
-    connect(plannerAction, &QAction::triggered, this, &TForm1::plannerActionExecute);
-    connect(invoicingAction, &QAction::triggered, this, &TForm1::invoicingActionExecute);
-    connect(actMojeDokumenty, &QAction::triggered, this, &TForm1::actMojeDokumentyExecute);
-    connect(calculatorAction, &QAction::triggered, this, &TForm1::calculatorActionExecute);
-    connect(textEditorAction, &QAction::triggered, this, &TForm1::textEditorActionExecute);
-    connect(actPanelAdm, &QAction::triggered, this, &TForm1::actPanelAdmExecute);
-    connect(networkSettingsAction, &QAction::triggered, this, &TForm1::networkSettingsActionExecute);
-    connect(helpAction, &QAction::triggered, this, &TForm1::helpActionExecute);
+    ConnectCommand(plannerAction, &QAction::triggered, this, &TForm1::plannerActionExecute);
+    ConnectCommand(invoicingAction, &QAction::triggered, this, &TForm1::invoicingActionExecute);
+    ConnectCommand(actMojeDokumenty, &QAction::triggered, this, &TForm1::actMojeDokumentyExecute);
+    ConnectCommand(calculatorAction, &QAction::triggered, this, &TForm1::calculatorActionExecute);
+    ConnectCommand(textEditorAction, &QAction::triggered, this, &TForm1::textEditorActionExecute);
+    ConnectCommand(actPanelAdm, &QAction::triggered, this, &TForm1::actPanelAdmExecute);
+    ConnectCommand(networkSettingsAction, &QAction::triggered, this, &TForm1::networkSettingsActionExecute);
+    ConnectCommand(helpAction, &QAction::triggered, this, &TForm1::helpActionExecute);
 }
 
 void TForm1::BuildCommandBars()
@@ -308,7 +310,7 @@ void TForm1::ConnectRegisterDatabase()
 
 void TForm1::CreateAlarmHandler()
 {
-    tsTerminarz->CreateAlarmHandler();
+    m_tsTerminarz->CreateAlarmHandler();
 }
 
 void TForm1::CreateDocumentsModule()
@@ -318,17 +320,17 @@ void TForm1::CreateDocumentsModule()
 
 void TForm1::CreatePlannerModule()
 {
-    tsTerminarz->CreatePlannerModule();
+    m_tsTerminarz->CreatePlannerModule();
 }
 
 void TForm1::ShowToday()
 {
-    tsTerminarz->ShowToday();
+    m_tsTerminarz->ShowToday();
 }
 
 void TForm1::FillTaskList()
 {
-    tsTerminarz->FillTaskList();
+    m_tsTerminarz->FillTaskList();
 }
 
 void TForm1::ShowPlannerPage()
@@ -357,7 +359,7 @@ TRegisterLists *TForm1::RegisterLists()
 
 void TForm1::CreateHiddenWindows()
 {
-    tsTerminarz->CreateAddTaskWindow();
+    m_tsTerminarz->CreateAddTaskWindow();
     m_registerWindows = new TRegisterWindows(m_registerLists, this);
 }
 
@@ -441,22 +443,23 @@ void TForm1::bindPage(MyDocumentsPage *page)
 void TForm1::bindPage(ContractorsPage *page)
 {
     page->Bind(RegisterLists(), m_registerWindows);
-    connect(page->contractorDocumentsButton, &QPushButton::clicked, this,
-            [this] { Dokumenty()->ShowSecretaryDocuments(); });
+    ConnectCommand(page, &ContractorsPage::documentsClicked, this, [this] { Dokumenty()->ShowSecretaryDocuments(); });
 }
 
 void TForm1::bindPage(EmployeesPage *page)
 {
     page->Bind(RegisterLists(), m_registerWindows);
-    new TEmployeeDocuments(page->addEmployeeDocumentButton, page->deleteEmployeeDocumentButton,
-                           page->employeeDocumentGrid, RegisterLists());
+    auto *documents = new TEmployeeDocuments(page, RegisterLists());
+    ConnectCommand(page, &EmployeesPage::addDocumentClicked, documents, &TEmployeeDocuments::AddDocument);
+    ConnectCommand(page, &EmployeesPage::removeDocumentClicked, documents, &TEmployeeDocuments::RemoveDocument);
+    ConnectCommand(page, &EmployeesPage::documentDoubleClicked, documents, &TEmployeeDocuments::OpenDocument);
 }
 
 void TForm1::bindPage(PersonnelFilesPage *page)
 {
     page->Bind(RegisterLists(), m_registerWindows);
-    connect(page->personnelFileDocumentsButton, &QPushButton::clicked, this,
-            [this] { Dokumenty()->ShowAccountantDocuments(); });
+    ConnectCommand(page, &PersonnelFilesPage::documentsClicked, this,
+                   [this] { Dokumenty()->ShowAccountantDocuments(); });
 }
 
 void TForm1::ShowPage(int index)
@@ -532,12 +535,12 @@ void TForm1::ShowCategory(int group, const QString &name)
 void TForm1::actZnajdzDokumentExecute()
 {
     emit searchCommandRun();
-    TZnajdzDokument::Execute(this);
+    TZnajdzDokument::Execute(this, m_fullText);
 }
 
 void TForm1::actPanelAdmExecute()
 {
-    TPanelAdm::Execute(this);
+    TPanelAdm::Execute(this, m_fullText);
 }
 
 void TForm1::actMojeDokumentyExecute()

@@ -21,6 +21,7 @@ class TCommandRibbon;
 class TRegisterLists;
 class TRegisterWindows;
 class TDokumenty;
+class FullTextCatalogue;
 
 // The main window "KOMPENDO": navigation bar on the left, category dock along the bottom, the
 // command bars on top and the seven pages in between, switched without tabs.
@@ -54,12 +55,11 @@ public:
     void ShowPage(int index);
     int CurrentPage() const;
 
-    // The page area. The planner and the web page are built with the window; every other page is
+    // The pages. The planner and the web page are built with the window; every other page is
     // built, and bound to its lists, the first time it is shown or asked for, in the place of an
     // empty stand-in, so the page indices never change.
-    QStackedWidget *pages;
-    PlannerPage *tsTerminarz;
-    WebPage *webPage;
+    PlannerPage *tsTerminarz() const { return m_tsTerminarz; }
+    WebPage *webPage() const { return m_webPage; }
     DocumentsPage *tsDok();
     MyDocumentsPage *tsMojeDok();
     ContractorsPage *contractorsPage();
@@ -67,28 +67,14 @@ public:
     PersonnelFilesPage *personnelFilesPage();
     TdmfDocs *dmDocs = nullptr;
 
-    TNavigationBar *navigationBar;
-    TSmoothDock *categoryDock;
-    TCommandRibbon *CommandBars;
-
-    // The command set, the seventeen category commands first, in their bar's order.
-    QList<QAction *> CategoryActions;
-    QAction *actZnajdzDokument;
-    QAction *actSzukaj; // the search command's entry in the documents bar, "Szuka&j"
-    QAction *plannerAction;
-    QAction *invoicingAction;
-    QAction *actMojeDokumenty;
-    QAction *calculatorAction;
-    QAction *textEditorAction;
-    QAction *actPanelAdm;
-    QAction *networkSettingsAction;
-    QAction *helpAction;
-
     // The register lists, opened the first time a register page or window needs them and kept open
     // for the rest of the run. Throws DbError when they cannot be opened; the next call tries again.
     TRegisterLists *RegisterLists();
     // The secretary's and the accountant's documents, made hidden when first asked for.
     TDokumenty *Dokumenty();
+    // The catalogue's full-text index, which the search window and the administration panel use;
+    // none when not set.
+    void setFullText(FullTextCatalogue *fullText) { m_fullText = fullText; }
 
 public slots:
     // The category operation behind the dock items 0-9 and the category commands.
@@ -143,6 +129,29 @@ private:
     void bindPage(EmployeesPage *page);
     void bindPage(PersonnelFilesPage *page);
 
+    // The page area (object PageControl1), the navigation bar (InspectorBar1), the category dock
+    // (AdvSmoothDock2) and the command bars (CommandRibbon).
+    QStackedWidget *pages;
+    PlannerPage *m_tsTerminarz;
+    WebPage *m_webPage;
+    TNavigationBar *navigationBar;
+    TSmoothDock *categoryDock;
+    TCommandRibbon *CommandBars;
+
+    // The command set, the seventeen category commands first, in their bar's order; each action's
+    // object name is its designer name (Action21, actZnajdzDokument, ...).
+    QList<QAction *> CategoryActions;
+    QAction *actZnajdzDokument;
+    QAction *actSzukaj; // the search command's entry in the documents bar, "Szuka&j"
+    QAction *plannerAction;
+    QAction *invoicingAction;
+    QAction *actMojeDokumenty;
+    QAction *calculatorAction;
+    QAction *textEditorAction;
+    QAction *actPanelAdm;
+    QAction *networkSettingsAction;
+    QAction *helpAction;
+
     DocumentsPage *m_tsDok = nullptr;
     MyDocumentsPage *m_tsMojeDok = nullptr;
     ContractorsPage *m_contractorsPage = nullptr;
@@ -152,4 +161,5 @@ private:
     bool m_registerListsOpen = false;
     TRegisterWindows *m_registerWindows = nullptr;
     TDokumenty *m_dokumenty = nullptr;
+    FullTextCatalogue *m_fullText = nullptr;
 };

@@ -62,10 +62,10 @@ void AddTableExportActions(QMenu *menu, QWidget *parent, const std::function<Tab
     QAction *ods = menu->addAction(QIcon::fromTheme(QStringLiteral("x-office-spreadsheet")),
                                    QStringLiteral("Eksportuj do &arkusza ODS…"));
     ods->setObjectName(QStringLiteral("ExportOdsAction"));
-    QObject::connect(csv, &QAction::triggered, parent,
-                     [parent, table] { RunCommand([&] { ExportTable(parent, table(), TableFormat::Csv); }); });
-    QObject::connect(ods, &QAction::triggered, parent,
-                     [parent, table] { RunCommand([&] { ExportTable(parent, table(), TableFormat::Ods); }); });
+    ConnectCommand(csv, &QAction::triggered, parent,
+                   [parent, table] { ExportTable(parent, table(), TableFormat::Csv); });
+    ConnectCommand(ods, &QAction::triggered, parent,
+                   [parent, table] { ExportTable(parent, table(), TableFormat::Ods); });
 }
 
 TableData TableOfView(const QTableView &view, const QString &title)

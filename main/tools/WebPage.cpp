@@ -1,6 +1,7 @@
 #include "WebPage.h"
 
 #include "BuildSettings.h"
+#include "ErrorDisplay.h"
 #include "Messages.h"
 #include "WebBrowserPlugin.h"
 
@@ -70,10 +71,10 @@ WebPage::WebPage(QWidget *parent) : QWidget(parent)
                                  QStringLiteral("x-office-document"), ButtonPanel);
     newsButton = makeButton(QStringLiteral("AdvGlowButton29"), QStringLiteral("Wiadomości"),
                             QStringLiteral("mail-message-new"), ButtonPanel);
-    connect(translatorButton, &QPushButton::clicked, this, &WebPage::translatorButtonClick);
-    connect(mapsButton, &QPushButton::clicked, this, &WebPage::mapsButtonClick);
-    connect(legalActsButton, &QPushButton::clicked, this, &WebPage::legalActsButtonClick);
-    connect(newsButton, &QPushButton::clicked, this, &WebPage::newsButtonClick);
+    ConnectCommand(translatorButton, &QPushButton::clicked, this, &WebPage::translatorButtonClick);
+    ConnectCommand(mapsButton, &QPushButton::clicked, this, &WebPage::mapsButtonClick);
+    ConnectCommand(legalActsButton, &QPushButton::clicked, this, &WebPage::legalActsButtonClick);
+    ConnectCommand(newsButton, &QPushButton::clicked, this, &WebPage::newsButtonClick);
 
     auto *buttons = new QHBoxLayout(ButtonPanel);
     buttons->setContentsMargins(8, 9, 8, 9);

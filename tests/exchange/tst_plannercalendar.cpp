@@ -1,6 +1,7 @@
 // The planner page's iCalendar commands as the user runs them: the buttons, the import dialog,
 // the progress dialog with "Anuluj", and the published calendar kept up to date after changes.
 #include "CalendarFixture.h"
+#include "Controls.h"
 #include "DataSet.h"
 #include "Database.h"
 #include "KompendoApplication.h"
@@ -80,21 +81,23 @@ void TestPlannerCalendar::makePage(const QString &publishedFile)
     m_page->resize(1200, 760);
     m_page->CreateAlarmHandler();
     m_page->CreatePlannerModule();
-    m_page->calendar->setSelectedDate(QDate(2027, 3, 1));
+    Control<QCalendarWidget>(m_page, "MonthCalendar1")->setSelectedDate(QDate(2027, 3, 1));
     m_page->show();
 }
 
 void TestPlannerCalendar::buttonsBesideTheHtmlExport()
 {
     makePage();
-    PlannerCalendarCommands *commands = m_page->calendarCommands;
-    QCOMPARE(commands->exportButton->text(), QStringLiteral("Eksportuj do iCalendar"));
-    QCOMPARE(commands->importButton->text(), QStringLiteral("Importuj z iCalendar"));
+    QCOMPARE(Control<QPushButton>(m_page, "ExportICalendarButton")->text(), QStringLiteral("Eksportuj do iCalendar"));
+    QCOMPARE(Control<QToolButton>(m_page, "ImportICalendarButton")->text(), QStringLiteral("Importuj z iCalendar"));
     // Side by side on the row under "Eksportuj do HTML".
-    QCOMPARE(commands->exportButton->y(), commands->importButton->y());
-    QVERIFY(commands->exportButton->y() > m_page->exportHtmlButton->y());
-    QVERIFY(commands->exportButton->x() < commands->importButton->x());
-    QVERIFY(commands->importButton->isVisible());
+    QCOMPARE(Control<QPushButton>(m_page, "ExportICalendarButton")->y(),
+             Control<QToolButton>(m_page, "ImportICalendarButton")->y());
+    QVERIFY(Control<QPushButton>(m_page, "ExportICalendarButton")->y()
+            > Control<QPushButton>(m_page, "AdvGlassButton4")->y());
+    QVERIFY(Control<QPushButton>(m_page, "ExportICalendarButton")->x()
+            < Control<QToolButton>(m_page, "ImportICalendarButton")->x());
+    QVERIFY(Control<QToolButton>(m_page, "ImportICalendarButton")->isVisible());
 }
 
 void TestPlannerCalendar::exportThroughTheButton()
@@ -104,7 +107,7 @@ void TestPlannerCalendar::exportThroughTheButton()
                   QDateTime(QDate(2027, 3, 1), QTime(10, 0)), QStringLiteral("Narada"));
     // A name typed without its extension gets it.
     m_presenter->savePathsToChoose.enqueue(m_f->path(QStringLiteral("terminarz")));
-    m_page->calendarCommands->exportButton->click();
+    Control<QPushButton>(m_page, "ExportICalendarButton")->click();
     const QString file = m_f->path(QStringLiteral("terminarz.ics"));
     QVERIFY(QFile::exists(file));
     QCOMPARE(m_presenter->messages.size(), 1);
@@ -115,7 +118,7 @@ void TestPlannerCalendar::exportThroughTheButton()
 
     // Cancelling the save dialog writes nothing and says nothing.
     m_presenter->messages.clear();
-    m_page->calendarCommands->exportButton->click();
+    Control<QPushButton>(m_page, "ExportICalendarButton")->click();
     QVERIFY(m_presenter->messages.isEmpty());
 }
 
@@ -126,9 +129,9 @@ void TestPlannerCalendar::importShowsEventsAndTasks()
                    Ics({"BEGIN:VEVENT", "UID:g1@google.com", "DTSTAMP:20270101T000000Z", "DTSTART:20270302T080000Z",
                         "DTEND:20270302T090000Z", "SUMMARY:Z Kalendarza Google", "END:VEVENT", "BEGIN:VTODO",
                         "UID:t1@google.com", "SUMMARY:Zadanie z telefonu", "END:VTODO"}));
-    const int tasksBefore = m_page->taskList->taskCount();
-    QVERIFY(m_page->calendarCommands->ImportCalendar(m_f->path(QStringLiteral("google.ics")),
-                                                     {QDate(2027, 1, 1), QDate(2027, 12, 31)}));
+    const int tasksBefore = Control<TPlannerWaitList>(m_page, "PlannerWaitList1")->taskCount();
+    QVERIFY(m_page->calendarCommands()->ImportCalendar(m_f->path(QStringLiteral("google.ics")),
+                                                       {QDate(2027, 1, 1), QDate(2027, 12, 31)}));
     QCOMPARE(m_presenter->texts().size(), 1);
     QVERIFY2(m_presenter->texts().first().contains(QStringLiteral("nowe wydarzenia: 1")),
              qPrintable(m_presenter->texts().first()));
@@ -136,8 +139,10 @@ void TestPlannerCalendar::importShowsEventsAndTasks()
     for (const auto &item : m_page->DBDaySource->items())
         shown = shown || item->Subject == QLatin1String("Z Kalendarza Google");
     QVERIFY(shown);
-    QCOMPARE(m_page->taskList->taskCount(), tasksBefore + 1);
-    QCOMPARE(m_page->taskList->taskText(m_page->taskList->taskCount() - 1), QStringLiteral("Zadanie z telefonu"));
+    QCOMPARE(Control<TPlannerWaitList>(m_page, "PlannerWaitList1")->taskCount(), tasksBefore + 1);
+    QCOMPARE(Control<TPlannerWaitList>(m_page, "PlannerWaitList1")
+                 ->taskText(Control<TPlannerWaitList>(m_page, "PlannerWaitList1")->taskCount() - 1),
+             QStringLiteral("Zadanie z telefonu"));
     // The import's own connection is gone again.
     QVERIFY(!QSqlDatabase::contains(QStringLiteral("plannerImport")));
 }
@@ -146,23 +151,23 @@ void TestPlannerCalendar::importDialogSaysTheWindow()
 {
     CalendarImportDialog dialog;
     const RecurrenceWindow standard = RecurrenceWindow::standard();
-    QCOMPARE(dialog.fromEdit->date(), standard.from);
-    QCOMPARE(dialog.toEdit->date(), standard.to);
-    QVERIFY(!dialog.importButton->isEnabled());
+    QCOMPARE(Control<QDateEdit>(&dialog, "RecurrenceFromEdit")->date(), standard.from);
+    QCOMPARE(Control<QDateEdit>(&dialog, "RecurrenceToEdit")->date(), standard.to);
+    QVERIFY(!Control<QPushButton>(&dialog, "ImportCalendarButton")->isEnabled());
     m_presenter->filesToChoose.enqueue(QStringLiteral("/tmp/kalendarz.ics"));
-    dialog.chooseButton->click();
+    Control<QPushButton>(&dialog, "ChooseCalendarFileButton")->click();
     QCOMPARE(dialog.filePath(), QStringLiteral("/tmp/kalendarz.ics"));
-    QVERIFY(dialog.importButton->isEnabled());
-    dialog.toEdit->setDate(standard.from.addDays(-1));
-    QVERIFY(!dialog.importButton->isEnabled());
+    QVERIFY(Control<QPushButton>(&dialog, "ImportCalendarButton")->isEnabled());
+    Control<QDateEdit>(&dialog, "RecurrenceToEdit")->setDate(standard.from.addDays(-1));
+    QVERIFY(!Control<QPushButton>(&dialog, "ImportCalendarButton")->isEnabled());
 }
 
 void TestPlannerCalendar::refusedFileSaysWhy()
 {
     makePage();
     m_f->writeFile(QStringLiteral("zly.ics"), "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nSUMMARY:Urwany");
-    QVERIFY(
-        !m_page->calendarCommands->ImportCalendar(m_f->path(QStringLiteral("zly.ics")), RecurrenceWindow::standard()));
+    QVERIFY(!m_page->calendarCommands()->ImportCalendar(m_f->path(QStringLiteral("zly.ics")),
+                                                        RecurrenceWindow::standard()));
     QCOMPARE(m_presenter->messages.size(), 1);
     QCOMPARE(m_presenter->messages.first().icon, QMessageBox::Critical);
     QVERIFY2(m_presenter->messages.first().text.contains(QStringLiteral("niepełny")),
@@ -197,8 +202,8 @@ void TestPlannerCalendar::progressWithCancelOnALongImport()
         }
     });
     watcher.start(50);
-    QVERIFY(
-        !m_page->calendarCommands->ImportCalendar(m_f->path(QStringLiteral("duzy.ics")), RecurrenceWindow::standard()));
+    QVERIFY(!m_page->calendarCommands()->ImportCalendar(m_f->path(QStringLiteral("duzy.ics")),
+                                                        RecurrenceWindow::standard()));
     QVERIFY2(label.contains(QStringLiteral("duzy.ics")), qPrintable(label));
     QCOMPARE(cancelText, QStringLiteral("Anuluj"));
     QCOMPARE(m_presenter->texts(), QStringList{QStringLiteral("Import przerwano. Terminarz pozostał bez zmian.")});
@@ -210,7 +215,7 @@ void TestPlannerCalendar::publishedCalendarFollowsChanges()
     const QString published = m_f->path(QStringLiteral("udostepniony/plan.ics"));
     QVERIFY(QDir().mkpath(m_f->path(QStringLiteral("udostepniony"))));
     makePage(QStringLiteral("${APP_DIR}udostepniony/plan.ics"));
-    QVERIFY(m_page->calendarCommands->publishedCalendar());
+    QVERIFY(m_page->calendarCommands()->publishedCalendar());
     // Written once at start.
     QTRY_VERIFY(QFile::exists(published));
     QCOMPARE(ReadWithPython(QStringLiteral("read_icalendar.py"), published).value("events").toArray().size(), 0);
@@ -230,7 +235,7 @@ void TestPlannerCalendar::publishedCalendarFollowsChanges()
              QStringLiteral("Nowe spotkanie"));
     m_page->AddTask(QStringLiteral("Zadanie do opublikowania"));
     QTRY_COMPARE(ReadWithPython(QStringLiteral("read_icalendar.py"), published).value("todos").toArray().size(),
-                 m_page->taskList->taskCount());
+                 Control<TPlannerWaitList>(m_page, "PlannerWaitList1")->taskCount());
     m_page->DBDaySource->deleteItem(item);
     QTRY_COMPARE(ReadWithPython(QStringLiteral("read_icalendar.py"), published).value("events").toArray().size(), 0);
     QVERIFY(m_presenter->messages.isEmpty());
@@ -245,7 +250,7 @@ void TestPlannerCalendar::publishedCalendarFailureSaidOnce()
     QVERIFY2(m_presenter->messages.first().text.contains(QStringLiteral("/nie/ma/takiego/folderu/plan.ics")),
              qPrintable(m_presenter->messages.first().text));
     m_page->AddTask(QStringLiteral("Zmiana"));
-    QVERIFY(!m_page->calendarCommands->publishedCalendar()->publishNow());
+    QVERIFY(!m_page->calendarCommands()->publishedCalendar()->publishNow());
     QCOMPARE(m_presenter->messages.size(), 1);
 }
 
@@ -258,11 +263,12 @@ void TestPlannerCalendar::weekToASpreadsheet()
     m_f->addEvent(QStringLiteral("{11111111-2222-3333-4444-555555555555}"), QDateTime(QDate(2027, 3, 1), QTime(9, 0)),
                   QDateTime(QDate(2027, 3, 1), QTime(10, 0)), QStringLiteral("Wcześniej"));
     makePage();
-    QVERIFY(m_page->calendarCommands->weekSheetButton->isVisible());
-    QCOMPARE(m_page->calendarCommands->weekSheetButton->y(), m_page->exportHtmlButton->y());
+    QVERIFY(Control<QToolButton>(m_page, "WeekSheetButton")->isVisible());
+    QCOMPARE(Control<QToolButton>(m_page, "WeekSheetButton")->y(),
+             Control<QPushButton>(m_page, "AdvGlassButton4")->y());
     const QString file = m_f->path(QStringLiteral("tydzien.ods"));
     m_presenter->savePathsToChoose.enqueue(file);
-    for (QAction *action : m_page->calendarCommands->weekSheetButton->menu()->actions()) {
+    for (QAction *action : Control<QToolButton>(m_page, "WeekSheetButton")->menu()->actions()) {
         if (action->objectName() == QLatin1String("ExportOdsAction"))
             action->trigger();
     }

@@ -7,6 +7,7 @@
 #include "ContactsCommands.h"
 #include "ContractorImportDialog.h"
 #include "ContractorsPage.h"
+#include "Controls.h"
 #include "EmployeesPage.h"
 #include "PersonnelFilesPage.h"
 #include "Recorders.h"
@@ -104,20 +105,20 @@ void TestRegisterExchange::cleanup()
 void TestRegisterExchange::exchangeMenus()
 {
     bind();
-    QCOMPARE(m_contractors->exchangeButton->text(), QStringLiteral("Wymiana danych"));
-    QVERIFY(action(m_contractors->exchangeButton, QStringLiteral("ExportVCardAction")));
-    QVERIFY(action(m_contractors->exchangeButton, QStringLiteral("ImportVCardAction")));
-    QVERIFY(action(m_contractors->exchangeButton, QStringLiteral("ExportOdsAction")));
+    QCOMPARE(Control<QToolButton>(m_contractors, "ExchangeButton")->text(), QStringLiteral("Wymiana danych"));
+    QVERIFY(action(Control<QToolButton>(m_contractors, "ExchangeButton"), QStringLiteral("ExportVCardAction")));
+    QVERIFY(action(Control<QToolButton>(m_contractors, "ExchangeButton"), QStringLiteral("ImportVCardAction")));
+    QVERIFY(action(Control<QToolButton>(m_contractors, "ExchangeButton"), QStringLiteral("ExportOdsAction")));
     // Cards come in as contractors only.
-    QVERIFY(action(m_employees->exchangeButton, QStringLiteral("ExportVCardAction")));
-    QVERIFY(!action(m_employees->exchangeButton, QStringLiteral("ImportVCardAction")));
+    QVERIFY(action(Control<QToolButton>(m_employees, "ExchangeButton"), QStringLiteral("ExportVCardAction")));
+    QVERIFY(!action(Control<QToolButton>(m_employees, "ExchangeButton"), QStringLiteral("ImportVCardAction")));
 }
 
 void TestRegisterExchange::contactsToVCard()
 {
     bind();
     m_presenter->savePathsToChoose.enqueue(m_files.filePath(QStringLiteral("do telefonu")));
-    action(m_contractors->exchangeButton, QStringLiteral("ExportVCardAction"))->trigger();
+    action(Control<QToolButton>(m_contractors, "ExchangeButton"), QStringLiteral("ExportVCardAction"))->trigger();
     const QString file = m_files.filePath(QStringLiteral("do telefonu.vcf"));
     const QJsonArray cards = RunPythonReader(QStringLiteral("read_vcard.py"), file).array();
     QCOMPARE(cards.size(), 2);
@@ -146,13 +147,13 @@ void TestRegisterExchange::contractorsFromVCardThroughTheDialog()
         auto *cards = qobject_cast<ContractorImportDialog *>(dialog);
         if (!cards)
             return;
-        for (int row = 0; row < cards->cardList->rowCount(); ++row)
-            shown << cards->cardList->item(row, 4)->text();
-        cards->cardList->item(2, 0)->setCheckState(Qt::Unchecked);
-        cards->importButton->click();
+        for (int row = 0; row < Control<QTableWidget>(cards, "CardList")->rowCount(); ++row)
+            shown << Control<QTableWidget>(cards, "CardList")->item(row, 4)->text();
+        Control<QTableWidget>(cards, "CardList")->item(2, 0)->setCheckState(Qt::Unchecked);
+        Control<QPushButton>(cards, "ImportCardsButton")->click();
     });
     const int before = f->lists->qklienci->recordCount();
-    action(m_contractors->exchangeButton, QStringLiteral("ImportVCardAction"))->trigger();
+    action(Control<QToolButton>(m_contractors, "ExchangeButton"), QStringLiteral("ImportVCardAction"))->trigger();
     QCOMPARE(shown,
              QStringList({"uzupełni kontrahenta o tej nazwie i miejscowości", "nowy kontrahent", "nowy kontrahent"}));
     QCOMPARE(f->count(QStringLiteral("klienci")), 2);
@@ -180,7 +181,7 @@ void TestRegisterExchange::everyListToASpreadsheet()
         QVERIFY2(list->findChild<QMenu *>(QStringLiteral("TableExportMenu")), qPrintable(list->objectName()));
 
     m_presenter->savePathsToChoose.enqueue(m_files.filePath(QStringLiteral("spoznienia.csv")));
-    action(m_employees->latenessGrid, QStringLiteral("ExportCsvAction"))->trigger();
+    action(Control<QTableView>(m_employees, "DBAdvGrid3"), QStringLiteral("ExportCsvAction"))->trigger();
     QVERIFY2(m_presenter->saveDialogStartPaths.value(0).endsWith(QStringLiteral("/Spóźnienia – Kowalski Jan.csv")),
              qPrintable(m_presenter->saveDialogStartPaths.value(0)));
     const QJsonArray rows
@@ -189,7 +190,7 @@ void TestRegisterExchange::everyListToASpreadsheet()
     QCOMPARE(rows, QJsonArray({QJsonArray{"Data", "Opis"}, QJsonArray{"01.03.2027", "Korek na moście"}}));
 
     m_presenter->savePathsToChoose.enqueue(m_files.filePath(QStringLiteral("kontrahenci.ods")));
-    action(m_contractors->exchangeButton, QStringLiteral("ExportOdsAction"))->trigger();
+    action(Control<QToolButton>(m_contractors, "ExchangeButton"), QStringLiteral("ExportOdsAction"))->trigger();
     const QJsonArray sheet
         = RunPythonReader(QStringLiteral("read_spreadsheet.py"), m_files.filePath(QStringLiteral("kontrahenci.ods")))
               .array()

@@ -2,6 +2,7 @@
 // document lies, read back by python3-odf.
 #include "../catalogue/CatalogueFixture.h"
 #include "CalendarFixture.h"
+#include "Controls.h"
 #include "Recorders.h"
 #include "TestMain.h"
 #include "catalogue/SearchSettings.h"
@@ -28,16 +29,16 @@ private slots:
                        QStringLiteral("dane/Kadry/Umowy/Umowa zlecenie.doc"));
         RecordingPresenter presenter;
         TZnajdzDokument window;
-        QVERIFY(!window.exportResultsButton->isEnabled());
-        window.cbSzukanaFraza->setCurrentText(QStringLiteral("umowa"));
-        window.edtMaksLiczPoz->setText(QStringLiteral("25"));
-        QTest::mouseClick(window.btnSzukaj, Qt::LeftButton);
-        QVERIFY(window.exportResultsButton->isEnabled());
+        QVERIFY(!Control<QPushButton>(&window, "ExportResultsButton")->isEnabled());
+        Control<QComboBox>(&window, "cbSzukanaFraza")->setCurrentText(QStringLiteral("umowa"));
+        Control<QLineEdit>(&window, "edtMaksLiczPoz")->setText(QStringLiteral("25"));
+        QTest::mouseClick(Control<QPushButton>(&window, "btnSzukaj"), Qt::LeftButton);
+        QVERIFY(Control<QPushButton>(&window, "ExportResultsButton")->isEnabled());
 
         QTemporaryDir dir;
         presenter.savePathsToChoose.enqueue(dir.filePath(QStringLiteral("wyniki.ods")));
         QAction *ods = nullptr;
-        for (QAction *candidate : window.exportResultsButton->menu()->actions()) {
+        for (QAction *candidate : Control<QPushButton>(&window, "ExportResultsButton")->menu()->actions()) {
             if (candidate->objectName() == QLatin1String("ExportOdsAction"))
                 ods = candidate;
         }

@@ -1,6 +1,7 @@
 // The published calendar's setting in the configurator: edited in its own dialog, written by the
 // window's "Zapisz" into section published_calendar, and read by Pilotex with ${APP_DIR}.
 #include "ConfiguratorWindow.h"
+#include "Controls.h"
 #include "Database.h"
 #include "PublishedCalendarDialog.h"
 #include "PublishedCalendarSetting.h"
@@ -32,7 +33,7 @@ void answerDialog(const QString &value, bool ok = true)
             auto *dialog = qobject_cast<PublishedCalendarDialog *>(widget);
             if (!dialog || !dialog->isVisible())
                 continue;
-            dialog->edtFile->setText(value);
+            Control<QLineEdit>(dialog, "edtPublishedCalendarFile")->setText(value);
             ok ? dialog->accept() : dialog->reject();
         }
     });
@@ -72,8 +73,8 @@ private slots:
         QTimer::singleShot(0, [&shown] {
             for (QWidget *widget : QApplication::topLevelWidgets()) {
                 if (auto *dialog = qobject_cast<PublishedCalendarDialog *>(widget); dialog && dialog->isVisible()) {
-                    shown = dialog->edtFile->text();
-                    dialog->edtFile->clear();
+                    shown = Control<QLineEdit>(dialog, "edtPublishedCalendarFile")->text();
+                    Control<QLineEdit>(dialog, "edtPublishedCalendarFile")->clear();
                     dialog->accept();
                 }
             }
@@ -109,7 +110,7 @@ private slots:
         RecordingPresenter presenter;
         presenter.savePathsToChoose.enqueue(QStringLiteral("/srv/wspolne/terminarz"));
         PublishedCalendarDialog dialog{QString()};
-        dialog.btnFile->click();
+        Control<QToolButton>(&dialog, "btnPublishedCalendarFile")->click();
         QCOMPARE(dialog.value(), QStringLiteral("/srv/wspolne/terminarz.ics"));
     }
 
