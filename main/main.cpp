@@ -6,6 +6,7 @@
 
 #include "AccessKeys.h"
 #include "FirebirdLockFolder.h"
+#include "FirstStartNotice.h"
 #include "KompendoApplication.h"
 #include "Messages.h"
 #include "WindowSizes.h"
@@ -30,6 +31,7 @@ int main(int argc, char *argv[])
     SetApplicationTitle(QStringLiteral("Kompendo"));
     QAccessible::installFactory(DayViewAccessibleFactory);
 
+    ShowFirstStartNotice();
     PilotexStartup startup;
     if (!startup.start())
         return 1;
