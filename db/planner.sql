@@ -25,6 +25,19 @@ CREATE TABLE "PLAN" (
 CREATE INDEX IX_PLAN_STARTTIME ON "PLAN" (STARTTIME);
 CREATE INDEX IX_PLAN_ENDTIME ON "PLAN" (ENDTIME);
 
+-- The iCalendar UID of an event imported from another calendar program, whose key the import
+-- made from that UID (and, for one occurrence of a recurring event, from RECURRENCE_ID, the
+-- occurrence as iCalendar text). Exporting the event gives back its UID. Events of the planner's
+-- own have no row here: their UID is their key. Databases made before this table get it from
+-- db/upgrade/planner-uid.sql.
+CREATE TABLE PLAN_UID (
+    KEY            VARCHAR(38) NOT NULL,
+    ICAL_UID       VARCHAR(2000) NOT NULL,
+    RECURRENCE_ID  VARCHAR(20),
+    CONSTRAINT PK_PLAN_UID PRIMARY KEY (KEY),
+    CONSTRAINT FK_PLAN_UID_PLAN FOREIGN KEY (KEY) REFERENCES "PLAN" (KEY) ON DELETE CASCADE
+);
+
 -- Tasks are only ever appended with opis set; ROW_ID lets a program delete the
 -- row of a task it takes off the list.
 CREATE TABLE list (

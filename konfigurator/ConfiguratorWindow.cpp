@@ -7,6 +7,8 @@
 #include "ExistenceCheck.h"
 #include "KompendoApplication.h"
 #include "Messages.h"
+#include "PublishedCalendarDialog.h"
+#include "PublishedCalendarSetting.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -272,7 +274,12 @@ QLayout *TMain::buildButtonBar()
     btnCancel = new QPushButton(QStringLiteral("&Anuluj"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setToolTip(QStringLiteral("Zrezygnuj zmiany parametrów w pliku konfiguracyjnym"));
+    btnPublishedCalendar = new QPushButton(QStringLiteral("&Kalendarz dla telefonów..."), this);
+    btnPublishedCalendar->setObjectName(QStringLiteral("btnPublishedCalendar"));
+    btnPublishedCalendar->setToolTip(QStringLiteral("Plik iCalendar, który Pilotex aktualizuje dla telefonów i innych "
+                                                    "programów kalendarzowych"));
     auto *bar = new QHBoxLayout;
+    bar->addWidget(btnPublishedCalendar);
     bar->addStretch(1);
     bar->addWidget(btnSave);
     bar->addWidget(btnCancel);
@@ -307,11 +314,14 @@ void TMain::connectHandlers()
     }
     ConnectCommand(btnSave, &QPushButton::clicked, this, &TMain::btnSaveClick);
     ConnectCommand(btnCancel, &QPushButton::clicked, this, &TMain::btnCancelClick);
+    ConnectCommand(btnPublishedCalendar, &QPushButton::clicked, this, &TMain::btnPublishedCalendarClick);
 }
 
 void TMain::FormCreate()
 {
     showSettings(QFileInfo::exists(m_iniPath) ? LoadSettings(m_iniPath) : InitialSettings());
+    if (QFileInfo::exists(m_iniPath))
+        m_publishedCalendar = PublishedCalendarSetting::Read(m_iniPath);
 }
 
 void TMain::showSettings(const TKonfigSettings &settings)
@@ -510,6 +520,7 @@ void TMain::btnSaveClick()
 {
     m_resultMark = TResultMark::Confirmed;
     SaveSettings(m_iniPath, typedSettings());
+    PublishedCalendarSetting::Write(m_iniPath, m_publishedCalendar);
     close();
 }
 
@@ -517,6 +528,13 @@ void TMain::btnCancelClick()
 {
     m_resultMark = TResultMark::Cancelled;
     close();
+}
+
+void TMain::btnPublishedCalendarClick()
+{
+    PublishedCalendarDialog dialog(m_publishedCalendar, this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_publishedCalendar = dialog.value();
 }
 
 void TMain::closeEvent(QCloseEvent *event)

@@ -46,6 +46,7 @@ public slots:
     void btnDbRegisterTestConnectionClick();
     void btnSaveClick();
     void btnCancelClick();
+    void btnPublishedCalendarClick();
 
 protected:
     void closeEvent(QCloseEvent *event) override; // FormCloseQuery
@@ -122,4 +123,7 @@ private:
     TDbGroup m_register;
     QPushButton *btnSave = nullptr;
     QPushButton *btnCancel = nullptr;
+    // The calendar Pilotex publishes for phones: edited in a dialog of its own, written by "Zapisz".
+    QPushButton *btnPublishedCalendar = nullptr;
+    QString m_publishedCalendar;
 };

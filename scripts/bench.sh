@@ -15,7 +15,8 @@ if [ -n "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ]; then
 fi
 cmake "${configure[@]}" >/dev/null
 targets=(shell_bench_installation shell_bench_firstpaint shell_bench_startup_floor planner_bench_weekswitch catalogue_bench_catalogue catalogue_bench_import
-         register_bench_registerlists register_bench_reportpdf fulltext_bench_fulltext data_bench_livechanges)
+         register_bench_registerlists register_bench_reportpdf fulltext_bench_fulltext data_bench_livechanges
+         exchange_bench_calendar)
 cmake --build "$build" -j2 --target "${targets[@]}"
 
 work=$(mktemp -d)
@@ -73,6 +74,8 @@ if [ -n "${BENCH_FULLTEXT_100K:-}" ]; then
     echo "full-text index of 100,000 documents" >&2
     "$build/bench/fulltext_bench_fulltext" 100000 | grep '^TABLE' >>"$rows"
 fi
+echo "planner export and import of 10,000 events in iCalendar" >&2
+"$build/bench/exchange_bench_calendar" | grep '^TABLE' >>"$rows"
 
 table=$work/table.md
 {

@@ -20,6 +20,8 @@ apt-get install -y -qq \
     xvfb xauth openbox x11-utils imagemagick fonts-dejavu-core fonts-liberation2 adwaita-icon-theme poppler-utils \
     xdotool \
     libxapian-dev libhunspell-dev hunspell-pl libpoppler-cpp-dev libzip-dev libxml2-dev catdoc antiword \
+    libical-dev libcsv-dev libebook-contacts1.2-dev \
+    python3-icalendar python3-vobject python3-odf \
     >/dev/null
 
 # Users run Pilotex with the embedded engine, whose lock files only the group firebird may use.

@@ -44,6 +44,12 @@ QString WidgetMessagePresenter::chooseOpenFile(QWidget *parent, const QString &c
                                         QFileDialog::HideNameFilterDetails);
 }
 
+QString WidgetMessagePresenter::chooseSaveFile(QWidget *parent, const QString &caption, const QString &startPath,
+                                               const QString &filter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, startPath, filter);
+}
+
 QString WidgetMessagePresenter::chooseFolder(QWidget *parent, const QString &caption, const QString &startFolder)
 {
     return QFileDialog::getExistingDirectory(parent, caption, startFolder);

@@ -29,6 +29,11 @@ public:
     virtual QString chooseOpenFile(QWidget *parent, const QString &caption, const QString &startFolder,
                                    const QString &filter)
         = 0;
+    // Standard file-save dialog, which asks before a file is replaced; an empty result means the
+    // user cancelled.
+    virtual QString chooseSaveFile(QWidget *parent, const QString &caption, const QString &startPath,
+                                   const QString &filter)
+        = 0;
     // Standard folder dialog; an empty result means the user cancelled.
     virtual QString chooseFolder(QWidget *parent, const QString &caption, const QString &startFolder) = 0;
     // Standard print dialog; false means the user cancelled.
@@ -41,6 +46,8 @@ class WidgetMessagePresenter : public MessagePresenter
 public:
     QMessageBox::StandardButton showMessage(const MessageRequest &request) override;
     QString chooseOpenFile(QWidget *parent, const QString &caption, const QString &startFolder,
+                           const QString &filter) override;
+    QString chooseSaveFile(QWidget *parent, const QString &caption, const QString &startPath,
                            const QString &filter) override;
     QString chooseFolder(QWidget *parent, const QString &caption, const QString &startFolder) override;
     bool confirmPrint(QPrinter *printer, QWidget *parent) override;

@@ -9,6 +9,8 @@
 #include "Messages.h"
 #include "SearchModule.h"
 #include "SearchSettings.h"
+#include "TableData.h"
+#include "TableExport.h"
 
 #include "FullTextCatalogue.h"
 
@@ -19,10 +21,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -111,6 +115,34 @@ void TZnajdzDokument::buildControls()
     grdMain->horizontalHeader()->setStretchLastSection(true);
     grdMain->verticalHeader()->hide();
 
+    exportResultsButton = new QPushButton(QStringLiteral("&Eksportuj wyniki"), this);
+    exportResultsButton->setObjectName(QStringLiteral("ExportResultsButton"));
+    exportResultsButton->setToolTip(QStringLiteral("Zapisz znalezione dokumenty w arkuszu kalkulacyjnym"));
+    exportResultsButton->setAutoDefault(false);
+    auto *exportMenu = new QMenu(exportResultsButton);
+    // The names and where each document lies in the catalogue folder.
+    auto *results = new TDataSetModel(dsMain,
+                                      {{QStringLiteral("NAZWA"), QStringLiteral("Nazwa dokumentu")},
+                                       {QStringLiteral("SCIEZKA"), QStringLiteral("Ścieżka w katalogu dokumentów")}},
+                                      this);
+    AddTableExportActions(exportMenu, this, [this, results] {
+        const QString title = QStringLiteral("Wyniki wyszukiwania – ") + cbSzukanaFraza->currentText().trimmed();
+        if (!searchesContent())
+            return TableFromModel(*results, title);
+        // Found in the text: each document with its category, the passage as plain text and its path.
+        TableData table{title,
+                        {QStringLiteral("Nazwa dokumentu"), QStringLiteral("Kategoria"), QStringLiteral("Fragment"),
+                         QStringLiteral("Ścieżka")},
+                        {}};
+        for (const ContentHit &hit : m_contentResults->hits()) {
+            QTextDocument passage;
+            passage.setHtml(hit.snippet);
+            table.rows << QVariantList{hit.name, hit.category, passage.toPlainText(), hit.storedPath};
+        }
+        return table;
+    });
+    exportResultsButton->setMenu(exportMenu);
+
     chkSzukajWTresci = new QCheckBox(QStringLiteral("Szukaj także w &treści dokumentów"), this);
     chkSzukajWTresci->setObjectName(QStringLiteral("chkSzukajWTresci"));
     chkSzukajWTresci->setToolTip(kContentHint);
@@ -162,6 +194,7 @@ void TZnajdzDokument::buildControls()
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(lblKomunikat);
     bottom->addWidget(lblIndeks, 1);
+    bottom->addWidget(exportResultsButton);
     bottom->addWidget(btnOtworzDok);
     bottom->addWidget(btnZamknij);
 
@@ -313,6 +346,7 @@ bool TZnajdzDokument::hasResults() const
 void TZnajdzDokument::updateOpenButton()
 {
     btnOtworzDok->setEnabled(hasResults());
+    exportResultsButton->setEnabled(hasResults());
 }
 
 void TZnajdzDokument::showEvent(QShowEvent *event)

@@ -63,6 +63,7 @@ private:
     QTableView *grdMain;
     QLabel *lblKomunikat;
     QPushButton *btnOtworzDok;
+    QPushButton *exportResultsButton; // "Eksportuj wyniki": the results to a spreadsheet
     QPushButton *btnZamknij;
     QCheckBox *chkSzukajWTresci; // shown only with a full-text index
     QTableView *grdTresc; // the results of a search in the text

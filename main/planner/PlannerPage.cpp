@@ -4,6 +4,7 @@
 #include "AlarmFields.h"
 #include "AlarmHandler.h"
 #include "Buttons.h"
+#include "CalendarCommands.h"
 #include "DataSet.h"
 #include "Database.h"
 #include "DayView.h"
@@ -117,6 +118,7 @@ PlannerPage::PlannerPage(QWidget *parent) : QWidget(parent)
     layout->addWidget(DayViewArea, 1);
 
     BuildDayView();
+    m_calendarCommands = new PlannerCalendarCommands(this, LeftColumn, exportHtmlButton);
 }
 
 void PlannerPage::BuildDayView()
@@ -180,6 +182,7 @@ void PlannerPage::CreatePlannerModule()
     OpenIfClosed(dsPlan);
     dsZadania->setDataSet(m_dmfPlanner->Zlista);
     OpenIfClosed(dsZadania);
+    m_calendarCommands->StartPublishing();
 }
 
 void PlannerPage::ShowToday()
@@ -283,6 +286,17 @@ void PlannerPage::RefreshTaskList()
         shown.append(
             {tasks->valueAt(row, QStringLiteral("opis")).toString(), tasks->valueAt(row, QStringLiteral("ROW_ID"))});
     taskList->setTasks(shown);
+}
+
+void PlannerPage::ReloadFromDatabase()
+{
+    DBDaySource->reload();
+    if (TDataSet *tasks = dsZadania->dataSet()) {
+        tasks->close();
+        tasks->open();
+        taskList->clear();
+        FillTaskList();
+    }
 }
 
 void PlannerPage::CreateAddTaskWindow()

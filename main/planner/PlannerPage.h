@@ -13,6 +13,7 @@ class QCalendarWidget;
 class QMenu;
 class QPushButton;
 class QVBoxLayout;
+class PlannerCalendarCommands;
 class TDataSet;
 class TDataSource;
 class TDBDaySource;
@@ -51,6 +52,10 @@ public:
     void ShowToday();
     // The task list gets the tasks stored in "list", in the order the table returns them.
     void FillTaskList();
+    // The day view and the task list read the table again (after an import stored rows).
+    void ReloadFromDatabase();
+    // The iCalendar export and import and the published calendar.
+    PlannerCalendarCommands *calendarCommands() const { return m_calendarCommands; }
     // The add-task window, hidden; owned by the main window.
     void CreateAddTaskWindow();
     // Other desktops' changes of the planner database show here: the week and the task list are
@@ -101,6 +106,7 @@ private:
     TdmfPlanner *m_dmfPlanner = nullptr;
     TLiveView *m_liveView = nullptr;
     TForm4 *m_addTaskWindow = nullptr;
+    PlannerCalendarCommands *m_calendarCommands = nullptr;
 
     QWidget *LeftColumn;
     QWidget *TaskListArea; // holds the task list

@@ -1,6 +1,7 @@
 #include "ContractorsPage.h"
 
 #include "Buttons.h"
+#include "ContactsCommands.h"
 #include "ErrorDisplay.h"
 #include "PageParts.h"
 #include "RegisterEditors.h"
@@ -8,6 +9,7 @@
 #include "RegisterLists.h"
 #include "RegisterReports.h"
 #include "RegisterWindows.h"
+#include "TableExport.h"
 
 #include <QBoxLayout>
 #include <QHeaderView>
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 
 using namespace RegisterPageParts;
 
@@ -57,7 +60,12 @@ ContractorsPage::ContractorsPage(QWidget *parent) : QWidget(parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 6, 6);
-    layout->addWidget(lblTytul);
+    // Beside the title, where the row of buttons below has no room left on a small screen.
+    exchangeButton = ContactsCommands::MakeButton(this);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(lblTytul, 1);
+    titleRow->addWidget(exchangeButton);
+    layout->addLayout(titleRow);
     layout->addWidget(contractorGrid, 1);
     layout->addLayout(bottom);
     connect(contractorDocumentsButton, &QPushButton::clicked, this, &ContractorsPage::documentsClicked);
@@ -78,6 +86,9 @@ void ContractorsPage::Bind(TRegisterLists *lists, TRegisterWindows *windows)
     contractorGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     contractorGrid->horizontalHeader()->setSectionsMovable(true);
     KeepColumnWidths(contractorGrid, QStringLiteral("gridklienci"), QStringLiteral("pilot"));
+    AddTableExportMenu(contractorGrid, QStringLiteral("Kontrahenci"));
+    contacts = new ContactsCommands(lists, this);
+    contacts->AttachTo(exchangeButton, contractorGrid, QStringLiteral("Kontrahenci"), true);
 
     ConnectCommand(addContractorButton, &QPushButton::clicked, this, &ContractorsPage::addContractorClicked);
     ConnectCommand(editContractorButton, &QPushButton::clicked, this, &ContractorsPage::editContractorClicked);

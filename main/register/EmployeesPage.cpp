@@ -1,6 +1,7 @@
 #include "EmployeesPage.h"
 
 #include "Buttons.h"
+#include "ContactsCommands.h"
 #include "ErrorDisplay.h"
 #include "FieldLink.h"
 #include "PageParts.h"
@@ -9,6 +10,7 @@
 #include "RegisterLists.h"
 #include "RegisterReports.h"
 #include "RegisterWindows.h"
+#include "TableExport.h"
 #include "VacationWindow.h"
 
 #include <QBoxLayout>
@@ -19,6 +21,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 
 using namespace RegisterPageParts;
 
@@ -128,7 +131,12 @@ EmployeesPage::EmployeesPage(QWidget *parent) : QWidget(parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 6, 6);
-    layout->addWidget(lblTytul);
+    // Beside the title, where the row of buttons below has no room left on a small screen.
+    exchangeButton = ContactsCommands::MakeButton(this);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(lblTytul, 1);
+    titleRow->addWidget(exchangeButton);
+    layout->addLayout(titleRow);
     layout->addWidget(splitter, 1);
     layout->addLayout(
         makeButtonRow({addEmployeeButton, editEmployeeButton, deleteEmployeeButton, printEmployeesButton}));
@@ -167,6 +175,21 @@ void EmployeesPage::bindGrids()
         {{QStringLiteral("OD"), QStringLiteral("Od"), 210}, {QStringLiteral("DOK"), QStringLiteral("Do"), 200}});
     BindRegisterGrid(employeeDocumentGrid, m_lists->dsmydoc, DocumentPathColumns(QStringLiteral("NAZWA")));
     ShowDocumentPaths(employeeDocumentGrid);
+
+    AddTableExportMenu(employeeGrid, QStringLiteral("Pracownicy"));
+    // A detail list's file is named after the employee it belongs to.
+    const auto ofEmployee = [this](const QString &list) {
+        return [this, list] {
+            return list + QStringLiteral(" – ")
+                + m_lists->qpracownik->value(QStringLiteral("NAZWISKOIMIE")).toString().trimmed();
+        };
+    };
+    AddTableExportMenu(latenessGrid, ofEmployee(QStringLiteral("Spóźnienia")));
+    AddTableExportMenu(sickLeaveGrid, ofEmployee(QStringLiteral("Zwolnienia lekarskie")));
+    AddTableExportMenu(vacationGrid, ofEmployee(QStringLiteral("Urlopy")));
+    AddTableExportMenu(employeeDocumentGrid, ofEmployee(QStringLiteral("Dokumenty")));
+    contacts = new ContactsCommands(m_lists, this);
+    contacts->AttachTo(exchangeButton, employeeGrid, QStringLiteral("Pracownicy"), false);
 }
 
 void EmployeesPage::connectCommands()

@@ -5,6 +5,8 @@
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QToolButton;
+class ContactsCommands;
 class QTabWidget;
 class QTableView;
 class TRegisterLists;
@@ -83,4 +85,6 @@ private:
     QPushButton *editEmployeeButton; // "Edytuj pracownika", object AdvGlowButton5
     QPushButton *deleteEmployeeButton; // "Usuń pracownika", object AdvGlowButton6
     QPushButton *printEmployeesButton; // "Drukuj listę", object AdvGlowButton14
+    QToolButton *exchangeButton; // "Wymiana danych": vCard and spreadsheets, object ExchangeButton
+    ContactsCommands *contacts = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "RegisterEditors.h"
 #include "RegisterGrid.h"
 #include "RegisterLists.h"
+#include "TableExport.h"
 
 #include <QDate>
 #include <QDateEdit>
@@ -45,6 +46,11 @@ Takta::Takta(TRegisterLists *lists, TZatrudnienie *employmentEditor, TDzieci *ch
     m_pages->addTab(otherPage(), QStringLiteral("Inne"));
     body()->addWidget(m_pages);
     resize(760, 440);
+    const auto ofPerson = [lists](const QString &list) {
+        return [lists, list] { return list + s(" – ") + lists->qakta->value(s("NAZWISKOIMIE")).toString().trimmed(); };
+    };
+    AddTableExportMenu(m_employmentGrid, ofPerson(s("Przebieg zatrudnienia")));
+    AddTableExportMenu(m_childrenGrid, ofPerson(s("Dzieci")));
 }
 
 // A register database made before DOWWYDW and NRSPECWOJ existed lacks them until its

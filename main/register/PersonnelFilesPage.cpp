@@ -7,6 +7,7 @@
 #include "RegisterGrid.h"
 #include "RegisterLists.h"
 #include "RegisterWindows.h"
+#include "TableExport.h"
 
 #include <QBoxLayout>
 #include <QDate>
@@ -52,6 +53,7 @@ void PersonnelFilesPage::Bind(TRegisterLists *lists, TRegisterWindows *windows)
                       {QStringLiteral("TELEFON"), QStringLiteral("Telefon"), 111},
                       {QStringLiteral("EMAIL"), QStringLiteral("E-mail"), 111},
                       {QStringLiteral("WYKSZTAUCENIE"), QStringLiteral("Wykształcenie"), 111}});
+    AddTableExportMenu(personnelFileGrid, QStringLiteral("Akta osobowe"));
     ConnectCommand(addPersonnelFileButton, &QPushButton::clicked, this, &PersonnelFilesPage::addPersonnelFileClicked);
     ConnectCommand(editPersonnelFileButton, &QPushButton::clicked, this, &PersonnelFilesPage::editPersonnelFileClicked);
     ConnectCommand(deletePersonnelFileButton, &QPushButton::clicked, this,

@@ -23,6 +23,12 @@ QString RecordingPresenter::chooseOpenFile(QWidget *, const QString &, const QSt
     return filesToChoose.isEmpty() ? QString() : filesToChoose.dequeue();
 }
 
+QString RecordingPresenter::chooseSaveFile(QWidget *, const QString &, const QString &startPath, const QString &)
+{
+    saveDialogStartPaths.append(startPath);
+    return savePathsToChoose.isEmpty() ? QString() : savePathsToChoose.dequeue();
+}
+
 QString RecordingPresenter::chooseFolder(QWidget *, const QString &, const QString &startFolder)
 {
     fileDialogStartFolders.append(startFolder);
