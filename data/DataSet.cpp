@@ -1,5 +1,6 @@
 #include "DataSet.h"
 
+#include "CommittedReads.h"
 #include "DataSetValues.h"
 #include "Database.h"
 #include "Logging.h"
@@ -9,9 +10,6 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 using namespace SqlText;
 using namespace DataSetValues;
@@ -154,42 +152,38 @@ void TDataSet::readRows()
 {
     QList<QVariant> values;
     const QString text = executedSql(values);
-    QSqlQuery query = RunReconnecting(m_connectionName, [&] { return RunSelect(m_connectionName, text, values); });
+    // Committed rows, read on the connection's attachment in a read-only transaction of their own
+    // with the statement prepared once (CommittedReads): following a master costs no write.
+    CommittedReads::Rows read = RunReconnecting(m_connectionName, [&] {
+        return CommittedReads::select(QSqlDatabase::database(m_connectionName, false), text, values);
+    });
 
-    const QSqlRecord record = query.record();
     QList<Field> fields;
     QHash<QString, int> index;
-    for (int i = 0; i < record.count(); ++i) {
-        QMetaType type = record.field(i).metaType();
+    for (const CommittedReads::Column &column : std::as_const(read.columns)) {
+        QMetaType type = column.type;
         if (type.id() == QMetaType::QByteArray)
             type = QMetaType(QMetaType::QString);
-        fields.append({record.fieldName(i), type});
-        index.insert(record.fieldName(i).toUpper(), i);
+        index.insert(column.name.toUpper(), int(fields.size()));
+        fields.append({column.name, type});
     }
 
     const int width = int(fields.size());
-    QList<QVariant> cells;
-    int rows = 0;
-    while (query.next()) {
-        for (int i = 0; i < width; ++i) {
-            QVariant value = normalized(query.value(i));
-            // Sorted lists repeat names from row to row; sharing the text keeps big lists small.
-            if (rows > 0 && value.typeId() == QMetaType::QString) {
-                const QVariant &above = cells.at((rows - 1) * width + i);
-                if (above == value)
-                    value = above;
-            }
-            cells.append(std::move(value));
+    for (qsizetype at = 0; at < read.cells.size(); ++at) {
+        QVariant &value = read.cells[at];
+        value = normalized(value);
+        // Sorted lists repeat names from row to row; sharing the text keeps big lists small.
+        if (at >= width && value.typeId() == QMetaType::QString) {
+            const QVariant &above = read.cells.at(at - width);
+            if (above == value)
+                value = above;
         }
-        ++rows;
     }
-    if (query.lastError().isValid())
-        throw DbError(query.lastError());
 
     m_fields = std::move(fields);
     m_fieldIndex = std::move(index);
-    m_cells = std::move(cells);
-    m_rowCount = rows;
+    m_cells = std::move(read.cells);
+    m_rowCount = read.count;
 }
 
 void TDataSet::clearRows()
