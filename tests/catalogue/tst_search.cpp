@@ -26,10 +26,8 @@ class TestSearch : public QObject
     const QString errorLimit
         = QStringLiteral("Pole \"Maksymalna liczba pozycji\" musi zawierać liczbę całkowitą, zero lub większą.");
 
-    static QStringList names(const TZnajdzDokument &window)
-    {
-        return columnValues(window.dataModule()->qrySzuk, QStringLiteral("NAZWA"));
-    }
+    static QStringList names(const TZnajdzDokument &window) { return names(*window.dataModule()); }
+    static QStringList names(const TdmfZnajdzDok &dm) { return columnValues(dm.qrySzuk, QStringLiteral("NAZWA")); }
 
     static void search(TZnajdzDokument &window, const QString &phrase, const QString &limit = QStringLiteral("25"))
     {
@@ -390,9 +388,26 @@ private slots:
             QVERIFY(window.dataModule()->namesRead());
         }
         QCOMPARE(QSqlDatabase::connectionNames(), connections);
-        // What the closed window's read brought is kept for the next search.
-        QVERIFY(!SearchableNames().needsLoad(fx->db));
-        QCOMPARE(SearchableNames().size(), 5011);
+        // The read was stopped, or had ended and was kept: either way the next search has every name.
+        TdmfZnajdzDok dm;
+        dm.RunSearch(QStringLiteral("dokument"), false, 10000);
+        QCOMPARE(dm.qrySzuk->recordCount(), 5000);
+        QCOMPARE(SearchableNames().size(), 5012); // a name for each document; the search lists a name and path once
+    }
+
+    // Documents that another program adds move the document generator: the next search reads the
+    // names again. The search shows the documents as stored now: one deleted since is left out.
+    void documentsAddedOrDeletedElsewhereReachTheSearch()
+    {
+        TdmfZnajdzDok dm;
+        dm.RunSearch(QStringLiteral("umowa"), false, 25);
+        QCOMPARE(names(dm), (QStringList{"Umowa najmu", "umowa zlecenia"}));
+
+        fx->exec(QStringLiteral("INSERT INTO kompo (KMP_ID, NAZWA, SCIEZKA) VALUES (GEN_ID(g_kompo, 1) + 100, "
+                                "'Umowa o dzieło', 'dane/dzielo.doc')"));
+        fx->exec(QStringLiteral("DELETE FROM kompo WHERE NAZWA = 'umowa zlecenia'"));
+        dm.RunSearch(QStringLiteral("umowa"), false, 25);
+        QCOMPARE(names(dm), (QStringList{"Umowa najmu", "Umowa o dzieło"}));
     }
 
     void secondWindowRemembersTheFirst()
