@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <atomic>
+#include <future>
+#include <memory>
 #include <vector>
 
 class QSqlDatabase;
@@ -14,11 +16,12 @@ class QSqlDatabase;
 // the names. Searching them here takes a few milliseconds where the database needs a full scan
 // and a sort of every match; only the documents found are then read from the database, by key,
 // so a search shows their names and paths as they are stored now (a document deleted meanwhile
-// is left out). About 30 bytes a name.
+// is left out). About 40 bytes a name: the name, its key, and a mask of its pairs of bytes that
+// lets a search pass over most names without looking at their text.
 //
-// The names are read in the table's storage order (walking the name index instead reads the
-// table's pages in random order, several times slower on a large catalogue) and sorted here with
-// the collation's sort keys.
+// The names are read in the table's storage order: walking the name index instead reads the
+// table's pages in random order, several times slower on a large catalogue. Until they are sorted
+// (sort(), on a thread of its own: a million names take seconds), a search sorts its own matches.
 //
 // The names are read by the first search after the program starts or after the catalogue was
 // marked changed (MarkCatalogueNamesStale), never before; the search window may have them read
@@ -33,20 +36,29 @@ public:
         QString path;
     };
 
+    CatalogueNames();
+    ~CatalogueNames(); // stops a sort still running
+    CatalogueNames(CatalogueNames &&other) noexcept;
+    CatalogueNames &operator=(CatalogueNames &&other) noexcept;
+
     // True when the names must be read (again) from that database before a search.
     bool needsLoad(const QSqlDatabase &docs) const;
     void markStale();
     // Changes whenever the names are marked stale: names read before a change carry an older one.
     quint64 generation() const { return m_generation; }
-    // Reads every name of the catalogue (throws DbError); the names are no longer stale
-    // afterwards. A failed read leaves them stale.
+    // Reads every name of the catalogue (throws DbError) and starts sorting them; the names are no
+    // longer stale afterwards. A failed read leaves them stale.
     void load(const QSqlDatabase &docs);
-    // Every name of the catalogue read into a set of its own (throws DbError). Touches nothing
-    // shared, so it may run on another thread on a connection made there. A set stop flag ends
-    // the read early; the set returned is then stale.
+    // Every name of the catalogue read into a set of its own, unsorted (throws DbError). Touches
+    // nothing shared, so it may run on another thread on a connection made there. A set stop flag
+    // ends the read early; the set returned is then stale.
     static CatalogueNames read(const QSqlDatabase &docs, const std::atomic_bool *stop = nullptr);
     // Takes over names read by read(): they are no longer stale; the generation stays.
     void take(CatalogueNames &&read);
+    // Starts sorting the names on a thread of their own; searches use the order once it is there.
+    void sort();
+    bool isSorted(); // takes a finished sort
+    void waitUntilSorted();
     // The database file the names were read from.
     const QString &source() const { return m_source; }
     // Marks the names stale when documents were added to the catalogue since they were read
@@ -56,21 +68,25 @@ public:
     // Documents whose upper-cased name matches the upper-cased pattern the way the database's
     // LIKE does ('%' any run of characters, '_' one character), in name order, each name and
     // path once, at most limit, read from the database (throws DbError).
-    QList<Document> find(const QSqlDatabase &docs, const QString &pattern, int limit) const;
+    QList<Document> find(const QSqlDatabase &docs, const QString &pattern, int limit);
 
-    int size() const { return int(m_ids.size()); }
-    // The memory the names take.
+    int size() const;
+    // The memory the names take once sorted.
     qsizetype bytes() const;
 
 private:
+    struct Block;
     class Matcher;
     // Reads the documents of the keys and appends those that still match to found.
-    void fetch(const QSqlDatabase &docs, const std::vector<qint32> &ids, const QString &pattern, QList<Document> &found,
+    void fetch(const QSqlDatabase &docs, const std::vector<qint32> &ids, const Matcher &matcher, QList<Document> &found,
                int limit) const;
+    void stopSorting();
+    static std::shared_ptr<const Block> sortedBlock(std::shared_ptr<const Block> names,
+                                                    std::shared_ptr<std::atomic_bool> stop);
 
-    QByteArray m_folded; // the names upper-cased, in order, each followed by a NUL
-    std::vector<quint32> m_starts; // where each name begins in m_folded, and the end
-    std::vector<qint32> m_ids; // each name's document key
+    std::shared_ptr<const Block> m_block;
+    std::shared_ptr<std::atomic_bool> m_stopSorting;
+    std::future<std::shared_ptr<const Block>> m_sorting;
     qint64 m_generator = 0; // the document generator's value when the names were read
     QString m_source;
     bool m_stale = true;

@@ -164,6 +164,11 @@ private slots:
                                      "nic takiego",
                                      "zażółć gęślą",
                                      "Ostatni ostatni 9"};
+        // Searched before the names are sorted (each search sorts its matches) and after.
+        CatalogueNames unsorted = CatalogueNames::read(fx->db);
+        TdmfZnajdzDok{}.RunSearch(QStringLiteral("x"), true, 1);
+        SearchableNames().waitUntilSorted();
+        QVERIFY(SearchableNames().isSorted());
         int compared = 0;
         for (const QString &phrase : phrases) {
             for (const bool inside : {true, false}) {
@@ -175,6 +180,11 @@ private slots:
                         = QStringLiteral("\"%1\" inside=%2 limit=%3").arg(phrase).arg(inside).arg(limit);
                     // The statement sorts by name only: the order of one name's paths is its own.
                     QCOMPARE(columnValues(dm.qrySzuk, QStringLiteral("NAZWA")), expected.at(0));
+                    QStringList unsortedNames;
+                    const QString pattern = (inside ? QStringLiteral("%") : QString()) + phrase + QStringLiteral("%");
+                    for (const CatalogueNames::Document &document : unsorted.find(fx->db, pattern, limit))
+                        unsortedNames.append(document.name);
+                    QCOMPARE(unsortedNames, expected.at(0));
                     if (expected.at(0).size() < limit) {
                         QStringList pairs = rowPairs(dm.qrySzuk);
                         QStringList expectedPairs = expected.at(1);
