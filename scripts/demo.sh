@@ -24,7 +24,8 @@ target=${target:-$root/demo}
 if [[ -z ${KOMPENDO_SKIP_INSTALL:-} ]]; then
     "$root/scripts/install-deps.sh"
 fi
-"$root/scripts/build.sh"
+# Only what the demo installation needs; scripts/test.sh builds the rest.
+"$root/scripts/build.sh" demo_programs
 bin_dir=${BUILD_DIR:-$root/build}/bin
 
 # A folder is only ever emptied when it is one of our demo installations.
@@ -35,7 +36,7 @@ if [[ -e $target ]]; then
             exit 1
         fi
     else
-        rm -rf "${target:?}"/{db,dane,MyDocuments,pilot.gdb,Pilotex,libkompendo_webengine.so,konfigurator,Pilotex.ini}
+        rm -rf "${target:?}"/{db,dane,MyDocuments,pilot.gdb,Pilotex,libkompendo_webengine.so,libkompendo_fulltextengine.so,konfigurator,Pilotex.ini}
     fi
 fi
 mkdir -p "$target"
@@ -53,6 +54,8 @@ fi
 install -m 0755 "$bin_dir/Pilotex" "$target/Pilotex"
 # The web page's browser engine, loaded by Pilotex from its own folder when first shown.
 install -m 0644 "$bin_dir/libkompendo_webengine.so" "$target/libkompendo_webengine.so"
+# The full-text engine, loaded by Pilotex from its own folder when the index is first needed.
+install -m 0644 "$bin_dir/libkompendo_fulltextengine.so" "$target/libkompendo_fulltextengine.so"
 if [[ -x $bin_dir/konfigurator ]]; then
     install -m 0755 "$bin_dir/konfigurator" "$target/konfigurator"
 fi
