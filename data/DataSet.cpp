@@ -1,5 +1,6 @@
 #include "DataSet.h"
 
+#include "CommittedReads.h"
 #include "DataSetValues.h"
 #include "Database.h"
 #include "Logging.h"
@@ -10,9 +11,6 @@
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 using namespace SqlText;
 using namespace DataSetValues;
@@ -152,34 +150,34 @@ TDataSet::ReadRows TDataSet::read() const
 {
     QList<QVariant> values;
     const QString text = executedSql(values);
-    QSqlQuery query = RunReconnecting(m_connectionName, [&] { return RunSelect(m_connectionName, text, values); });
+    // Committed rows, read on the connection's attachment in a read-only transaction of their own
+    // with the statement prepared once (CommittedReads): following a master costs no write.
+    CommittedReads::Rows read = RunReconnecting(m_connectionName, [&] {
+        return CommittedReads::select(QSqlDatabase::database(m_connectionName, false), text, values);
+    });
 
     ReadRows rows;
-    const QSqlRecord record = query.record();
-    for (int i = 0; i < record.count(); ++i) {
-        QMetaType type = record.field(i).metaType();
+    for (const CommittedReads::Column &column : std::as_const(read.columns)) {
+        QMetaType type = column.type;
         if (type.id() == QMetaType::QByteArray)
             type = QMetaType(QMetaType::QString);
-        rows.fields.append({record.fieldName(i), type});
-        rows.index.insert(record.fieldName(i).toUpper(), i);
+        rows.index.insert(column.name.toUpper(), int(rows.fields.size()));
+        rows.fields.append({column.name, type});
     }
 
     const int width = int(rows.fields.size());
-    while (query.next()) {
-        for (int i = 0; i < width; ++i) {
-            QVariant value = normalized(query.value(i));
-            // Sorted lists repeat names from row to row; sharing the text keeps big lists small.
-            if (rows.count > 0 && value.typeId() == QMetaType::QString) {
-                const QVariant &above = rows.cells.at((rows.count - 1) * width + i);
-                if (above == value)
-                    value = above;
-            }
-            rows.cells.append(std::move(value));
+    for (qsizetype at = 0; at < read.cells.size(); ++at) {
+        QVariant &value = read.cells[at];
+        value = normalized(value);
+        // Sorted lists repeat names from row to row; sharing the text keeps big lists small.
+        if (at >= width && value.typeId() == QMetaType::QString) {
+            const QVariant &above = read.cells.at(at - width);
+            if (above == value)
+                value = above;
         }
-        ++rows.count;
     }
-    if (query.lastError().isValid())
-        throw DbError(query.lastError());
+    rows.cells = std::move(read.cells);
+    rows.count = read.count;
     return rows;
 }
 

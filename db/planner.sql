@@ -24,6 +24,9 @@ CREATE TABLE "PLAN" (
 -- The week view reads the events that overlap a window of days.
 CREATE INDEX IX_PLAN_STARTTIME ON "PLAN" (STARTTIME);
 CREATE INDEX IX_PLAN_ENDTIME ON "PLAN" (ENDTIME);
+-- The longest event's length, read in a few page reads: the week's rows then lie in one range of
+-- the start index (see PlanWindow in the program).
+CREATE DESCENDING INDEX IX_PLAN_LENGTH ON "PLAN" COMPUTED BY (ENDTIME - STARTTIME);
 
 -- The iCalendar UID of an event imported from another calendar program, whose key the import
 -- made from that UID (and, for one occurrence of a recurring event, from RECURRENCE_ID, the

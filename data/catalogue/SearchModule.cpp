@@ -27,9 +27,10 @@ TdmfZnajdzDok::TdmfZnajdzDok(QObject *parent)
 
 TdmfZnajdzDok::~TdmfZnajdzDok()
 {
-    // The read has to end here anyway; what it read spares the next window's first search.
+    // A read that has ended spares the next window's first search; one still running is stopped
+    // (by m_namesRead going), so that the window closes at once.
     try {
-        if (m_namesRead && SearchableNames().needsLoad(docsConnection()))
+        if (m_namesRead && m_namesRead->isFinished() && SearchableNames().needsLoad(docsConnection()))
             takeNamesRead();
     } catch (...) {
         // Nothing is lost: the next search reads the names itself.
@@ -82,12 +83,13 @@ void TdmfZnajdzDok::RunSearch(const QString &phrase, bool insideName, int limit)
     // finds them; the database would scan and sort every match on each search.
     CatalogueNames &names = SearchableNames();
     const QSqlDatabase docs = QSqlDatabase::database(QLatin1String(TdmfDB::DocsConnection));
+    names.checkForAdditions(docs);
     if (names.needsLoad(docs) && !takeNamesRead())
         names.load(docs);
     const QString pattern
         = insideName ? QStringLiteral("%") + phrase + QStringLiteral("%") : phrase + QStringLiteral("%");
     QList<QVariant> cells;
-    for (CatalogueNames::Document &document : names.find(FoldForSearch(pattern), limit)) {
+    for (CatalogueNames::Document &document : names.find(docs, pattern, limit)) {
         cells.append(std::move(document.name));
         cells.append(std::move(document.path));
     }

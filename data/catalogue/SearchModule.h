@@ -16,7 +16,7 @@ class TdmfZnajdzDok : public QObject
     Q_OBJECT
 public:
     explicit TdmfZnajdzDok(QObject *parent = nullptr);
-    // Waits for a background read of the names still running.
+    // Takes the names of a background read that has ended; stops one still running.
     ~TdmfZnajdzDok() override;
 
     TDataSet *qrySzuk;
@@ -24,7 +24,8 @@ public:
     // Names containing the phrase (insideName) or beginning with it, in any letter case, each
     // name and path once, sorted by name, at most limit rows. The limit must not be negative.
     // '%' and '_' in the phrase match any run of characters and any one character. The first
-    // search after start-up or a change of the catalogue reads the names (throws DbError).
+    // search after start-up or a change of the catalogue (by this program, or documents added by
+    // another) reads the names (throws DbError).
     // A background read of the names, when there is one for the names as they now are, is
     // waited for and taken; otherwise, or when it failed, the names are read here.
     void RunSearch(const QString &phrase, bool insideName, int limit);
