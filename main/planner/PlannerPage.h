@@ -10,6 +10,7 @@ class QToolButton;
 class TForm4;
 class TPlannerWaitList;
 class QCalendarWidget;
+class QDate;
 class QMenu;
 class QPushButton;
 class QVBoxLayout;
@@ -44,6 +45,10 @@ public:
     void CreatePlannerModule();
     // The calendar goes to today, then the day view to the calendar's date.
     void ShowToday();
+    // The week before or after the one shown, and the week that starts today; the month calendar
+    // follows and the day view follows the calendar.
+    void ShowPreviousWeek();
+    void ShowNextWeek();
     // The task list gets the tasks stored in "list", in the order the table returns them.
     void FillTaskList();
     // The add-task window, hidden; owned by the main window.
@@ -87,6 +92,9 @@ public slots:
 
 private:
     void BuildDayView();
+    void BuildNavigation();
+    void showFirstDay(const QDate &day);
+    void updateWeekRange();
 
     TdmfPlanner *m_dmfPlanner = nullptr;
     TForm4 *m_addTaskWindow = nullptr;
@@ -102,7 +110,11 @@ private:
     QPushButton *printPlanButton; // "Drukuj plan"
     QToolButton *printPreviewButton; // the printout on screen first
     QPushButton *exportHtmlButton; // "Eksportuj do HTML"
-    QWidget *DayViewArea; // holds the day view
+    QWidget *DayViewArea; // holds the navigation bar and the day view
+    QToolButton *previousWeekButton;
+    QPushButton *todayButton; // "Dziś"
+    QToolButton *nextWeekButton;
+    QLabel *weekRangeLabel; // the days shown, "1–7 marca 2027"
     QVBoxLayout *DayViewLayout;
     TPlannerView *Planner;
     QMenu *pmnuPlannerItem;

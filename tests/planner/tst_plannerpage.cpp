@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -119,6 +120,9 @@ private slots:
     void menusAddAndEdit();
     void doubleClickOnAnEventEditsIt();
     void editWithoutAnEventIsRefused();
+    void weekButtonsAndKeys_data();
+    void weekButtonsAndKeys();
+    void weekRangeLabel();
 
 private:
     void addRow(const QString &key, const QDateTime &start, const QDateTime &end, const QString &subject = {});
@@ -327,6 +331,74 @@ void TestPlannerPage::editWithoutAnEventIsRefused()
     QMetaObject::invokeMethod(m_page.get(), "editItemActionTriggered", Qt::QueuedConnection);
     QTRY_COMPARE(presenter.texts(), QStringList{QStringLiteral("Nie wybrano pozycji terminarza.")});
     QVERIFY(!openDialog());
+}
+
+void TestPlannerPage::weekButtonsAndKeys_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<int>("daysMoved"); // from 30 March 2027; 9999 for today
+
+    QTest::newRow("next week button") << "NextWeekButton" << QKeySequence() << 7;
+    QTest::newRow("Alt+Right") << QString() << QKeySequence(Qt::ALT | Qt::Key_Right) << 7;
+    QTest::newRow("Ctrl+PgDown") << QString() << QKeySequence(Qt::CTRL | Qt::Key_PageDown) << 7;
+    QTest::newRow("previous week button") << "PreviousWeekButton" << QKeySequence() << -7;
+    QTest::newRow("Alt+Left") << QString() << QKeySequence(Qt::ALT | Qt::Key_Left) << -7;
+    QTest::newRow("Ctrl+PgUp") << QString() << QKeySequence(Qt::CTRL | Qt::Key_PageUp) << -7;
+    QTest::newRow("Dziś") << "TodayButton" << QKeySequence() << 9999;
+    QTest::newRow("Ctrl+T") << QString() << QKeySequence(Qt::CTRL | Qt::Key_T) << 9999;
+    QTest::newRow("Alt+Home") << QString() << QKeySequence(Qt::ALT | Qt::Key_Home) << 9999;
+}
+
+// Each button and key moves the days shown; the calendar follows (its month too), the new days are
+// read from the table, and the key works with the focus in the grid.
+void TestPlannerPage::weekButtonsAndKeys()
+{
+    QFETCH(QString, button);
+    QFETCH(QKeySequence, key);
+    QFETCH(int, daysMoved);
+    RecordingPresenter presenter;
+    const QDate start(2027, 3, 30);
+    const QDate expected = daysMoved == 9999 ? QDate::currentDate() : start.addDays(daysMoved);
+    addRow(QStringLiteral("there"), QDateTime(expected, QTime(9, 0)), QDateTime(expected, QTime(10, 0)),
+           QStringLiteral("Tam"));
+    auto *calendar = Control<QCalendarWidget>(m_page, "MonthCalendar1");
+    calendar->setSelectedDate(start);
+    QVERIFY(!item(QStringLiteral("there")));
+
+    TPlannerView *view = Control<TPlannerView>(m_page, "Planner");
+    if (button.isEmpty()) {
+        m_page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
+        view->setFocus();
+        QTest::keySequence(view, key);
+    } else {
+        QTest::mouseClick(Control<QAbstractButton>(m_page, button), Qt::LeftButton);
+    }
+
+    QCOMPARE(m_page->DBDaySource->day(), expected);
+    QCOMPARE(view->dayAt(0), expected);
+    QCOMPARE(calendar->selectedDate(), expected);
+    QCOMPARE(calendar->monthShown(), expected.month());
+    QVERIFY(item(QStringLiteral("there")));
+    QVERIFY(presenter.messages.isEmpty());
+}
+
+void TestPlannerPage::weekRangeLabel()
+{
+    const struct
+    {
+        QDate first;
+        const char *text;
+    } cases[] = {
+        {QDate(2027, 3, 1), "1–7 marca 2027"},
+        {QDate(2027, 3, 29), "29 marca – 4 kwietnia 2027"},
+        {QDate(2027, 12, 29), "29 grudnia 2027 – 4 stycznia 2028"},
+    };
+    for (const auto &c : cases) {
+        Control<QCalendarWidget>(m_page, "MonthCalendar1")->setSelectedDate(c.first);
+        QCOMPARE(Control<QLabel>(m_page, "WeekRangeLabel")->text(), QString::fromUtf8(c.text));
+    }
 }
 
 KOMPENDO_TEST_MAIN(TestPlannerPage)
