@@ -38,19 +38,21 @@ void TPlannerView::checkAlarms(const QDateTime &now)
     if (!m_source || m_deliveringAlarm || m_drag != DragKind::None)
         return;
     const bool sounds = isSignalConnected(QMetaMethod::fromSignal(&TPlannerView::itemAlarm));
-    QStringList due;
+    // The occurrences of a recurring event share its key; their starts tell them apart.
+    QList<QPair<QString, QDateTime>> due;
     for (const auto &item : m_source->items()) {
         if ((item->Alarm.Handler || sounds) && AlarmDue(*item, now))
-            due.append(item->Key);
+            due.append({item->Key, item->Start});
     }
     if (due.isEmpty())
         return;
     // A message is modal and the timer goes on meanwhile: the next alarm waits for it.
     const QScopedValueRollback delivering(m_deliveringAlarm, true);
-    for (const QString &key : due) {
+    for (const auto &[key, start] : due) {
         // Found again by its key: a message left open a while may have outlived the event.
         const auto &items = m_source->items();
-        const auto found = std::find_if(items.begin(), items.end(), [&](const auto &own) { return own->Key == key; });
+        const auto found = std::find_if(items.begin(), items.end(),
+                                        [&](const auto &own) { return own->Key == key && own->Start == start; });
         if (found == items.end() || !(*found)->Alarm.Active)
             continue;
         TPlannerItem *item = found->get();
