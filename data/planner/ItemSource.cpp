@@ -394,7 +394,6 @@ void TDBDaySource::updateSeries(TPlannerItem *item, const QString &rule)
                                  item->Subject, conflict.error());
     }
     storeRule(item->Key, rule, exceptions);
-    reload();
 }
 
 void TDBDaySource::deleteSeries(TPlannerItem *item)
@@ -406,7 +405,6 @@ void TDBDaySource::deleteSeries(TPlannerItem *item)
     TDataSet &event = *m_seriesEvent;
     openSeriesRow(event, key, item->Subject);
     event.remove();
-    reload();
 }
 
 int TDBDaySource::textLength(const QString &column) const

@@ -81,10 +81,10 @@ public:
     void deleteItem(TPlannerItem *item);
     // Stores the event's values for its whole series with the given rule (an empty rule makes it a
     // single event again); a single event with a rule becomes a series. The series' first occurrence
-    // moves as far as the occurrence was moved. The days are read again: every event pointer is
-    // invalid afterwards.
+    // moves as far as the occurrence was moved. The events shown are then out of date: the caller
+    // reads the days again (reload()).
     void updateSeries(TPlannerItem *item, const QString &rule);
-    // Deletes the series of the occurrence, its row and its rule; reads the days again.
+    // Deletes the series of the occurrence, its row and its rule; the caller reads the days again.
     void deleteSeries(TPlannerItem *item);
 
     // The length in characters of a text column of "PLAN"; 0 when it has none or is unknown.

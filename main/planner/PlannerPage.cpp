@@ -146,6 +146,10 @@ void PlannerPage::BuildDayView()
     pmnuPlannerItem->setObjectName(QStringLiteral("pmnuPlannerItem"));
     editItemAction = pmnuPlannerItem->addAction(QStringLiteral("&Edytuj"));
     editItemAction->setObjectName(QStringLiteral("P1"));
+    deleteSeriesAction = pmnuPlannerItem->addAction(QStringLiteral("Usuń &całą serię"));
+    deleteSeriesAction->setObjectName(QStringLiteral("DeleteSeriesAction"));
+    connect(pmnuPlannerItem, &QMenu::aboutToShow, this,
+            [this] { deleteSeriesAction->setVisible(Planner->popupItem() && Planner->popupItem()->isOccurrence()); });
     pmnuPlannerGrid = new QMenu(this);
     pmnuPlannerGrid->setObjectName(QStringLiteral("pmnuPlannerGrid"));
     addItemAction = pmnuPlannerGrid->addAction(QStringLiteral("&Dodaj pozycję"));
@@ -158,6 +162,8 @@ void PlannerPage::BuildDayView()
     ConnectCommand(Planner, &TPlannerView::plannerDblClick, this, &PlannerPage::PlannerPlannerDblClick);
     ConnectCommand(editItemAction, &QAction::triggered, this, &PlannerPage::editItemActionTriggered);
     ConnectCommand(addItemAction, &QAction::triggered, this, &PlannerPage::addItemActionTriggered);
+    ConnectCommand(deleteSeriesAction, &QAction::triggered, this, &PlannerPage::deleteSeriesActionTriggered,
+                   ReportEventFailure);
     ConnectCommand(calendar, &QCalendarWidget::selectionChanged, this, &PlannerPage::calendarClicked);
     ConnectCommand(addTaskButton, &QPushButton::clicked, this, &PlannerPage::addTaskClicked);
     ConnectCommand(removeTaskButton, &QPushButton::clicked, this, &PlannerPage::removeTaskClicked);
@@ -273,6 +279,12 @@ void PlannerPage::CreatePlannerModule()
 {
     m_dmfPlanner = new TdmfPlanner(this);
     dsPlan->setDataSet(m_dmfPlanner->tblPlan);
+    if (m_dmfPlanner->HasRecurrence())
+        DBDaySource->setSeriesDataSets(m_dmfPlanner->tblSeries, m_dmfPlanner->tblSeriesEvent,
+                                       m_dmfPlanner->tblSeriesRule);
+    else
+        qCInfo(lcPlanner) << "The planner database has no table PLAN_RECURRENCE: no recurring events until "
+                             "db/upgrade-databases.sh adds it";
     DBDaySource->giveWindow();
     OpenIfClosed(dsPlan);
     dsZadania->setDataSet(m_dmfPlanner->Zlista);
@@ -331,8 +343,25 @@ void PlannerPage::AddPlannerItem()
 
 void PlannerPage::EditPlannerItem(TPlannerItem *item)
 {
+    TEventDialog::Scope scope = TEventDialog::Scope::AllOccurrences;
+    if (item && item->isOccurrence()) {
+        const QLocale polish(QLocale::Polish, QLocale::Poland);
+        switch (AskChoice(QStringLiteral("Wydarzenie „%1” powtarza się. Zmienić tylko wystąpienie z dnia %2 "
+                                         "czy całą serię?")
+                              .arg(item->Subject, polish.toString(item->Start.date(), QStringLiteral("d MMMM yyyy"))),
+                          QStringLiteral("Tylko to wystąpienie"), QStringLiteral("Całą serię"))) {
+        case QMessageBox::Yes:
+            scope = TEventDialog::Scope::ThisOccurrence;
+            break;
+        case QMessageBox::No:
+            break;
+        default:
+            return;
+        }
+    }
     auto *dialog = new TEventDialog(window());
     dialog->SetMode(TEventDialog::Mode::Edit);
+    dialog->SetScope(scope);
     dialog->SetItem(item);
     dialog->SetAlarmHandler(AlarmHandler);
     dialog->ShowModal();
@@ -351,6 +380,22 @@ void PlannerPage::PlannerPlannerDblClick()
 void PlannerPage::editItemActionTriggered()
 {
     EditPlannerItem(Planner->popupItem());
+}
+
+// Every occurrence of the series goes, after the user agreed; the days are read again.
+void PlannerPage::DeleteSeries(TPlannerItem *item)
+{
+    if (!item || !item->isOccurrence())
+        return;
+    if (!AskYesNo(QStringLiteral("Usunąć wszystkie wystąpienia wydarzenia „%1”?").arg(item->Subject)))
+        return;
+    DBDaySource->deleteSeries(item);
+    DBDaySource->reload();
+}
+
+void PlannerPage::deleteSeriesActionTriggered()
+{
+    DeleteSeries(Planner->popupItem());
 }
 
 void PlannerPage::addItemActionTriggered()

@@ -69,7 +69,9 @@ public:
     // A new event over the selected cells, filled in through the event dialog; gone again
     // unless the dialog saves it.
     void AddPlannerItem();
+    // An occurrence of a recurring event asks first whether to change it alone or the whole series.
     void EditPlannerItem(TPlannerItem *item);
+    void DeleteSeries(TPlannerItem *item);
 
 public slots:
     void calendarClicked();
@@ -77,6 +79,7 @@ public slots:
     void PlannerPlannerDblClick();
     void editItemActionTriggered();
     void addItemActionTriggered();
+    void deleteSeriesActionTriggered();
     void addTaskClicked();
     void removeTaskClicked();
     void printPlanClicked();
@@ -119,6 +122,7 @@ private:
     TPlannerView *Planner;
     QMenu *pmnuPlannerItem;
     QAction *editItemAction; // "&Edytuj"
+    QAction *deleteSeriesAction; // "Usuń &całą serię", on occurrences of recurring events
     QMenu *pmnuPlannerGrid;
     QAction *addItemAction; // "&Dodaj pozycję"
 };

@@ -56,6 +56,7 @@ struct SeriesFixture : PlannerFixture
         addRow(QStringLiteral("{MEETING}"), at(3, 1, 10), at(3, 1, 11), QStringLiteral("Narada"));
         source.setDay(QDate(2027, 3, 1));
         source.updateSeries(item(QStringLiteral("{MEETING}")), QStringLiteral("FREQ=WEEKLY;BYDAY=MO"));
+        source.reload();
         return QStringLiteral("{MEETING}");
     }
 };
@@ -166,6 +167,7 @@ void TestRecurringEvents::wholeSeriesChangedFromALaterOccurrence()
     // An empty rule makes it a single event again.
     f.source.setDay(QDate(2027, 3, 1));
     f.source.updateSeries(f.itemAt(at(3, 1, 11)), QString());
+    f.source.reload();
     QVERIFY(f.rule(key).isEmpty());
     QVERIFY(!f.itemAt(at(3, 1, 11))->isOccurrence());
     f.source.setDay(QDate(2027, 3, 15));
@@ -178,6 +180,7 @@ void TestRecurringEvents::wholeSeriesDeleted()
     const QString key = f.makeWeeklyMeeting();
     f.source.setDay(QDate(2027, 4, 5));
     f.source.deleteSeries(f.itemAt(at(4, 5, 10)));
+    f.source.reload();
     QCOMPARE(f.rowCount(), 0);
     QVERIFY(f.rule(key).isEmpty());
     QVERIFY(f.source.items().empty());
