@@ -5,6 +5,7 @@
 
 #include "AccessKeys.h"
 #include "FirebirdLockFolder.h"
+#include "FirstStartNotice.h"
 #include "KompendoApplication.h"
 #include "Messages.h"
 #include "WindowSizes.h"
@@ -23,6 +24,7 @@ int main(int argc, char *argv[])
     SetApplicationTitle(QStringLiteral("Kompendo"));
     QAccessible::installFactory(DayViewAccessibleFactory);
 
+    ShowFirstStartNotice();
     PilotexStartup startup;
     if (!startup.start())
         return 1;
