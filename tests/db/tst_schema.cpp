@@ -74,6 +74,7 @@ private slots:
     void scriptRefusesToOverwrite();
     void scriptFailsLoudly();
     void demoInstallation();
+    void upgradeAddsTheRuleTable();
 };
 
 void TestSchema::seedCategories()
@@ -399,6 +400,51 @@ void TestSchema::demoInstallation()
     }
     for (const QString &name : {docsName, plannerName, registerName})
         QSqlDatabase::removeDatabase(name);
+}
+
+
+// A planner database made before the rule table gets it from upgrade-databases.sh, its events
+// kept; a second run changes nothing.
+void TestSchema::upgradeAddsTheRuleTable()
+{
+    QTemporaryDir dir;
+    const QString target = dir.path() + "/inst";
+    ScriptRun run = runScript(scriptPath, {target});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    const QString name = QStringLiteral("upgraded-planner");
+    {
+        QSqlDatabase planner = QSqlDatabase::addDatabase("QIBASE", name);
+        planner.setDatabaseName(target + "/db/TERMIN.GDB");
+        planner.setUserName("SYSDBA");
+        QVERIFY2(planner.open(), qPrintable(planner.lastError().text()));
+        QSqlQuery query(planner);
+        QVERIFY2(query.exec("DROP TABLE PLAN_RECURRENCE"), qPrintable(query.lastError().text()));
+        QVERIFY(query.exec("INSERT INTO \"PLAN\" (KEY, SUBJECT) VALUES ('{OLD}', 'Sprzed uaktualnienia')"));
+        planner.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+
+    const QString upgrade = QFileInfo(scriptPath).absolutePath() + "/upgrade-databases.sh";
+    for (int pass = 0; pass < 2; ++pass) {
+        run = runScript(upgrade, {target});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    }
+    {
+        QSqlDatabase planner = QSqlDatabase::addDatabase("QIBASE", name);
+        planner.setDatabaseName(target + "/db/TERMIN.GDB");
+        planner.setUserName("SYSDBA");
+        QVERIFY2(planner.open(), qPrintable(planner.lastError().text()));
+        QSqlQuery query(planner);
+        QVERIFY2(query.exec("INSERT INTO PLAN_RECURRENCE (KEY, RRULE) VALUES ('{OLD}', 'FREQ=DAILY')"),
+                 qPrintable(query.lastError().text()));
+        // The rule belongs to its event: deleting the event deletes the rule.
+        QVERIFY(query.exec("DELETE FROM \"PLAN\" WHERE KEY = '{OLD}'"));
+        QVERIFY(query.exec("SELECT COUNT(*) FROM PLAN_RECURRENCE") && query.next());
+        QCOMPARE(query.value(0).toInt(), 0);
+        planner.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    QVERIFY(runScript(upgrade, {dir.path() + "/none"}).exitCode != 0);
 }
 
 QTEST_MAIN(TestSchema)
