@@ -213,10 +213,6 @@ create_database() {
         # synchronous writes.
         echo "SET AUTODDL OFF;"
         echo "INPUT $(sql_quote "$SQL_DIR/$kind.sql");"
-        # Tables added after the first release; upgrade-databases.sh adds them to older databases.
-        for upgrade in "$SQL_DIR"/upgrades/"$kind"-*.sql; do
-            if [ -e "$upgrade" ]; then echo "COMMIT; INPUT $(sql_quote "$upgrade");"; fi
-        done
         if [ "$demo" = 1 ]; then
             demo_sql "$SQL_DIR/demo/$kind.sql"
         fi

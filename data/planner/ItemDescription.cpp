@@ -26,8 +26,9 @@ QString whenText(const TPlannerItem &item)
     const QString day = QStringLiteral("dddd, d MMMM yyyy");
     const QString time = QStringLiteral("HH:mm");
     const QDateTime end = item.shownEnd();
-    if (end.date() == item.Start.date() || (end.time() == QTime(0, 0) && end.date() == item.Start.date().addDays(1)
-                                            && item.Start.time() != QTime(0, 0)))
+    if (end.date() == item.Start.date()
+        || (end.time() == QTime(0, 0) && end.date() == item.Start.date().addDays(1)
+            && item.Start.time() != QTime(0, 0)))
         return polish.toString(item.Start, day + QStringLiteral(", ") + time) + QStringLiteral("–")
             + polish.toString(end.time(), time);
     return polish.toString(item.Start, day + QStringLiteral(", ") + time) + QStringLiteral(" – ")

@@ -74,7 +74,8 @@ private slots:
     void scriptRefusesToOverwrite();
     void scriptFailsLoudly();
     void demoInstallation();
-    void upgradeAddsTheRuleTable();
+    void personnelFileUpgradeKeepsEveryRow();
+    void plannerUpgradeAddsTheRuleTable();
 };
 
 void TestSchema::seedCategories()
@@ -402,49 +403,60 @@ void TestSchema::demoInstallation()
         QSqlDatabase::removeDatabase(name);
 }
 
-
-// A planner database made before the rule table gets it from upgrade-databases.sh, its events
-// kept; a second run changes nothing.
-void TestSchema::upgradeAddsTheRuleTable()
+// An older register database, without the personnel file's own columns of "Dowód wydany w" and
+// "Numer specjalności wojskowej", gets them from the upgrade step, which keeps every row and value
+// and may run again; on a database without the table it changes nothing.
+void TestSchema::personnelFileUpgradeKeepsEveryRow()
 {
-    QTemporaryDir dir;
-    const QString target = dir.path() + "/inst";
-    ScriptRun run = runScript(scriptPath, {target});
-    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
-    const QString name = QStringLiteral("upgraded-planner");
-    {
-        QSqlDatabase planner = QSqlDatabase::addDatabase("QIBASE", name);
-        planner.setDatabaseName(target + "/db/TERMIN.GDB");
-        planner.setUserName("SYSDBA");
-        QVERIFY2(planner.open(), qPrintable(planner.lastError().text()));
-        QSqlQuery query(planner);
-        QVERIFY2(query.exec("DROP TABLE PLAN_RECURRENCE"), qPrintable(query.lastError().text()));
-        QVERIFY(query.exec("INSERT INTO \"PLAN\" (KEY, SUBJECT) VALUES ('{OLD}', 'Sprzed uaktualnienia')"));
-        planner.close();
+    const QString upgrade = QStringLiteral(KOMPENDO_SOURCE_DIR "/db/upgrade/001-personnel-file-columns.sql");
+    TestDatabases databases;
+    databases.runIsql(DbKind::Register,
+                      QStringLiteral("ALTER TABLE akta DROP DOWWYDW; ALTER TABLE akta DROP NRSPECWOJ; COMMIT;"
+                                     "INSERT INTO akta (ID, NAZWISKOIMIE, DOWWYDPRZEZ, NRKSWOJ) "
+                                     "VALUES (1, 'Nowak Jan', 'Prezydent m. Poznania', 'WKU-1');"
+                                     "INSERT INTO akta (ID, NAZWISKOIMIE) VALUES (2, 'Żak Łucja');"));
+    for (int run = 0; run < 2; ++run) {
+        databases.runIsql(DbKind::Register, QStringLiteral("INPUT '%1';").arg(upgrade));
+        databases.runIsql(DbKind::Docs, QStringLiteral("INPUT '%1';").arg(upgrade));
     }
-    QSqlDatabase::removeDatabase(name);
+    QSqlDatabase reg = databases.open(DbKind::Register, QStringLiteral("reg"));
+    QCOMPARE(select(reg,
+                    "SELECT ID || '|' || NAZWISKOIMIE || '|' || COALESCE(DOWWYDPRZEZ, '') || '|' || "
+                    "COALESCE(NRKSWOJ, '') || '|' || COALESCE(DOWWYDW, '-') || '|' || COALESCE(NRSPECWOJ, '-') "
+                    "FROM akta ORDER BY ID"),
+             (QStringList{"1|Nowak Jan|Prezydent m. Poznania|WKU-1|-|-", "2|Żak Łucja|||-|-"}));
+    QSqlQuery query(reg);
+    exec(query, QStringLiteral("UPDATE akta SET DOWWYDW = 'Poznań', NRSPECWOJ = '0000100' WHERE ID = 1"));
+    QCOMPARE(select(reg, "SELECT DOWWYDPRZEZ || '|' || DOWWYDW || '|' || NRSPECWOJ FROM akta WHERE ID = 1"),
+             QStringList{"Prezydent m. Poznania|Poznań|0000100"});
+    QSqlDatabase docs = databases.open(DbKind::Docs, QStringLiteral("docs"));
+    QCOMPARE(select(docs, "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME IN ('DOWWYDW', 'NRSPECWOJ')"),
+             QStringList{"0"});
+}
 
-    const QString upgrade = QFileInfo(scriptPath).absolutePath() + "/upgrade-databases.sh";
-    for (int pass = 0; pass < 2; ++pass) {
-        run = runScript(upgrade, {target});
-        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+// A planner database made before the rule table gets it, its events kept; a second run and a run on
+// another database change nothing.
+void TestSchema::plannerUpgradeAddsTheRuleTable()
+{
+    const QString upgrade = QStringLiteral(KOMPENDO_SOURCE_DIR "/db/upgrade/002-planner-recurrence.sql");
+    TestDatabases databases;
+    databases.runIsql(DbKind::Planner,
+                      QStringLiteral("DROP TABLE PLAN_RECURRENCE; COMMIT;"
+                                     "INSERT INTO \"PLAN\" (KEY, SUBJECT) VALUES ('{OLD}', 'Narada');"));
+    for (int run = 0; run < 2; ++run) {
+        databases.runIsql(DbKind::Planner, QStringLiteral("INPUT '%1';").arg(upgrade));
+        databases.runIsql(DbKind::Docs, QStringLiteral("INPUT '%1';").arg(upgrade));
     }
-    {
-        QSqlDatabase planner = QSqlDatabase::addDatabase("QIBASE", name);
-        planner.setDatabaseName(target + "/db/TERMIN.GDB");
-        planner.setUserName("SYSDBA");
-        QVERIFY2(planner.open(), qPrintable(planner.lastError().text()));
-        QSqlQuery query(planner);
-        QVERIFY2(query.exec("INSERT INTO PLAN_RECURRENCE (KEY, RRULE) VALUES ('{OLD}', 'FREQ=DAILY')"),
-                 qPrintable(query.lastError().text()));
-        // The rule belongs to its event: deleting the event deletes the rule.
-        QVERIFY(query.exec("DELETE FROM \"PLAN\" WHERE KEY = '{OLD}'"));
-        QVERIFY(query.exec("SELECT COUNT(*) FROM PLAN_RECURRENCE") && query.next());
-        QCOMPARE(query.value(0).toInt(), 0);
-        planner.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    QVERIFY(runScript(upgrade, {dir.path() + "/none"}).exitCode != 0);
+    QSqlDatabase planner = databases.open(DbKind::Planner, QStringLiteral("planner"));
+    QCOMPARE(select(planner, "SELECT SUBJECT FROM \"PLAN\""), QStringList{"Narada"});
+    QSqlQuery query(planner);
+    exec(query, QStringLiteral("INSERT INTO PLAN_RECURRENCE (KEY, RRULE) VALUES ('{OLD}', 'FREQ=DAILY')"));
+    // The rule belongs to its event: deleting the event deletes the rule.
+    exec(query, QStringLiteral("DELETE FROM \"PLAN\" WHERE KEY = '{OLD}'"));
+    QCOMPARE(select(planner, "SELECT COUNT(*) FROM PLAN_RECURRENCE"), QStringList{"0"});
+    QSqlDatabase docs = databases.open(DbKind::Docs, QStringLiteral("docs"));
+    QCOMPARE(select(docs, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'PLAN_RECURRENCE'"),
+             QStringList{"0"});
 }
 
 QTEST_MAIN(TestSchema)

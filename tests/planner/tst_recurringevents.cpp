@@ -206,7 +206,7 @@ void TestRecurringEvents::alarmForEachOccurrence()
 }
 
 // A planner database made before the rule table: no series, every row a single event as before,
-// until db/upgrade-databases.sh adds the table.
+// until db/upgrade/002-planner-recurrence.sql adds the table.
 void TestRecurringEvents::databaseWithoutTheRuleTable()
 {
     PlannerFixture f;
