@@ -443,8 +443,11 @@ void TestPlannerPage::occurrenceAsksThisOrAll()
     QVERIFY(occurrence && occurrence->isOccurrence());
 
     DialogAnswer dialogAnswer;
-    dialogAnswer.arm([](TEventDialog *dialog) { save(dialog, QStringLiteral("Narada zmieniona")); });
+    // Armed only when a dialog is to come: an answer left armed would answer the next test's dialog.
+    if (answer != QMessageBox::Cancel)
+        dialogAnswer.arm([](TEventDialog *dialog) { save(dialog, QStringLiteral("Narada zmieniona")); });
     doubleClick(view->viewport(), view->itemRect(occurrence, 0).center());
+    QVERIFY(!openDialog());
 
     QCOMPARE(presenter.messages.size(), 1);
     QVERIFY(presenter.messages.first().choice());
