@@ -20,6 +20,8 @@ const QString FieldStart = QStringLiteral("STARTTIME");
 const QString FieldEnd = QStringLiteral("ENDTIME");
 const QString FieldSubject = QStringLiteral("SUBJECT");
 const QString FieldNotes = QStringLiteral("NOTES");
+const QString FieldRule = QStringLiteral("RRULE");
+const QString FieldExceptions = QStringLiteral("EXDATE");
 
 // A new event's key: a GUID as 38 characters, braces and upper-case hexadecimal digits.
 QString newGuidText()
@@ -257,6 +259,7 @@ TEventHold::~TEventHold()
 void TDBDaySource::refill(bool readAgain)
 {
     m_items.clear();
+    m_series.clear();
     TDataSet *data = dataSet();
     if (data)
         try {
@@ -265,6 +268,7 @@ void TDBDaySource::refill(bool readAgain)
                 giveWindow();
                 data->open();
             }
+            readSeries();
             takeRows(*data);
         } catch (...) {
             // The view must let go of the old events even when the new ones could not be read.
@@ -277,8 +281,61 @@ void TDBDaySource::refill(bool readAgain)
 void TDBDaySource::takeRows(TDataSet &data)
 {
     for (data.first(); !data.eof(); data.next()) {
+        // A series' row is its first occurrence; the series has made its occurrences already.
+        if (m_series.contains(data.value(FieldKey).toString()))
+            continue;
         auto item = std::make_unique<TPlannerItem>(this);
         readStandardFields(data, *item);
+        emit fieldsToItem(this, &data, item.get());
+        m_items.push_back(std::move(item));
+    }
+}
+
+void TDBDaySource::setSeriesDataSets(TDataSet *seriesList, TDataSet *seriesEvent, TDataSet *seriesRule)
+{
+    m_seriesList = seriesList;
+    m_seriesEvent = seriesEvent;
+    m_seriesRule = seriesRule;
+}
+
+const TSeries *TDBDaySource::series(const QString &key) const
+{
+    const auto found = m_series.constFind(key);
+    return found == m_series.constEnd() ? nullptr : &found.value();
+}
+
+// The series that start before the end of the days shown; those with a rule that libical cannot
+// read stay single events (their row is read as one).
+void TDBDaySource::readSeries()
+{
+    if (!m_seriesList)
+        return;
+    TDataSet &data = *m_seriesList;
+    data.close();
+    data.setParam(QStringLiteral("DAYAFTER"), windowEnd());
+    data.open();
+    for (data.first(); !data.eof(); data.next()) {
+        TSeries series;
+        series.Key = data.value(FieldKey).toString();
+        series.Rule = data.value(FieldRule).toString();
+        series.Exceptions = TSeries::exceptionsFromText(data.value(FieldExceptions).toString());
+        series.Start = WallClock::valid(data.value(FieldStart).toDateTime());
+        series.End = WallClock::valid(data.value(FieldEnd).toDateTime());
+        if (!TSeries::isValidRule(series.Rule) || !series.Start.isValid())
+            continue;
+        takeOccurrences(data, series);
+        m_series.insert(series.Key, series);
+    }
+}
+
+void TDBDaySource::takeOccurrences(TDataSet &data, const TSeries &series)
+{
+    for (const QDateTime &start : series.occurrences(windowStart(), windowEnd())) {
+        auto item = std::make_unique<TPlannerItem>(this);
+        readStandardFields(data, *item);
+        item->Start = start;
+        item->End = series.occurrenceEnd(start);
+        item->OccurrenceStart = start;
         emit fieldsToItem(this, &data, item.get());
         m_items.push_back(std::move(item));
     }
@@ -318,6 +375,41 @@ void TDBDaySource::locateRow(const TPlannerItem &item) const
 
 void TDBDaySource::updateItem(TPlannerItem *item)
 {
+    if (item->isOccurrence()) {
+        auto found = m_series.find(item->Key);
+        if (found == m_series.end())
+            throw EventConflictError(EventConflictError::Kind::NotInList, item->Subject);
+        TDataSet *data = dataSet();
+        if (!data)
+            throw std::logic_error("day source without a dataset");
+        // The occurrence first becomes an event of its own, then leaves the series: a failure in
+        // between must not lose it.
+        TPlannerItem single = *item;
+        single.Key = newGuidText();
+        single.OccurrenceStart = QDateTime();
+        single.Start = WallClock::valid(single.Start);
+        single.End = WallClock::valid(single.End);
+        {
+            TPendingRow row(*data, TPendingRow::Start::NewRow);
+            data->setValue(FieldKey, single.Key);
+            writeStandardFields(single, *data);
+            emit itemToFields(this, data, &single);
+            row.store();
+        }
+        TSeries changed = found.value();
+        changed.Exceptions.append(item->OccurrenceStart);
+        try {
+            storeExceptions(changed);
+        } catch (...) {
+            if (data->locate(FieldKey, single.Key))
+                data->remove();
+            throw;
+        }
+        found.value() = changed;
+        *item = single;
+        emit itemChanged(item);
+        return;
+    }
     locateRow(*item);
     item->Start = WallClock::valid(item->Start);
     item->End = WallClock::valid(item->End);
@@ -340,13 +432,133 @@ void TDBDaySource::updateItem(TPlannerItem *item)
 
 void TDBDaySource::deleteItem(TPlannerItem *item)
 {
-    locateRow(*item);
-    dataSet()->remove();
+    if (item->isOccurrence()) {
+        auto found = m_series.find(item->Key);
+        if (found == m_series.end())
+            throw EventConflictError(EventConflictError::Kind::NotInList, item->Subject);
+        TSeries changed = found.value();
+        changed.Exceptions.append(item->OccurrenceStart);
+        storeExceptions(changed);
+        found.value() = changed;
+    } else {
+        locateRow(*item);
+        dataSet()->remove();
+    }
+    removeItem(item);
+}
+
+void TDBDaySource::removeItem(TPlannerItem *item)
+{
     emit itemAboutToBeRemoved(item);
     const auto found
         = std::find_if(m_items.begin(), m_items.end(), [item](const auto &own) { return own.get() == item; });
     if (found != m_items.end())
         m_items.erase(found);
+}
+
+// Opens the one-row list on the row of that key; the row gone means another user deleted it.
+void TDBDaySource::openSeriesRow(TDataSet &data, const QString &key, const QString &subject) const
+{
+    data.close();
+    data.setParam(QStringLiteral("KEY"), key);
+    data.open();
+    if (data.eof() && data.recordCount() == 0)
+        throw EventConflictError(EventConflictError::Kind::Deleted, subject);
+}
+
+void TDBDaySource::storeExceptions(const TSeries &series)
+{
+    if (!m_seriesRule)
+        throw std::logic_error("day source without the series' lists");
+    storeRule(series.Key, series.Rule, series.Exceptions);
+}
+
+// Writes the rule row of the key: inserted when there is none, deleted for an empty rule.
+void TDBDaySource::storeRule(const QString &key, const QString &rule, const QList<QDateTime> &exceptions)
+{
+    TDataSet &data = *m_seriesRule;
+    data.close();
+    data.setParam(QStringLiteral("KEY"), key);
+    data.open();
+    const bool exists = data.recordCount() > 0;
+    if (rule.isEmpty()) {
+        if (exists)
+            data.remove();
+        return;
+    }
+    const QString exceptionsText = TSeries::exceptionsText(exceptions);
+    TPendingRow row(data, exists ? TPendingRow::Start::EditCurrent : TPendingRow::Start::NewRow);
+    if (!exists)
+        data.setValue(FieldKey, key);
+    data.setValue(FieldRule, rule);
+    data.setValue(FieldExceptions, exceptionsText.isEmpty() ? QVariant() : QVariant(exceptionsText));
+    try {
+        row.store();
+    } catch (const RowConflictError &conflict) {
+        throw EventConflictError(conflict.kind() == RowConflictError::Kind::Deleted ? EventConflictError::Kind::Deleted
+                                                                                    : EventConflictError::Kind::Changed,
+                                 key, conflict.error());
+    }
+}
+
+namespace {
+
+QDateTime clockReading(const QDateTime &local)
+{
+    return QDateTime(local.date(), local.time(), Qt::UTC);
+}
+
+QDateTime shiftedOnTheClock(const QDateTime &local, qint64 seconds)
+{
+    const QDateTime moved = clockReading(local).addSecs(seconds);
+    return WallClock::at(moved.date(), moved.time());
+}
+
+} // namespace
+
+void TDBDaySource::updateSeries(TPlannerItem *item, const QString &rule)
+{
+    if (!m_seriesEvent || !m_seriesRule)
+        throw std::logic_error("day source without the series' lists");
+    // The series' first occurrence moves as far on the clock as this occurrence was moved.
+    const TSeries *old = series(item->Key);
+    TPlannerItem first = *item;
+    QList<QDateTime> exceptions;
+    if (item->isOccurrence() && old) {
+        const qint64 moved = clockReading(item->OccurrenceStart).secsTo(clockReading(item->Start));
+        const qint64 length = clockReading(item->Start).secsTo(clockReading(item->End));
+        first.Start = shiftedOnTheClock(old->Start, moved);
+        first.End = shiftedOnTheClock(first.Start, length);
+        for (const QDateTime &exception : old->Exceptions)
+            exceptions.append(shiftedOnTheClock(exception, moved));
+    }
+    first.Start = WallClock::valid(first.Start);
+    first.End = WallClock::valid(first.End);
+
+    TDataSet &event = *m_seriesEvent;
+    openSeriesRow(event, item->Key, item->Subject);
+    try {
+        TPendingRow row(event, TPendingRow::Start::EditCurrent);
+        writeStandardFields(first, event);
+        emit itemToFields(this, &event, &first);
+        row.store();
+    } catch (const RowConflictError &conflict) {
+        throw EventConflictError(conflict.kind() == RowConflictError::Kind::Deleted ? EventConflictError::Kind::Deleted
+                                                                                    : EventConflictError::Kind::Changed,
+                                 item->Subject, conflict.error());
+    }
+    storeRule(item->Key, rule, exceptions);
+}
+
+void TDBDaySource::deleteSeries(TPlannerItem *item)
+{
+    if (!m_seriesEvent || !m_seriesRule)
+        throw std::logic_error("day source without the series' lists");
+    const QString key = item->Key;
+    storeRule(key, QString(), {});
+    TDataSet &event = *m_seriesEvent;
+    openSeriesRow(event, key, item->Subject);
+    event.remove();
 }
 
 int TDBDaySource::textLength(const QString &column) const

@@ -2,6 +2,7 @@
 
 #include "DataSet.h"
 #include "PlannerItem.h"
+#include "Recurrence.h"
 
 #include <QDate>
 #include <QHash>
@@ -93,12 +94,30 @@ public:
     const std::vector<std::unique_ptr<TPlannerItem>> &items() const { return m_items; }
     bool contains(const TPlannerItem *item) const;
 
+    // Recurring events: the lists of the data module that read the series, change a series' row of
+    // "PLAN" and its rule. Without them (a planner database without the rule table) every row is a
+    // single event, as it always was.
+    void setSeriesDataSets(TDataSet *seriesList, TDataSet *seriesEvent, TDataSet *seriesRule);
+    bool hasSeries() const { return m_seriesList != nullptr; }
+    // The series of an occurrence's key; null for a single event.
+    const TSeries *series(const QString &key) const;
+
     // Store operations: each one reaches the table at once. They throw DbError, and
     // EventConflictError when another user changed or deleted the event meanwhile.
     TPlannerItem *insertItem(const QDateTime &start, const QDateTime &end);
+    // An occurrence changed on its own leaves its series: it becomes a single event with a key of
+    // its own, and the series leaves that occurrence out.
     void updateItem(TPlannerItem *item);
-    // Deletes the row and then the event; the pointer is invalid afterwards.
+    // Deletes the row and then the event; the pointer is invalid afterwards. An occurrence is left
+    // out of its series; the series stays.
     void deleteItem(TPlannerItem *item);
+    // Stores the event's values for its whole series with the given rule (an empty rule makes it a
+    // single event again); a single event with a rule becomes a series. The series' first occurrence
+    // moves as far as the occurrence was moved. The events shown are then out of date: the caller
+    // reads the days again (reload()).
+    void updateSeries(TPlannerItem *item, const QString &rule);
+    // Deletes the series of the occurrence, its row and its rule; the caller reads the days again.
+    void deleteSeries(TPlannerItem *item);
 
     // The length in characters of a text column of "PLAN"; 0 when it has none or is unknown.
     int textLength(const QString &column) const;
@@ -138,6 +157,17 @@ private:
     // Takes the list's rows as the events shown, reading them first if asked to.
     void refill(bool readAgain);
     void takeRows(TDataSet &data);
+    void readSeries();
+    void takeOccurrences(TDataSet &data, const TSeries &series);
+    void storeExceptions(const TSeries &series);
+    void storeRule(const QString &key, const QString &rule, const QList<QDateTime> &exceptions);
+    void openSeriesRow(TDataSet &data, const QString &key, const QString &subject) const;
+    void removeItem(TPlannerItem *item);
+
+    QPointer<TDataSet> m_seriesList;
+    QPointer<TDataSet> m_seriesEvent;
+    QPointer<TDataSet> m_seriesRule;
+    QHash<QString, TSeries> m_series; // the series that reach into the days shown, by key
 
     QHash<QString, int> m_held; // key -> holds
     QPointer<TDataSet> m_watchedList;

@@ -17,4 +17,14 @@ public:
     TDataSet *tblPlan;
     TDataSet *tblAlarms;
     TDataSet *Zlista;
+
+    // Recurring events (the rule table beside "PLAN"): the series that start before the end of the
+    // days shown with their rules (parameter DAYAFTER), one series' row of "PLAN" and one rule by
+    // their key (parameter KEY).
+    TDataSet *tblSeries;
+    TDataSet *tblSeriesEvent;
+    TDataSet *tblSeriesRule;
+    // Whether the planner database has the rule table; one made before it has not until
+    // db/upgrade/002-planner-recurrence.sql adds it.
+    bool HasRecurrence() const;
 };

@@ -2,6 +2,7 @@
 
 #include "ErrorDisplay.h"
 #include "EventFailure.h"
+#include "ItemDescription.h"
 #include "ItemSource.h"
 #include "PlannerItem.h"
 #include "WallClock.h"
@@ -14,6 +15,8 @@
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QTextDocument>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -540,6 +543,27 @@ void TPlannerView::contextMenuEvent(QContextMenuEvent *event)
     selectItem(nullptr);
     if (m_gridMenu)
         m_gridMenu->popup(event->globalPos());
+}
+
+// Hovering an event shows all of it, however narrow its box: when, what, its alarm and its notes.
+bool TPlannerView::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QAbstractScrollArea::viewportEvent(event);
+    auto *help = static_cast<QHelpEvent *>(event);
+    const Hit hit = hitTest(help->pos());
+    if (!hit.segment || !hit.segment->item) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    // Escaped: a subject that looks like markup is shown as typed.
+    QToolTip::showText(
+        help->globalPos(), Qt::convertFromPlainText(ItemDescription(*hit.segment->item), Qt::WhiteSpaceNormal),
+        viewport(),
+        viewport()->rect().intersected(
+            segmentRect(*hit.segment, viewport()->size(), verticalScrollBar()->value()).toAlignedRect()));
+    return true;
 }
 
 // ---- keyboard ----

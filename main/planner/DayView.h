@@ -125,6 +125,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -171,7 +172,7 @@ private:
     QString alarmText(const TPlannerItem &item) const;
     void itemStored(TPlannerItem *item);
     std::vector<TPlannerItem *> alarmItems(const QDateTime &now);
-    TPlannerItem *alarmItem(const QString &key) const;
+    TPlannerItem *alarmItem(const QString &key, const QDateTime &start) const;
     bool holdsAlarmItem(const TPlannerItem *item) const;
     void paintHeader(QPainter &painter, const QSize &size) const;
 

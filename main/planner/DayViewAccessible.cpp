@@ -1,6 +1,7 @@
 #include "DayViewAccessible.h"
 
 #include "DayView.h"
+#include "ItemDescription.h"
 #include "ItemSource.h"
 #include "PlannerItem.h"
 #include "WeekLayout.h"
@@ -123,15 +124,21 @@ public:
         : m_parent(parent), m_view(parent->view()), m_day(day), m_key(key)
     {}
 
-    // Events are read anew with every week switch: find the live one by its key.
+    // Events are read anew with every week switch: find the live one by its key, and among the
+    // occurrences of a recurring event (which share the key) the one shown in this day.
     TPlannerItem *item() const
     {
         if (!m_view || !m_view->itemSource())
             return nullptr;
-        for (const auto &item : m_view->itemSource()->items())
-            if (item->Key == m_key)
+        TPlannerItem *found = nullptr;
+        for (const auto &item : m_view->itemSource()->items()) {
+            if (item->Key != m_key)
+                continue;
+            if (!m_view->itemRect(item.get(), m_day).isEmpty())
                 return item.get();
-        return nullptr;
+            found = found ? found : item.get();
+        }
+        return found;
     }
 
     bool isValid() const override { return item() && !m_view->itemRect(item(), m_day).isEmpty(); }
@@ -160,8 +167,9 @@ public:
                 + event->shownEnd().toString(QStringLiteral("HH:mm"));
             return event->Subject.isEmpty() ? times : times + QLatin1Char(' ') + event->Subject;
         }
+        // What the tooltip says: when, what, the alarm, whether it repeats, the start of the notes.
         if (t == QAccessible::Description)
-            return event->Notes.join(QLatin1Char('\n'));
+            return ItemDescription(*event);
         return {};
     }
     void setText(QAccessible::Text, const QString &) override {}

@@ -7,6 +7,7 @@
 #include "ItemSource.h"
 #include "Messages.h"
 #include "PlannerItem.h"
+#include "RecurrenceBox.h"
 #include "WallClock.h"
 
 #include <QCheckBox>
@@ -129,6 +130,9 @@ void TEventDialog::FormCreate()
     alarmLayout->addWidget(picture);
     alarmLayout->addLayout(alarmForm, 1);
 
+    grpbxRecurrence = new TRecurrenceBox(this);
+    connect(dtpkrDtWyd, &QDateEdit::dateChanged, grpbxRecurrence, &TRecurrenceBox::setStartDate);
+
     pnlNav = new QFrame(this);
     pnlNav->setObjectName(QStringLiteral("pnlNav"));
     pnlNav->setFrameShape(QFrame::StyledPanel);
@@ -153,6 +157,7 @@ void TEventDialog::FormCreate()
     layout->addWidget(m_changeNotice);
     layout->addLayout(form);
     layout->addWidget(grpbxAlarm);
+    layout->addWidget(grpbxRecurrence);
     layout->addWidget(pnlNav);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     edtSubject->setMinimumWidth(320);
@@ -203,6 +208,8 @@ void TEventDialog::showItem()
         dtpkrTimeBeforeEvent->setTime(DefaultLeadTime);
         edtAlarmMessage->clear();
     }
+    showRecurrence();
+    edtSubject->setFocus();
 }
 
 void TEventDialog::holdItem()
@@ -230,6 +237,33 @@ void TEventDialog::otherVersionTaken(OtherVersion kind)
     showItem();
 }
 
+bool TEventDialog::recurrenceEditable() const
+{
+    TDBDaySource *source = m_item->source();
+    return source && source->hasSeries() && !(m_item->isOccurrence() && m_scope == Scope::ThisOccurrence);
+}
+
+// The series' rule, changeable for a single event and for a whole series; an occurrence changed on
+// its own leaves its series, so its rule is shown but not changed. A planner database without the
+// rule table has no recurring events.
+void TEventDialog::showRecurrence()
+{
+    TDBDaySource *source = m_item->source();
+    const TSeries *series = source ? source->series(m_item->Key) : nullptr;
+    grpbxRecurrence->setStartDate(dtpkrDtWyd->date());
+    grpbxRecurrence->setRule(m_item->isOccurrence() && series ? series->Rule : QString());
+    grpbxRecurrence->setEnabled(recurrenceEditable());
+    if (!source || !source->hasSeries())
+        grpbxRecurrence->setToolTip(
+            QStringLiteral("Baza terminarza nie ma jeszcze tabeli powtórzeń. Administrator dodaje ją skryptem "
+                           "db/upgrade/002-planner-recurrence.sql; do tego czasu wydarzenia się nie powtarzają."));
+    else if (!grpbxRecurrence->isEnabled())
+        grpbxRecurrence->setToolTip(QStringLiteral(
+            "Zmieniasz tylko to wystąpienie: po zapisie stanie się osobnym wydarzeniem, a seria je pominie."));
+    else
+        grpbxRecurrence->setToolTip(QString());
+}
+
 // A long paste is cut as it is typed, rather than refused by the database on save.
 void TEventDialog::limitToColumn(QLineEdit *edit, const QString &column)
 {
@@ -247,6 +281,11 @@ bool TEventDialog::ValidateInput()
     }
     if (dtpkrDtWydTimeStart->time() > dtpkrDtWydTimeEnd->time()) {
         ShowError(QStringLiteral("Moment rozpoczęcia wydarzenia nie może następować po momencie jego zakończeniu"));
+        valid = false;
+    }
+    if (const QString problem = grpbxRecurrence->problem(dtpkrDtWyd->date());
+        recurrenceEditable() && !problem.isEmpty()) {
+        ShowError(problem);
         valid = false;
     }
     return valid;
@@ -290,12 +329,22 @@ bool TEventDialog::writeItem()
     m_item->Alarm.Handler = m_alarmHandler;
     m_item->Alarm.NotifyType = TNotifyType::Message;
     m_item->Alarm.TimeBefore = dtpkrTimeBeforeEvent->time();
+    // A series, or an event that becomes one, is stored with its rule; the days are then read
+    // again, and the event given to the dialog is gone.
+    const QString rule = recurrenceEditable() ? grpbxRecurrence->rule(m_item->Start) : QString();
+    TDBDaySource *seriesSource
+        = recurrenceEditable() && (m_item->isOccurrence() || !rule.isEmpty()) ? m_item->source() : nullptr;
     try {
-        m_item->Update();
+        if (seriesSource)
+            seriesSource->updateSeries(m_item, rule);
+        else
+            m_item->Update();
     } catch (...) {
         *m_item = before;
         ReportEventFailure(std::current_exception());
         return false;
     }
+    if (seriesSource)
+        RunCommand([seriesSource] { seriesSource->reload(); });
     return true;
 }

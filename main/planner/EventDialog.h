@@ -18,6 +18,7 @@ class TChangeNotice;
 class TEventHold;
 class TPlannerAlarmHandler;
 class TPlannerItem;
+class TRecurrenceBox;
 
 // The modal window in which a new event is filled in or an existing one changed. Created per
 // command; it frees itself when it closes. While it is open its event is held: when another user
@@ -39,6 +40,11 @@ public:
     void SetMode(Mode mode) { m_mode = mode; }
     void SetItem(TPlannerItem *item) { m_item = item; }
     void SetAlarmHandler(TPlannerAlarmHandler *handler) { m_alarmHandler = handler; }
+    // What saving an occurrence of a recurring event changes: that occurrence alone (it leaves the
+    // series) or the whole series. A single event may be given a rule and become a series.
+    enum class Scope { ThisOccurrence, AllOccurrences };
+    Q_ENUM(Scope)
+    void SetScope(Scope scope) { m_scope = scope; }
 
     // FormShow, then the modal loop. A refusal of FormShow is thrown to the caller and the dialog
     // is freed without being shown.
@@ -62,7 +68,11 @@ private:
     void holdItem();
     void otherVersionTaken(OtherVersion kind);
 
+    void showRecurrence();
+    bool recurrenceEditable() const;
+
     Mode m_mode = Mode::New;
+    Scope m_scope = Scope::AllOccurrences;
     TPlannerItem *m_item = nullptr;
     TPlannerAlarmHandler *m_alarmHandler = nullptr;
 
@@ -75,6 +85,7 @@ private:
     QCheckBox *chkAlarm;
     QTimeEdit *dtpkrTimeBeforeEvent;
     QLineEdit *edtAlarmMessage;
+    TRecurrenceBox *grpbxRecurrence;
     QFrame *pnlNav;
     QPushButton *btnSave;
     QPushButton *btnCancel;

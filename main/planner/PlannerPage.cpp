@@ -33,6 +33,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QShortcut>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -119,6 +121,7 @@ PlannerPage::PlannerPage(QWidget *parent) : QWidget(parent)
 
     BuildDayView();
     m_calendarCommands = new PlannerCalendarCommands(this, LeftColumn, exportHtmlButton);
+    BuildNavigation();
 }
 
 void PlannerPage::BuildDayView()
@@ -144,6 +147,10 @@ void PlannerPage::BuildDayView()
     pmnuPlannerItem->setObjectName(QStringLiteral("pmnuPlannerItem"));
     editItemAction = pmnuPlannerItem->addAction(QStringLiteral("&Edytuj"));
     editItemAction->setObjectName(QStringLiteral("P1"));
+    deleteSeriesAction = pmnuPlannerItem->addAction(QStringLiteral("Usuń &całą serię"));
+    deleteSeriesAction->setObjectName(QStringLiteral("DeleteSeriesAction"));
+    connect(pmnuPlannerItem, &QMenu::aboutToShow, this,
+            [this] { deleteSeriesAction->setVisible(Planner->popupItem() && Planner->popupItem()->isOccurrence()); });
     pmnuPlannerGrid = new QMenu(this);
     pmnuPlannerGrid->setObjectName(QStringLiteral("pmnuPlannerGrid"));
     addItemAction = pmnuPlannerGrid->addAction(QStringLiteral("&Dodaj pozycję"));
@@ -156,6 +163,8 @@ void PlannerPage::BuildDayView()
     ConnectCommand(Planner, &TPlannerView::plannerDblClick, this, &PlannerPage::PlannerPlannerDblClick);
     ConnectCommand(editItemAction, &QAction::triggered, this, &PlannerPage::editItemActionTriggered);
     ConnectCommand(addItemAction, &QAction::triggered, this, &PlannerPage::addItemActionTriggered);
+    ConnectCommand(deleteSeriesAction, &QAction::triggered, this, &PlannerPage::deleteSeriesActionTriggered,
+                   ReportEventFailure);
     ConnectCommand(calendar, &QCalendarWidget::selectionChanged, this, &PlannerPage::calendarClicked);
     ConnectCommand(addTaskButton, &QPushButton::clicked, this, &PlannerPage::addTaskClicked);
     ConnectCommand(removeTaskButton, &QPushButton::clicked, this, &PlannerPage::removeTaskClicked);
@@ -168,6 +177,100 @@ void PlannerPage::BuildDayView()
     Planner->setAlarmsEnabled(true);
 }
 
+namespace {
+
+QToolButton *makeWeekButton(const QString &name, const QString &icon, const QString &text, const QString &hint,
+                            QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setIcon(QIcon::fromTheme(icon));
+    button->setText(text);
+    button->setToolTip(hint);
+    button->setAccessibleName(text);
+    button->setAutoRaise(true);
+    button->setMinimumHeight(28);
+    return button;
+}
+
+// Keys that work anywhere on the planner page, but not on the other pages of the main window.
+void addPageKeys(QWidget *page, const QList<QKeySequence> &keys, const std::function<void()> &command)
+{
+    for (const QKeySequence &key : keys) {
+        auto *shortcut = new QShortcut(key, page);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, page, [command] { RunCommand(command); });
+    }
+}
+
+// "1–7 marca 2027", "29 marca – 4 kwietnia 2027", "29 grudnia 2027 – 4 stycznia 2028".
+QString weekRangeText(const QDate &first, const QDate &last)
+{
+    const QLocale polish(QLocale::Polish, QLocale::Poland);
+    if (first.year() != last.year())
+        return polish.toString(first, QStringLiteral("d MMMM yyyy")) + QStringLiteral(" – ")
+            + polish.toString(last, QStringLiteral("d MMMM yyyy"));
+    if (first.month() != last.month())
+        return polish.toString(first, QStringLiteral("d MMMM")) + QStringLiteral(" – ")
+            + polish.toString(last, QStringLiteral("d MMMM yyyy"));
+    return QString::number(first.day()) + QStringLiteral("–") + polish.toString(last, QStringLiteral("d MMMM yyyy"));
+}
+
+} // namespace
+
+// The bar over the day view: the week before, today, the week after, and which days are shown.
+void PlannerPage::BuildNavigation()
+{
+    auto *bar = new QWidget(DayViewArea);
+    bar->setObjectName(QStringLiteral("WeekNavigation"));
+    previousWeekButton = makeWeekButton(QStringLiteral("PreviousWeekButton"), QStringLiteral("go-previous"),
+                                        QStringLiteral("Poprzedni tydzień"),
+                                        QStringLiteral("Poprzedni tydzień (Alt+Strzałka w lewo, Ctrl+PgUp)"), bar);
+    todayButton = new QPushButton(QStringLiteral("Dziś"), bar);
+    todayButton->setObjectName(QStringLiteral("TodayButton"));
+    todayButton->setToolTip(QStringLiteral("Tydzień od dzisiejszego dnia (Ctrl+T, Alt+Home)"));
+    todayButton->setMinimumHeight(28);
+    nextWeekButton = makeWeekButton(QStringLiteral("NextWeekButton"), QStringLiteral("go-next"),
+                                    QStringLiteral("Następny tydzień"),
+                                    QStringLiteral("Następny tydzień (Alt+Strzałka w prawo, Ctrl+PgDown)"), bar);
+    weekRangeLabel = new QLabel(bar);
+    weekRangeLabel->setObjectName(QStringLiteral("WeekRangeLabel"));
+    weekRangeLabel->setTextFormat(Qt::PlainText);
+    QFont rangeFont = weekRangeLabel->font();
+    rangeFont.setBold(true);
+    rangeFont.setPointSizeF(rangeFont.pointSizeF() * 1.15);
+    weekRangeLabel->setFont(rangeFont);
+
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(4);
+    row->addWidget(previousWeekButton);
+    row->addWidget(todayButton);
+    row->addWidget(nextWeekButton);
+    row->addSpacing(8);
+    row->addWidget(weekRangeLabel, 1);
+    DayViewLayout->insertWidget(0, bar);
+
+    ConnectCommand(previousWeekButton, &QToolButton::clicked, this, &PlannerPage::ShowPreviousWeek);
+    ConnectCommand(nextWeekButton, &QToolButton::clicked, this, &PlannerPage::ShowNextWeek);
+    ConnectCommand(todayButton, &QPushButton::clicked, this, &PlannerPage::ShowToday);
+    addPageKeys(this, {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+                [this] { ShowPreviousWeek(); });
+    addPageKeys(this, {QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
+                [this] { ShowNextWeek(); });
+    // Home alone keeps its meaning in the grid (the first row of the day).
+    addPageKeys(this, {QKeySequence(Qt::CTRL | Qt::Key_T), QKeySequence(Qt::ALT | Qt::Key_Home)},
+                [this] { ShowToday(); });
+    connect(DBDaySource, &TDBDaySource::itemsReset, this, &PlannerPage::updateWeekRange);
+    updateWeekRange();
+}
+
+void PlannerPage::updateWeekRange()
+{
+    const QDate first = DBDaySource->day();
+    weekRangeLabel->setText(weekRangeText(first, first.addDays(TDBDaySource::Days - 1)));
+}
+
 void PlannerPage::CreateAlarmHandler()
 {
     AlarmHandler = new TPlannerAlarmHandler(this);
@@ -178,6 +281,16 @@ void PlannerPage::CreatePlannerModule()
     m_dmfPlanner = new TdmfPlanner(this);
     dsPlan->setDataSet(m_dmfPlanner->tblPlan);
     dsAlarms->setDataSet(m_dmfPlanner->tblAlarms);
+    if (m_dmfPlanner->HasRecurrence()) {
+        DBDaySource->setSeriesDataSets(m_dmfPlanner->tblSeries, m_dmfPlanner->tblSeriesEvent,
+                                       m_dmfPlanner->tblSeriesRule);
+        // Today's occurrences ring while another week is shown, too.
+        AlarmSource->setSeriesDataSets(m_dmfPlanner->tblSeries, m_dmfPlanner->tblSeriesEvent,
+                                       m_dmfPlanner->tblSeriesRule);
+    } else {
+        qCInfo(lcPlanner) << "The planner database has no table PLAN_RECURRENCE: no recurring events until "
+                             "db/upgrade/002-planner-recurrence.sql adds it";
+    }
     DBDaySource->giveWindow();
     OpenIfClosed(dsPlan);
     dsZadania->setDataSet(m_dmfPlanner->Zlista);
@@ -187,7 +300,28 @@ void PlannerPage::CreatePlannerModule()
 
 void PlannerPage::ShowToday()
 {
-    calendar->setSelectedDate(QDate::currentDate());
+    showFirstDay(QDate::currentDate());
+}
+
+void PlannerPage::ShowPreviousWeek()
+{
+    showFirstDay(DBDaySource->day().addDays(-TDBDaySource::Days));
+}
+
+void PlannerPage::ShowNextWeek()
+{
+    showFirstDay(DBDaySource->day().addDays(TDBDaySource::Days));
+}
+
+// The calendar shows the day and its month; the day view follows it. The calendar does not
+// signal a date it already has, so the view is set here as well (without a second read).
+void PlannerPage::showFirstDay(const QDate &day)
+{
+    {
+        const QSignalBlocker quiet(calendar);
+        calendar->setSelectedDate(day);
+        calendar->setCurrentPage(day.year(), day.month());
+    }
     DBDaySource->showOpenedDay(calendar->selectedDate());
 }
 
@@ -218,8 +352,25 @@ void PlannerPage::AddPlannerItem()
 
 void PlannerPage::EditPlannerItem(TPlannerItem *item)
 {
+    TEventDialog::Scope scope = TEventDialog::Scope::AllOccurrences;
+    if (item && item->isOccurrence()) {
+        const QLocale polish(QLocale::Polish, QLocale::Poland);
+        switch (AskChoice(QStringLiteral("Wydarzenie „%1” powtarza się. Zmienić tylko wystąpienie z dnia %2 "
+                                         "czy całą serię?")
+                              .arg(item->Subject, polish.toString(item->Start.date(), QStringLiteral("d MMMM yyyy"))),
+                          QStringLiteral("Tylko to wystąpienie"), QStringLiteral("Całą serię"))) {
+        case QMessageBox::Yes:
+            scope = TEventDialog::Scope::ThisOccurrence;
+            break;
+        case QMessageBox::No:
+            break;
+        default:
+            return;
+        }
+    }
     auto *dialog = new TEventDialog(window());
     dialog->SetMode(TEventDialog::Mode::Edit);
+    dialog->SetScope(scope);
     dialog->SetItem(item);
     dialog->SetAlarmHandler(AlarmHandler);
     dialog->ShowModal();
@@ -238,6 +389,22 @@ void PlannerPage::PlannerPlannerDblClick()
 void PlannerPage::editItemActionTriggered()
 {
     EditPlannerItem(Planner->popupItem());
+}
+
+// Every occurrence of the series goes, after the user agreed; the days are read again.
+void PlannerPage::DeleteSeries(TPlannerItem *item)
+{
+    if (!item || !item->isOccurrence())
+        return;
+    if (!AskYesNo(QStringLiteral("Usunąć wszystkie wystąpienia wydarzenia „%1”?").arg(item->Subject)))
+        return;
+    DBDaySource->deleteSeries(item);
+    DBDaySource->reload();
+}
+
+void PlannerPage::deleteSeriesActionTriggered()
+{
+    DeleteSeries(Planner->popupItem());
 }
 
 void PlannerPage::addItemActionTriggered()

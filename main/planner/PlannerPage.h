@@ -10,6 +10,7 @@ class QToolButton;
 class TForm4;
 class TPlannerWaitList;
 class QCalendarWidget;
+class QDate;
 class QMenu;
 class QPushButton;
 class QVBoxLayout;
@@ -50,6 +51,10 @@ public:
     void CreatePlannerModule();
     // The calendar goes to today, then the day view to the calendar's date.
     void ShowToday();
+    // The week before or after the one shown, and the week that starts today; the month calendar
+    // follows and the day view follows the calendar.
+    void ShowPreviousWeek();
+    void ShowNextWeek();
     // The task list gets the tasks stored in "list", in the order the table returns them.
     void FillTaskList();
     // The day view and the task list read the table again (after an import stored rows).
@@ -79,7 +84,9 @@ public:
     // A new event over the selected cells, filled in through the event dialog; gone again
     // unless the dialog saves it.
     void AddPlannerItem();
+    // An occurrence of a recurring event asks first whether to change it alone or the whole series.
     void EditPlannerItem(TPlannerItem *item);
+    void DeleteSeries(TPlannerItem *item);
 
 public slots:
     void calendarClicked();
@@ -87,6 +94,7 @@ public slots:
     void PlannerPlannerDblClick();
     void editItemActionTriggered();
     void addItemActionTriggered();
+    void deleteSeriesActionTriggered();
     void addTaskClicked();
     void removeTaskClicked();
     void printPlanClicked();
@@ -102,6 +110,9 @@ public slots:
 
 private:
     void BuildDayView();
+    void BuildNavigation();
+    void showFirstDay(const QDate &day);
+    void updateWeekRange();
 
     TdmfPlanner *m_dmfPlanner = nullptr;
     TLiveView *m_liveView = nullptr;
@@ -119,11 +130,16 @@ private:
     QPushButton *printPlanButton; // "Drukuj plan"
     QToolButton *printPreviewButton; // the printout on screen first
     QPushButton *exportHtmlButton; // "Eksportuj do HTML"
-    QWidget *DayViewArea; // holds the day view
+    QWidget *DayViewArea; // holds the navigation bar and the day view
+    QToolButton *previousWeekButton;
+    QPushButton *todayButton; // "Dziś"
+    QToolButton *nextWeekButton;
+    QLabel *weekRangeLabel; // the days shown, "1–7 marca 2027"
     QVBoxLayout *DayViewLayout;
     TPlannerView *Planner;
     QMenu *pmnuPlannerItem;
     QAction *editItemAction; // "&Edytuj"
+    QAction *deleteSeriesAction; // "Usuń &całą serię", on occurrences of recurring events
     QMenu *pmnuPlannerGrid;
     QAction *addItemAction; // "&Dodaj pozycję"
 };

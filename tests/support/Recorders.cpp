@@ -12,7 +12,7 @@ RecordingPresenter::~RecordingPresenter()
 QMessageBox::StandardButton RecordingPresenter::showMessage(const MessageRequest &request)
 {
     messages.append(request);
-    if (!request.yesNo)
+    if (!request.yesNo && !request.choice())
         return QMessageBox::Ok;
     return answers.isEmpty() ? QMessageBox::Yes : answers.dequeue();
 }

@@ -16,7 +16,7 @@ public:
     ~RecordingPresenter() override;
 
     QList<MessageRequest> messages;
-    QQueue<QMessageBox::StandardButton> answers; // for Yes/No questions
+    QQueue<QMessageBox::StandardButton> answers; // for Yes/No questions and choices
     QQueue<QString> filesToChoose; // answers of file dialogs; empty = cancel
     QQueue<QString> foldersToChoose; // answers of folder dialogs; empty = cancel
     QQueue<QString> savePathsToChoose; // answers of save dialogs; empty = cancel
