@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
@@ -80,6 +81,20 @@ bool Platform::openDocument(const QString &path, QWidget *)
         return true;
     qCWarning(lcUi).noquote() << "The desktop did not open" << path;
     return false;
+}
+
+// The desktop's own opener (xdg-open) asks xdg-mime for the application of the file's type.
+bool Platform::canOpen(const QString &path) const
+{
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgMime.isEmpty())
+        return !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty();
+    QProcess query;
+    query.start(xdgMime,
+                {QStringLiteral("query"), QStringLiteral("default"), QMimeDatabase().mimeTypeForFile(path).name()});
+    if (!query.waitForFinished(5000))
+        return true;
+    return !query.readAllStandardOutput().trimmed().isEmpty();
 }
 
 bool Platform::startDetached(const QString &program, const QStringList &arguments, const QString &workingFolder)

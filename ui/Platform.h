@@ -15,6 +15,8 @@ public:
     // The shell's "open" of a document in its associated application. The result is
     // only whether the request was handed over.
     virtual bool openDocument(const QString &path, QWidget *owner);
+    // Whether the desktop has an application for the file's type; true when it cannot tell.
+    virtual bool canOpen(const QString &path) const;
     // Starts a program detached; nothing waits for it.
     virtual bool startDetached(const QString &program, const QStringList &arguments = {},
                                const QString &workingFolder = {});

@@ -54,6 +54,11 @@ RecordingPlatform::~RecordingPlatform()
     SetPlatform(m_previous);
 }
 
+bool RecordingPlatform::canOpen(const QString &) const
+{
+    return documentViewer;
+}
+
 bool RecordingPlatform::openDocument(const QString &path, QWidget *)
 {
     openedDocuments.append(path);
