@@ -35,6 +35,10 @@ Takta::Takta(TRegisterLists *lists, TZatrudnienie *employmentEditor, TDzieci *ch
                                      {{s("IMIE"), s("Imię"), 444}, {s("DATAURODZ"), s("Data urodzenia"), 244}}))
 {
     m_pages->setObjectName(s("PageControl1"));
+    // The bars of tabs take the focus; the tab widgets themselves would be empty stops.
+    m_pages->setFocusPolicy(Qt::NoFocus);
+    m_employmentGrid->setAccessibleName(s("Okresy zatrudnienia"));
+    m_childrenGrid->setAccessibleName(s("Dzieci"));
     m_pages->addTab(basicPage(), s("Dane podstawowe"));
     m_pages->addTab(employmentPage(), s("Zatrudnienie"));
     m_pages->addTab(educationPage(), s("Edukacja"));
@@ -117,12 +121,14 @@ QWidget *Takta::employmentPage()
                     &Takta::DeleteEmployment);
 }
 
-QWidget *Takta::notesPage(const QString &field)
+QWidget *Takta::notesPage(const QString &field, const QString &name)
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     auto *edit = new QPlainTextEdit(page);
     edit->setObjectName(s("mem") + field);
+    edit->setAccessibleName(name);
+    edit->setTabChangesFocus(true);
     LinkField(edit, dataSource(), field);
     layout->addWidget(edit);
     return page;
@@ -134,6 +140,7 @@ QWidget *Takta::educationPage()
     auto *layout = new QVBoxLayout(page);
     auto *inner = new QTabWidget(page);
     inner->setObjectName(s("PageControl2"));
+    inner->setFocusPolicy(Qt::NoFocus);
     inner->addTab(fieldsPage({
                       {{s("Wykształcenie"), text(s("WYKSZTAUCENIE"))}},
                       {{s("Nazwa szkoły i rok jej ukończenia"), text(s("NAZWASZKOLY"))}},
@@ -141,9 +148,10 @@ QWidget *Takta::educationPage()
                       {{s("Stopień"), text(s("STOPIEN"))}, {s("Tytuł zawodowy - naukowy"), text(s("TYTUL"))}},
                   }),
                   s("Wykształcenie"));
-    inner->addTab(notesPage(s("WYKSZTUZUP")), s("Wykształcenie uzupełniające"));
-    inner->addTab(notesPage(s("KURSY")), s("Kursy"));
-    inner->addTab(notesPage(s("STUDIAPOD")), s("Studia podyplomowe"));
+    for (const auto &[field, title] :
+         {std::pair{s("WYKSZTUZUP"), s("Wykształcenie uzupełniające")}, std::pair{s("KURSY"), s("Kursy")},
+          std::pair{s("STUDIAPOD"), s("Studia podyplomowe")}})
+        inner->addTab(notesPage(field, title), title);
     layout->addWidget(inner);
     return page;
 }
