@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -113,10 +114,13 @@ QDateTime TPlannerView::selectionEnd() const
 
 void TPlannerView::selectItem(TPlannerItem *item)
 {
+    const bool changed = m_selectedItem != item;
     m_selectedItem = item;
     if (item)
         selectCellsOf(item, m_selection.day);
     viewport()->update();
+    if (changed)
+        emit selectedItemChanged(item);
 }
 
 // The cell selection follows the selected event (in the given day when it is shown there), so
@@ -576,10 +580,17 @@ void TPlannerView::keyPressEvent(QKeyEvent *event)
 
 void TPlannerView::moveSelection(int dayStep, int rowStep, bool extend)
 {
+    const TPlannerItem *from = m_selectedItem;
+    const int fromLane = from ? laneOf(from, m_selection.day) : 0;
+    if (from && !extend && rowStep == 0 && stepLane(dayStep, fromLane))
+        return;
     selectItem(nullptr);
     const int anchor = m_anchorRow;
-    // The moving end of the selection is the one away from the anchor.
-    const int active = m_selection.fromRow == anchor ? m_selection.toRow : m_selection.fromRow;
+    // The moving end of the selection is the one away from the anchor; from an event the arrows
+    // go on from its edge, so that they leave it.
+    int active = m_selection.fromRow == anchor ? m_selection.toRow : m_selection.fromRow;
+    if (from && !extend)
+        active = rowStep < 0 ? m_selection.fromRow : rowStep > 0 ? m_selection.toRow : m_selection.fromRow;
     const int row = qBound(0, active + rowStep, Rows - 1);
     const int day = qBound(0, m_selection.day + dayStep, TDBDaySource::Days - 1);
     if (extend && dayStep == 0) {
@@ -587,8 +598,60 @@ void TPlannerView::moveSelection(int dayStep, int rowStep, bool extend)
         m_anchorRow = anchor;
     } else {
         selectCells(day, row, row);
+        // An event under the cell is selected, so that Enter opens it and Delete removes it; coming
+        // from the right it is the rightmost of those side by side.
+        if (const Segment *under = segmentAt(day, row, dayStep < 0))
+            selectItem(under->item);
     }
     ensureRowVisible(row);
+}
+
+int TPlannerView::laneOf(const TPlannerItem *item, int day) const
+{
+    ensureLayout();
+    const Segment *segment = m_layout.find(item, day);
+    return segment ? segment->lane : 0;
+}
+
+// Left and Right go through the events drawn side by side with the selected one before they
+// leave the day. True when they moved to one.
+bool TPlannerView::stepLane(int dayStep, int lane)
+{
+    if (dayStep == 0)
+        return false;
+    ensureLayout();
+    const int top = m_selection.fromRow * MinutesPerRow;
+    const int bottom = (m_selection.toRow + 1) * MinutesPerRow;
+    const Segment *next = nullptr;
+    for (const Segment &segment : m_layout.segments()) {
+        if (segment.day != m_selection.day || segment.top >= bottom || segment.bottom <= top)
+            continue;
+        const bool ahead = dayStep > 0 ? segment.lane > lane : segment.lane < lane;
+        if (!ahead)
+            continue;
+        const int distance = std::abs(segment.lane - lane);
+        if (!next || distance < std::abs(next->lane - lane)
+            || (distance == std::abs(next->lane - lane) && segment.top < next->top))
+            next = &segment;
+    }
+    if (!next)
+        return false;
+    selectItem(next->item);
+    return true;
+}
+
+const TPlannerView::Segment *TPlannerView::segmentAt(int day, int row, bool rightmost) const
+{
+    ensureLayout();
+    const int minute = row * MinutesPerRow;
+    const Segment *found = nullptr;
+    for (const Segment &segment : m_layout.segments()) {
+        if (segment.day != day || segment.top > minute || segment.bottom <= minute)
+            continue;
+        if (!found || (rightmost ? segment.lane > found->lane : segment.lane < found->lane))
+            found = &segment;
+    }
+    return found;
 }
 
 // ---- dropping ----
@@ -634,6 +697,38 @@ void TPlannerView::dropEvent(QDropEvent *event)
 }
 
 // ---- widget events ----
+
+bool TPlannerView::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QAbstractScrollArea::viewportEvent(event);
+    auto *help = static_cast<QHelpEvent *>(event);
+    const QString text = toolTipAt(help->pos());
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), text, viewport());
+    return true;
+}
+
+// What a narrow box cannot show: the event's times, subject and notes; over the delete button,
+// what it does.
+QString TPlannerView::toolTipAt(const QPoint &pos) const
+{
+    const Hit hit = hitTest(pos);
+    if (!hit.segment)
+        return {};
+    if (hit.kind == DragKind::DeleteGlyph)
+        return QStringLiteral("Usuń zdarzenie (Delete)");
+    const TPlannerItem &item = *hit.segment->item;
+    QString text = item.Start.toString(QStringLiteral("HH:mm")) + QStringLiteral("–")
+        + item.shownEnd().toString(QStringLiteral("HH:mm"));
+    if (!item.Subject.isEmpty())
+        text += QLatin1Char(' ') + item.Subject;
+    if (!item.Notes.isEmpty())
+        text += QLatin1Char('\n') + item.Notes.join(QLatin1Char('\n'));
+    return text;
+}
 
 void TPlannerView::resizeEvent(QResizeEvent *event)
 {
