@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProxyStyle>
@@ -175,6 +176,9 @@ QLayout *TMain::buildFolderRows()
         = ellipsisButton(this, QStringLiteral("btnSelectDirDocs"), QStringLiteral("Wybierz katalog dokumentów"));
     btnCheckDirDocs = pictureButton(this, QStringLiteral("btnCheckDirDocs"), QStyle::SP_DialogApplyButton,
                                     QStringLiteral("Sprawdź czy katalog  dokumentów istnieje"));
+    // The buttons show "..." and a picture: their names say which field they serve.
+    btnSelectDirDocs->setAccessibleName(QStringLiteral("Wybierz katalog dokumentów"));
+    btnCheckDirDocs->setAccessibleName(QStringLiteral("Sprawdź, czy katalog dokumentów istnieje"));
     grid->addWidget(label(this, QStringLiteral("Katalog dokumentów:"), edtDirDocs), 0, 0);
     grid->addWidget(edtDirDocs, 0, 1);
     grid->addWidget(btnSelectDirDocs, 0, 2);
@@ -185,6 +189,8 @@ QLayout *TMain::buildFolderRows()
                                         QStringLiteral("Wybierz katalog \"Moich dokumentów\""));
     btnCheckDirMyDocs = pictureButton(this, QStringLiteral("btnCheckDirMyDocs"), QStyle::SP_DialogApplyButton,
                                       QStringLiteral("Sprawdź czy katalog \"Moje dokumenty\" istnieje"));
+    btnSelectDirMyDocs->setAccessibleName(QStringLiteral("Wybierz katalog „Moje dokumenty”"));
+    btnCheckDirMyDocs->setAccessibleName(QStringLiteral("Sprawdź, czy katalog „Moje dokumenty” istnieje"));
     grid->addWidget(label(this, QStringLiteral("Katalog \"Moje dokumenty\":"), edtDirMyDocs), 1, 0);
     grid->addWidget(edtDirMyDocs, 1, 1);
     grid->addWidget(btnSelectDirMyDocs, 1, 2);
@@ -215,6 +221,10 @@ QGroupBox *TMain::buildDbGroup(TDbGroup &group, const TDbGroupNames &names)
     group.edtPassword->setStyle(starStyle);
     group.btnTestConnection = pictureButton(box, names.testButton, QStyle::SP_DriveNetIcon,
                                             QStringLiteral("Testuj połączenie z bazą danych"));
+    group.btnFile->setAccessibleName(names.fileDialogCaption);
+    group.btnFileCheck->setAccessibleName(group.btnFileCheck->toolTip() + QStringLiteral(" – ") + names.title);
+    group.btnTestConnection->setAccessibleName(group.btnTestConnection->toolTip() + QStringLiteral(" – ")
+                                               + names.title);
     group.edtPort->setFixedWidth(80);
     group.edtUser->setFixedWidth(200);
     group.edtPassword->setFixedWidth(200);
@@ -435,6 +445,16 @@ void TMain::btnCancelClick()
 {
     m_resultMark = TResultMark::Cancelled;
     close();
+}
+
+// Escape means "&Anuluj", with its question.
+void TMain::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        RunCommand([this] { btnCancelClick(); });
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TMain::closeEvent(QCloseEvent *event)

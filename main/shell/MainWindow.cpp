@@ -101,6 +101,9 @@ const PictureItem NavigationItems[] = {
 };
 
 constexpr int NavigationBarWidth = 185;
+// Narrower windows (1024 pixels and the like) get the narrowest navigation bar that shows its
+// captions whole, so that the pages keep their room.
+constexpr int WideWindowWidth = 1200;
 
 } // namespace
 
@@ -120,6 +123,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     BuildMenus();
     LayOut();
     ApplyPartLooks(navigationBar, categoryDock, CommandBars);
+    OrderTabStops();
 }
 
 TForm1::~TForm1() = default;
@@ -174,6 +178,7 @@ void TForm1::BuildDock()
     categoryDock = new TSmoothDock(items, this);
     categoryDock->setObjectName(QStringLiteral("AdvSmoothDock2"));
     categoryDock->setToolTip(QStringLiteral("Dokumenty"));
+    categoryDock->setAccessibleName(QStringLiteral("Kategorie dokumentów"));
     connect(categoryDock, &TSmoothDock::itemClicked, this,
             [this](int index) { RunCommand([&] { categoryDockItemClick(index); }); });
 }
@@ -250,6 +255,9 @@ void TForm1::BuildCommandBars()
     CommandBars->addBar(QStringLiteral("Ustawienia i pomoc"), QStringLiteral("SettingsBar"),
                         {networkSettingsAction, helpAction});
     CommandBars->quickAccessBar()->addAction(CategoryActions.first());
+    // Its tooltip is its caption: assistive technology hears where it stands instead.
+    if (QWidget *quick = CommandBars->quickAccessBar()->widgetForAction(CategoryActions.first()))
+        quick->setAccessibleDescription(QStringLiteral("Pasek szybkiego dostępu"));
 }
 
 // The menus give every command of the bars its access key from the keyboard.
@@ -405,6 +413,7 @@ Page *TForm1::built(Page *&page, int index)
     pages->removeWidget(standIn);
     delete standIn;
     AccessKeys::Refresh(this);
+    OrderTabStops();
     return page;
 }
 
@@ -465,6 +474,44 @@ void TForm1::bindPage(PersonnelFilesPage *page)
 void TForm1::ShowPage(int index)
 {
     pages->setCurrentWidget(page(index));
+    // A page may have made controls of its own on its first showing (the web page's browser).
+    OrderTabStops();
+}
+
+// Tab goes through the window as it reads: the command bars, the navigation bar, the page shown,
+// the category dock. Pages built later would otherwise come after the dock.
+void TForm1::OrderTabStops()
+{
+    QList<QWidget *> regions = {CommandBars, navigationBar};
+    for (int i = 0; i < pages->count(); ++i)
+        regions.append(pages->widget(i));
+    regions.append(categoryDock);
+    QList<QList<QWidget *>> stops(regions.size());
+    for (QWidget *widget = nextInFocusChain(); widget != this; widget = widget->nextInFocusChain()) {
+        // A control's inner parts follow it by themselves: only the controls are put in order.
+        if (!(widget->focusPolicy() & Qt::TabFocus) || widget->focusProxy())
+            continue;
+        for (int region = 0; region < regions.size(); ++region) {
+            if (regions.at(region)->isAncestorOf(widget)) {
+                stops[region].append(widget);
+                break;
+            }
+        }
+    }
+    QWidget *previous = nullptr;
+    for (const QList<QWidget *> &region : std::as_const(stops)) {
+        for (QWidget *stop : region) {
+            if (previous)
+                setTabOrder(previous, stop);
+            previous = stop;
+        }
+    }
+}
+
+void TForm1::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    navigationBar->setFixedWidth(width() >= WideWindowWidth ? NavigationBarWidth : navigationBar->narrowestWidth());
 }
 
 int TForm1::CurrentPage() const

@@ -92,6 +92,9 @@ signals:
     // The search command ran, whichever way it was asked for.
     void searchCommandRun();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void BuildPages();
     void BuildNavigationBar();
@@ -100,6 +103,7 @@ private:
     void BuildCommandBars();
     void BuildMenus();
     void LayOut();
+    void OrderTabStops();
     QAction *makeAction(const QString &name, const QString &caption, const QString &icon, const QString &hint = {});
     // "Moje dokumenty": the list opened if it is closed, then its page.
     void ShowMyDocuments();

@@ -1,47 +1,92 @@
 #include "Launchers.h"
 
 #include "Database.h"
+#include "Messages.h"
 #include "Platform.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QString>
 
 namespace Launchers {
 
 namespace {
 
-void start(const QString &program)
+QString native(const QString &path)
 {
-    // No calculator or editor installed: there is nothing to start, and nothing to say.
-    if (program.isEmpty())
+    return QDir::toNativeSeparators(path);
+}
+
+void start(const QString &program, const QString &what)
+{
+    if (!CurrentPlatform().startDetached(program))
+        ShowError(QStringLiteral("Nie udało się uruchomić %1 (%2). Sprawdź, czy plik jest programem i czy masz "
+                                 "prawo go uruchomić.")
+                      .arg(what, native(program)));
+}
+
+// A program delivered beside Pilotex.
+void startDelivered(const QString &program, const QString &what, const QString &missing)
+{
+    if (!QFileInfo(program).isFile()) {
+        ShowWarning(missing.arg(native(program)));
         return;
-    CurrentPlatform().startDetached(program);
+    }
+    start(program, what);
 }
 
 } // namespace
 
 void StartCalculator()
 {
-    start(CurrentPlatform().calculatorProgram());
+    const QString program = CurrentPlatform().calculatorProgram();
+    if (program.isEmpty()) {
+        ShowWarning(QStringLiteral("Nie znaleziono kalkulatora. Zainstaluj program kalkulatora (na przykład "
+                                   "gnome-calculator, kcalc albo galculator) i wybierz „Kalkulator” jeszcze raz."));
+        return;
+    }
+    start(program, QStringLiteral("kalkulatora"));
 }
 
 void StartTextEditor()
 {
-    start(CurrentPlatform().textEditorProgram());
+    const QString program = CurrentPlatform().textEditorProgram();
+    if (program.isEmpty()) {
+        ShowWarning(QStringLiteral("Nie znaleziono edytora tekstu. Zainstaluj edytor tekstu (na przykład gedit, "
+                                   "mousepad albo kate) i wybierz „Notatnik” jeszcze raz."));
+        return;
+    }
+    start(program, QStringLiteral("edytora tekstu"));
 }
 
 void StartInvoicing()
 {
-    start(GetAppDir() + QStringLiteral("inst/rachmo/rachmo"));
+    startDelivered(GetAppDir() + QStringLiteral("inst/rachmo/rachmo"), QStringLiteral("programu Rachmo"),
+                   QStringLiteral("Nie znaleziono programu Rachmo: %1. Rachmo jest dostarczany osobno; zainstaluj "
+                                  "go w tym miejscu."));
 }
 
 void StartConfigurator()
 {
-    start(GetAppDir() + QStringLiteral("konfigurator"));
+    startDelivered(GetAppDir() + QStringLiteral("konfigurator"), QStringLiteral("konfiguratora"),
+                   QStringLiteral("Nie znaleziono konfiguratora: %1. Zainstaluj program ponownie."));
 }
 
 void OpenHelp(QWidget *owner)
 {
-    CurrentPlatform().openDocument(GetAppDir() + QStringLiteral("opis.doc"), owner);
+    const QString path = GetAppDir() + QStringLiteral("opis.doc");
+    if (!QFileInfo(path).isFile()) {
+        ShowWarning(QStringLiteral("Nie znaleziono pliku pomocy: %1. Zainstaluj program ponownie.").arg(native(path)));
+        return;
+    }
+    if (!CurrentPlatform().canOpen(path)) {
+        ShowWarning(QStringLiteral("Brak programu, który pokaże plik pomocy %1 (dokument programu Word). Zainstaluj "
+                                   "edytor dokumentów, na przykład LibreOffice Writer, i wybierz „Pomoc” jeszcze raz.")
+                        .arg(native(path)));
+        return;
+    }
+    if (!CurrentPlatform().openDocument(path, owner))
+        ShowError(QStringLiteral("Nie udało się otworzyć pliku pomocy %1.").arg(native(path)));
 }
 
 } // namespace Launchers

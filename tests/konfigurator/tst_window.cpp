@@ -6,6 +6,7 @@
 #include "Recorders.h"
 #include "TestMain.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -414,6 +416,49 @@ private slots:
         QCOMPARE(presenter.texts(), (QStringList{question, question}));
         QVERIFY(windowClosed());
         QCOMPARE(contents(m_iniPath), QByteArray("[document]\ndocuments=/old\n"));
+    }
+
+    // Escape is "&Anuluj", with its question: No keeps the window, Yes closes it unsaved.
+    void escapeCancelsWithTheQuestion()
+    {
+        openWindow(m_iniPath);
+        QApplication::setActiveWindow(m_window);
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        QCOMPARE(QApplication::focusWidget(), control("edtDirDocs")); // typing goes to the first field
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("/typed"));
+        RecordingPresenter presenter;
+        presenter.answers << QMessageBox::No << QMessageBox::Yes;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(presenter.texts(), QStringList{QStringLiteral("Czy napewno anulować zmiany w pliku kofiguracyjnym?")});
+        QVERIFY(!windowClosed());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(presenter.messages.size(), 2);
+        QVERIFY(windowClosed());
+        QVERIFY(!QFile::exists(m_iniPath));
+    }
+
+    // As assistive technology finds it: a window, and every control that takes the focus named; no
+    // two buttons alike (they show only "..." or a picture). Fields are told apart by their groups.
+    void controlsAreNamedForAssistiveTechnology()
+    {
+        openWindow(m_iniPath);
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(m_window.data());
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Konfigurator aplikacji Pilotex"));
+        QStringList names;
+        for (QWidget *widget : m_window->findChildren<QWidget *>()) {
+            if (!(widget->focusPolicy() & Qt::TabFocus) || widget->focusProxy())
+                continue;
+            const QString name = QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+            QVERIFY2(!name.trimmed().isEmpty(), qPrintable(widget->objectName()));
+            if (qobject_cast<QAbstractButton *>(widget))
+                names << name;
+        }
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+        for (const char *button : {"btnDbDocFileCheck", "btnDbPlannerFileCheck"})
+            QVERIFY(QAccessible::queryAccessibleInterface(control<QToolButton>(button))
+                        ->text(QAccessible::Name)
+                        .contains(QStringLiteral("Baza danych")));
     }
 
     void saveAfterCancelAnsweredNoAsksNothing()
