@@ -1,9 +1,11 @@
 #include "DayViewAccessible.h"
+#include "FullTextStartup.h"
 #include "MainWindow.h"
 #include "Startup.h"
 
 #include "AccessKeys.h"
 #include "FirebirdLockFolder.h"
+#include "FirstStartNotice.h"
 #include "KompendoApplication.h"
 #include "Messages.h"
 #include "WindowSizes.h"
@@ -22,6 +24,7 @@ int main(int argc, char *argv[])
     SetApplicationTitle(QStringLiteral("Kompendo"));
     QAccessible::installFactory(DayViewAccessibleFactory);
 
+    ShowFirstStartNotice();
     PilotexStartup startup;
     if (!startup.start())
         return 1;
@@ -29,6 +32,10 @@ int main(int argc, char *argv[])
     std::unique_ptr<TForm1> form = TForm1::Create();
     if (!form)
         return 1;
+    // Declared after the window so that it goes first: its update stops before the window and
+    // the database connections go.
+    FullTextStartup fullText(form.get());
+    form->setFullText(fullText.catalogue());
     InstallTerminationHandler();
     form->showMaximized();
     return app.exec();

@@ -8,6 +8,7 @@ class QTableView;
 class QWidget;
 class TDataSource;
 class TdmfKatDok;
+class FullTextCatalogue;
 
 // The administration panel: the catalogue's categories, the subcategories of the chosen category
 // and the documents of the chosen subcategory, with the commands that build the catalogue from
@@ -16,11 +17,12 @@ class TPanelAdm : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TPanelAdm(QWidget *owner = nullptr);
+    // Changes of the catalogue bring the full-text index, when given, up to date in the background.
+    explicit TPanelAdm(QWidget *owner = nullptr, FullTextCatalogue *fullText = nullptr);
     ~TPanelAdm() override;
 
     // Creates a panel, shows it modally and frees it when it closes.
-    static void Execute(QWidget *owner);
+    static void Execute(QWidget *owner, FullTextCatalogue *fullText = nullptr);
 
     TdmfKatDok *dataModule() const { return m_dm; }
 
@@ -35,6 +37,10 @@ public:
     void btnOtworzPlikClick();
     void btnUsunPlikPKClick();
     void btnUsunDBClick();
+
+signals:
+    // Documents were imported, deleted or wiped (also when an import stopped part way).
+    void catalogueChanged();
 
 protected:
     void showEvent(QShowEvent *event) override;

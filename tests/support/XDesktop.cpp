@@ -6,6 +6,13 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
 
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
@@ -47,6 +54,24 @@ QString unquoted(const QString &line)
     return text;
 }
 
+// X servers on Linux listen on an abstract socket of the same name as their socket file too;
+// that one vanishes with the server.
+bool serverAnswers(const QString &socketPath)
+{
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return false;
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(socketPath);
+    const size_t length = std::min(size_t(name.size()), sizeof(address.sun_path) - 1);
+    std::memcpy(address.sun_path + 1, name.constData(), length); // sun_path[0] == 0: abstract
+    const auto size = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + length);
+    const bool answered = ::connect(probe, reinterpret_cast<const sockaddr *>(&address), size) == 0;
+    ::close(probe);
+    return answered;
+}
+
 } // namespace
 
 QString XDesktop::missingTools(const QStringList &alsoNeeded)
@@ -73,34 +98,41 @@ XDesktop::~XDesktop()
     removeLeftovers();
 }
 
-// A server that was killed leaves its lock file and socket behind.
+// A server that was killed leaves its socket file behind (a server that chose its own display
+// keeps no lock file). Another test's server may have taken the number again meanwhile: the file
+// is removed only when no server answers on the display.
 void XDesktop::removeLeftovers()
 {
     if (m_display.isEmpty())
         return;
-    const QString number = m_display.mid(1);
-    QFile::remove(QStringLiteral("/tmp/.X%1-lock").arg(number));
-    QFile::remove(QStringLiteral("/tmp/.X11-unix/X%1").arg(number));
+    const QString socketPath = QStringLiteral("/tmp/.X11-unix/X%1").arg(m_display.mid(1));
+    if (!serverAnswers(socketPath))
+        QFile::remove(socketPath);
 }
 
 bool XDesktop::start()
 {
-    int number = 150;
-    while (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-        ++number;
-    m_display = QStringLiteral(":%1").arg(number);
+    // The server itself takes the first free display and says which one on its output: tests
+    // that start displays at the same moment never race for a number.
     m_server = std::make_unique<QProcess>();
     m_server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_server->setStandardOutputFile(QProcess::nullDevice());
     m_server->start(QStringLiteral("Xvfb"),
-                    {m_display, QStringLiteral("-screen"), QStringLiteral("0"),
+                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
                      QStringLiteral("%1x%2x24").arg(m_screen.width()).arg(m_screen.height()),
                      QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-    if (!m_server->waitForStarted(5000) || !waitUntil([&] { return QFile::exists(socket); }, 30000)) {
-        qWarning("Xvfb did not start on %s", qPrintable(m_display));
+    const auto displayAnnounced = [&] {
+        m_server->waitForReadyRead(50);
+        return m_server->canReadLine();
+    };
+    bool numbered = false;
+    int number = -1;
+    if (m_server->waitForStarted(5000) && waitUntil(displayAnnounced, 30000))
+        number = m_server->readLine().trimmed().toInt(&numbered);
+    if (!numbered) {
+        qWarning("Xvfb did not start");
         return false;
     }
+    m_display = QStringLiteral(":%1").arg(number);
     m_windowManager = std::make_unique<QProcess>();
     m_windowManager->setProcessEnvironment(environment());
     m_windowManager->setStandardOutputFile(QProcess::nullDevice());
@@ -193,6 +225,32 @@ bool XDesktop::pressKeys(const QString &window, const QString &keys) const
     xdotool.start(QStringLiteral("xdotool"),
                   {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window, QStringLiteral("key"),
                    QStringLiteral("--clearmodifiers"), keys});
+    return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
+}
+
+bool XDesktop::clickAt(const QString &window, double xFraction, double yFraction) const
+{
+    QProcess geometry;
+    geometry.setProcessEnvironment(environment());
+    geometry.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    if (!geometry.waitForFinished(10000) || geometry.exitCode() != 0)
+        return false;
+    int width = 0;
+    int height = 0;
+    for (const QByteArray &line : geometry.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("WIDTH="))
+            width = line.mid(6).toInt();
+        else if (line.startsWith("HEIGHT="))
+            height = line.mid(7).toInt();
+    }
+    if (width <= 0 || height <= 0)
+        return false;
+    QProcess xdotool;
+    xdotool.setProcessEnvironment(environment());
+    xdotool.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window, QStringLiteral("mousemove"),
+                   QStringLiteral("--window"), window, QString::number(int(width * xFraction)),
+                   QString::number(int(height * yFraction)), QStringLiteral("click"), QStringLiteral("1")});
     return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
 }
 

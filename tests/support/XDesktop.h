@@ -43,6 +43,8 @@ public:
     QString windowTitled(const QString &start) const;
     // Activates the window and types the keys (xdotool's names, "ctrl+f"); needs xdotool.
     bool pressKeys(const QString &window, const QString &keys) const;
+    // Activates the window and clicks the left button at that fraction of its width and height.
+    bool clickAt(const QString &window, double xFraction, double yFraction) const;
 
     // Takes the display away at once, as a logout or a lost connection does.
     void killServer();
