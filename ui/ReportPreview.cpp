@@ -136,11 +136,19 @@ void GivePreviewKeyboardAccess(QPrintPreviewDialog *preview)
         if (zoom)
             zoom->setAccessibleName(QStringLiteral("Powiększenie"));
     }
-    // The pages are one stop, named; the widget around them is none.
+    // The pages are one stop, named; the widget around them is none, and the focus the dialog
+    // gives it on opening goes to the pages, where the arrows scroll.
     if (auto *pages = preview->findChild<QPrintPreviewWidget *>()) {
         pages->setFocusPolicy(Qt::NoFocus);
-        for (QWidget *view : pages->findChildren<QAbstractScrollArea *>(QString(), Qt::FindDirectChildrenOnly))
+        for (QAbstractScrollArea *view :
+             pages->findChildren<QAbstractScrollArea *>(QString(), Qt::FindDirectChildrenOnly)) {
             view->setAccessibleName(QStringLiteral("Strony wydruku"));
+            pages->setFocusProxy(view);
+            // The graphics view makes its viewport focusable too: a second, unnamed stop. The
+            // policy passes on to the viewport's focus proxy, the view, which gets its own back.
+            view->viewport()->setFocusPolicy(Qt::NoFocus);
+            view->setFocusPolicy(Qt::StrongFocus);
+        }
     }
 }
 

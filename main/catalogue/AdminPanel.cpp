@@ -41,7 +41,9 @@ QPushButton *makeButton(const QString &name, const QString &caption, const QStri
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(name);
-    button->setToolTip(hint);
+    // A hint that only repeats the caption would be read twice by assistive technology.
+    if (hint != QString(caption).remove(QLatin1Char('&')))
+        button->setToolTip(hint);
     button->setAutoDefault(false);
     button->setMinimumHeight(30);
     return button;

@@ -142,6 +142,8 @@ PlannerPage::PlannerPage(QWidget *parent) : QWidget(parent)
     printRow->setSpacing(2);
     printRow->addWidget(printPlanButton, 1);
     printRow->addWidget(printPreviewButton);
+    // Tab goes along the row before it goes down to the export.
+    setTabOrder(printPlanButton, printPreviewButton);
     left->addLayout(printRow);
     left->addWidget(exportHtmlButton);
 

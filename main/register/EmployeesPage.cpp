@@ -32,10 +32,11 @@ QWidget *makeSidePage(const QString &name, QBoxLayout *buttons, QTableView *&gri
 {
     auto *page = new QWidget;
     page->setObjectName(name);
-    grid = makeGrid(gridName, page);
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(4, 4, 4, 4);
+    // The buttons join the page before the list, so that Tab reaches them first, as they are read.
     layout->addLayout(buttons);
+    grid = makeGrid(gridName, page);
     layout->addWidget(grid, 1);
     return page;
 }
@@ -51,8 +52,10 @@ EmployeesPage::EmployeesPage(QWidget *parent) : QWidget(parent)
 
     employeeSidePages = new QTabWidget(this);
     employeeSidePages->setObjectName(QStringLiteral("AdvPageControl1"));
-    // Its bar of tabs takes the focus; the tab widget itself would be an empty stop.
+    // Its bar of tabs takes the focus; the tab widget itself would be an empty stop. The policy
+    // passes on to the bar, its focus proxy, which gets its own back.
     employeeSidePages->setFocusPolicy(Qt::NoFocus);
+    employeeSidePages->tabBar()->setFocusPolicy(Qt::TabFocus);
 
     addLatenessButton
         = makeButton(QStringLiteral("AdvGlowButton8"), QStringLiteral("Dodaj "), QStringLiteral("list-add"), nullptr);

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -35,8 +36,10 @@ Takta::Takta(TRegisterLists *lists, TZatrudnienie *employmentEditor, TDzieci *ch
                                      {{s("IMIE"), s("Imię"), 444}, {s("DATAURODZ"), s("Data urodzenia"), 244}}))
 {
     m_pages->setObjectName(s("PageControl1"));
-    // The bars of tabs take the focus; the tab widgets themselves would be empty stops.
+    // The bars of tabs take the focus; the tab widgets themselves would be empty stops. The policy
+    // passes on to a bar, the tab widget's focus proxy, which gets its own back.
     m_pages->setFocusPolicy(Qt::NoFocus);
+    m_pages->tabBar()->setFocusPolicy(Qt::TabFocus);
     m_employmentGrid->setAccessibleName(s("Okresy zatrudnienia"));
     m_childrenGrid->setAccessibleName(s("Dzieci"));
     m_pages->addTab(basicPage(), s("Dane podstawowe"));
@@ -141,6 +144,7 @@ QWidget *Takta::educationPage()
     auto *inner = new QTabWidget(page);
     inner->setObjectName(s("PageControl2"));
     inner->setFocusPolicy(Qt::NoFocus);
+    inner->tabBar()->setFocusPolicy(Qt::TabFocus);
     inner->addTab(fieldsPage({
                       {{s("Wykształcenie"), text(s("WYKSZTAUCENIE"))}},
                       {{s("Nazwa szkoły i rok jej ukończenia"), text(s("NAZWASZKOLY"))}},

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -66,8 +67,10 @@ TCommandRibbon::TCommandRibbon(QWidget *parent) : QTabWidget(parent)
     setDocumentMode(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setAccessibleName(QStringLiteral("Paski poleceń"));
-    // The bar of tabs takes the focus; the tab widget itself would be an empty stop.
+    // The bar of tabs takes the focus; the tab widget itself would be an empty stop. The policy
+    // passes on to the bar, its focus proxy, which gets its own back.
     setFocusPolicy(Qt::NoFocus);
+    tabBar()->setFocusPolicy(Qt::TabFocus);
     m_quickAccess = makeToolBar(QStringLiteral("QuickAccessBar"), this);
     m_quickAccess->setIconSize(SmallIcon);
     m_quickAccess->setToolButtonStyle(Qt::ToolButtonIconOnly);

@@ -26,6 +26,7 @@
 #include "WebPage.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QDate>
 #include <QHBoxLayout>
@@ -36,6 +37,8 @@
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -123,7 +126,6 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     BuildMenus();
     LayOut();
     ApplyPartLooks(navigationBar, categoryDock, CommandBars);
-    OrderTabStops();
 }
 
 TForm1::~TForm1() = default;
@@ -413,7 +415,6 @@ Page *TForm1::built(Page *&page, int index)
     pages->removeWidget(standIn);
     delete standIn;
     AccessKeys::Refresh(this);
-    OrderTabStops();
     return page;
 }
 
@@ -474,38 +475,45 @@ void TForm1::bindPage(PersonnelFilesPage *page)
 void TForm1::ShowPage(int index)
 {
     pages->setCurrentWidget(page(index));
-    // A page may have made controls of its own on its first showing (the web page's browser).
-    OrderTabStops();
 }
 
 // Tab goes through the window as it reads: the command bars, the navigation bar, the page shown,
-// the category dock. Pages built later would otherwise come after the dock.
-void TForm1::OrderTabStops()
+// the category dock. The order is taken when the key is pressed, so that pages built later (and
+// the web page's browser, made on its first showing) come in their place, not after the dock.
+QList<QWidget *> TForm1::TabStops() const
 {
-    QList<QWidget *> regions = {CommandBars, navigationBar};
-    for (int i = 0; i < pages->count(); ++i)
-        regions.append(pages->widget(i));
-    regions.append(categoryDock);
-    QList<QList<QWidget *>> stops(regions.size());
+    const QList<QWidget *> regions = {CommandBars, navigationBar, pages, categoryDock};
+    QList<QList<QWidget *>> stops(regions.size() + 1); // the last for anything outside them
     for (QWidget *widget = nextInFocusChain(); widget != this; widget = widget->nextInFocusChain()) {
         // A control's inner parts follow it by themselves: only the controls are put in order.
-        if (!(widget->focusPolicy() & Qt::TabFocus) || widget->focusProxy())
+        if (!widget->isVisible() || !widget->isEnabled() || !(widget->focusPolicy() & Qt::TabFocus)
+            || widget->focusProxy())
             continue;
-        for (int region = 0; region < regions.size(); ++region) {
-            if (regions.at(region)->isAncestorOf(widget)) {
-                stops[region].append(widget);
-                break;
-            }
-        }
+        const auto region = std::find_if(regions.cbegin(), regions.cend(),
+                                         [widget](const QWidget *part) { return part->isAncestorOf(widget); });
+        stops[region - regions.cbegin()].append(widget);
     }
-    QWidget *previous = nullptr;
-    for (const QList<QWidget *> &region : std::as_const(stops)) {
-        for (QWidget *stop : region) {
-            if (previous)
-                setTabOrder(previous, stop);
-            previous = stop;
-        }
-    }
+    QList<QWidget *> ordered;
+    for (const QList<QWidget *> &region : std::as_const(stops))
+        ordered.append(region);
+    return ordered;
+}
+
+bool TForm1::focusNextPrevChild(bool next)
+{
+    const QList<QWidget *> stops = TabStops();
+    QWidget *focus = QApplication::focusWidget();
+    while (focus && focus->focusProxy())
+        focus = focus->focusProxy();
+    const auto at = std::find_if(stops.cbegin(), stops.cend(), [focus](const QWidget *stop) {
+        return stop == focus || (focus && stop->isAncestorOf(focus));
+    });
+    if (at == stops.cend())
+        return QMainWindow::focusNextPrevChild(next);
+    const qsizetype index = at - stops.cbegin();
+    QWidget *target = stops.at((index + (next ? 1 : stops.size() - 1)) % stops.size());
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void TForm1::resizeEvent(QResizeEvent *event)

@@ -98,6 +98,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void BuildPages();
@@ -107,7 +108,7 @@ private:
     void BuildCommandBars();
     void BuildMenus();
     void LayOut();
-    void OrderTabStops();
+    QList<QWidget *> TabStops() const;
     QAction *makeAction(const QString &name, const QString &caption, const QString &icon, const QString &hint = {});
     // "Moje dokumenty": the list opened if it is closed, then its page.
     void ShowMyDocuments();
