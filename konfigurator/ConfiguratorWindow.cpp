@@ -82,6 +82,10 @@ QToolButton *ellipsisButton(QWidget *parent, const QString &name, const QString 
     button->setObjectName(name);
     button->setText(QStringLiteral("..."));
     button->setToolTip(tip);
+    // It shows only "...": the hint is its name, and what the dots promise is its description
+    // (otherwise the hint would be read a second time in its place).
+    button->setAccessibleName(tip);
+    button->setAccessibleDescription(QStringLiteral("Otwiera okno wyboru"));
     button->setFixedSize(25, 23);
     return button;
 }
@@ -187,7 +191,6 @@ QLayout *TMain::buildFolderRows()
     btnCheckDirDocs = pictureButton(this, QStringLiteral("btnCheckDirDocs"), QStyle::SP_DialogApplyButton,
                                     QStringLiteral("Sprawdź czy katalog  dokumentów istnieje"));
     // The buttons show "..." and a picture: their names say which field they serve.
-    btnSelectDirDocs->setAccessibleName(QStringLiteral("Wybierz katalog dokumentów"));
     btnCheckDirDocs->setAccessibleName(QStringLiteral("Sprawdź, czy katalog dokumentów istnieje"));
     grid->addWidget(label(this, QStringLiteral("Katalog dokumentów:"), edtDirDocs), 0, 0);
     grid->addWidget(edtDirDocs, 0, 1);

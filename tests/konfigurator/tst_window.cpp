@@ -609,10 +609,15 @@ private slots:
         for (QWidget *widget : m_window->findChildren<QWidget *>()) {
             if (!(widget->focusPolicy() & Qt::TabFocus) || widget->focusProxy())
                 continue;
-            const QString name = QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+            QAccessibleInterface *node = QAccessible::queryAccessibleInterface(widget);
+            const QString name = node->text(QAccessible::Name);
             QVERIFY2(!name.trimmed().isEmpty(), qPrintable(widget->objectName()));
-            if (qobject_cast<QAbstractButton *>(widget))
+            if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
                 names << name;
+                // A button showing text ("...") would have its name read twice from its hint.
+                if (!button->text().isEmpty())
+                    QVERIFY2(node->text(QAccessible::Description) != name, qPrintable(widget->objectName()));
+            }
         }
         QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
         for (const char *button : {"btnDbDocFileCheck", "btnDbPlannerFileCheck"})
