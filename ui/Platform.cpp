@@ -3,11 +3,8 @@
 #include "ErrorDisplay.h"
 
 #include <QApplication>
-#include <QDesktopServices>
-#include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QUrl>
 
 #include <canberra.h>
 
@@ -75,26 +72,14 @@ bool playThemeSound(const char *eventId)
 
 } // namespace
 
-bool Platform::openDocument(const QString &path, QWidget *)
+DocumentOpening Platform::openDocument(const QString &path, QWidget *)
 {
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        return true;
-    qCWarning(lcUi).noquote() << "The desktop did not open" << path;
-    return false;
-}
-
-// The desktop's own opener (xdg-open) asks xdg-mime for the application of the file's type.
-bool Platform::canOpen(const QString &path) const
-{
-    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-    if (xdgMime.isEmpty())
-        return !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty();
-    QProcess query;
-    query.start(xdgMime,
-                {QStringLiteral("query"), QStringLiteral("default"), QMimeDatabase().mimeTypeForFile(path).name()});
-    if (!query.waitForFinished(5000))
-        return true;
-    return !query.readAllStandardOutput().trimmed().isEmpty();
+    const DocumentOpening opening = OpenWithDefaultApplication(path);
+    if (opening.result == DocumentOpening::Result::NoProgram)
+        qCWarning(lcUi).noquote() << "No program is set to open" << path << "of type" << opening.fileType;
+    else if (opening.result == DocumentOpening::Result::Failed)
+        qCWarning(lcUi).noquote() << "The desktop did not open" << path << ":" << opening.error;
+    return opening;
 }
 
 bool Platform::startDetached(const QString &program, const QStringList &arguments, const QString &workingFolder)

@@ -25,9 +25,11 @@ void OpenDocumentFile(const QString &path, QWidget *owner)
     // The desktop resolves no relative path (a relative documents folder gives one), so it is
     // handed the file it was checked as; the message names that file too.
     const QString absolute = info.absoluteFilePath();
-    if (info.exists() && !info.isDir() && CurrentPlatform().openDocument(absolute, owner))
+    if (!info.exists() || info.isDir()) {
+        ShowError(QStringLiteral("Plik w podanej ścieżce nie istnieje.\n Plik: ") + absolute + QStringLiteral("."));
         return;
-    ShowError(QStringLiteral("Plik w podanej ścieżce nie istnieje.\n Plik: ") + absolute + QStringLiteral("."));
+    }
+    ShowOpeningFailure(CurrentPlatform().openDocument(absolute, owner), absolute);
 }
 
 QString ChooseDocumentFile(QWidget *owner)

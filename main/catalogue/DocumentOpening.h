@@ -9,7 +9,7 @@ class QWidget;
 // Opens DocumentsFolder + stored catalogue path in its application, or reports the missing file.
 void OpenCatalogueDocument(const QString &storedPath, QWidget *owner);
 // Opens a full path in its application, or reports the missing file; a relative path is taken
-// from the current folder. A file the desktop refuses to open is reported the same way.
+// from the current folder. An existing file that no program opens is reported as such.
 void OpenDocumentFile(const QString &path, QWidget *owner);
 
 // The file-open dialog of the document lists: starts in MyDocumentsFolder and moves it to the

@@ -74,19 +74,12 @@ void StartConfigurator()
 
 void OpenHelp(QWidget *owner)
 {
-    const QString path = GetAppDir() + QStringLiteral("opis.doc");
-    if (!QFileInfo(path).isFile()) {
-        ShowWarning(QStringLiteral("Nie znaleziono pliku pomocy: %1. Zainstaluj program ponownie.").arg(native(path)));
+    const QString help = GetAppDir() + QStringLiteral("opis.doc");
+    if (!QFileInfo(help).isFile()) {
+        ShowWarning(QStringLiteral("Nie znaleziono pliku pomocy: %1. Zainstaluj program ponownie.").arg(native(help)));
         return;
     }
-    if (!CurrentPlatform().canOpen(path)) {
-        ShowWarning(QStringLiteral("Brak programu, który pokaże plik pomocy %1 (dokument programu Word). Zainstaluj "
-                                   "edytor dokumentów, na przykład LibreOffice Writer, i wybierz „Pomoc” jeszcze raz.")
-                        .arg(native(path)));
-        return;
-    }
-    if (!CurrentPlatform().openDocument(path, owner))
-        ShowError(QStringLiteral("Nie udało się otworzyć pliku pomocy %1.").arg(native(path)));
+    ShowOpeningFailure(CurrentPlatform().openDocument(help, owner), native(help));
 }
 
 } // namespace Launchers

@@ -546,14 +546,14 @@ private slots:
                               << "Nie znaleziono pliku pomocy: %1opis.doc";
         QTest::newRow("help viewer") << "Action23"
                                      << "viewer"
-                                     << "Brak programu, który pokaże plik pomocy";
+                                     << "nie ustawiono programu do otwierania plików";
         QTest::newRow("Rachmo from the navigation bar") << "8"
                                                         << "inst/rachmo/rachmo"
                                                         << "Rachmo";
     }
 
     // A launcher with nothing to start says, in one message, what is missing and what to do; it
-    // starts and opens nothing, and the page stays.
+    // starts nothing, and the page stays.
     void missingTargets()
     {
         QFETCH(QString, action);
@@ -568,7 +568,9 @@ private slots:
             m_platform->calculator.clear();
         if (missing == QLatin1String("editor"))
             m_platform->editor.clear();
-        m_platform->documentViewer = missing != QLatin1String("viewer");
+        const bool noViewer = missing == QLatin1String("viewer");
+        if (noViewer)
+            m_platform->opening.result = DocumentOpening::Result::NoProgram;
         bool isItem = false;
         const int item = action.toInt(&isItem);
         if (isItem)
@@ -579,14 +581,16 @@ private slots:
         QVERIFY2(m_presenter->messages.first().text.contains(said.arg(folder())),
                  qPrintable(m_presenter->messages.first().text));
         QCOMPARE(m_platform->startedPrograms, QList<QStringList>{});
-        QCOMPARE(m_platform->openedDocuments, QStringList{});
+        // Without a viewer the desktop was asked, and said it has none.
+        QCOMPARE(m_platform->openedDocuments.isEmpty(), !noViewer);
         QCOMPARE(form()->CurrentPage(), int(TForm1::PagePlanner));
 
+        m_platform->openedDocuments.clear();
         if (delivered)
             QVERIFY(QFile::rename(file + QStringLiteral(".away"), file));
         m_platform->calculator = QStringLiteral("/usr/bin/test-calculator");
         m_platform->editor = QStringLiteral("/usr/bin/test-editor");
-        m_platform->documentViewer = true;
+        m_platform->opening = {};
     }
 
     // The operating system itself, asked to start a program that cannot run, is named too.
