@@ -28,8 +28,8 @@ protected:
 
 constexpr int FullIcon = 48;
 constexpr int CompactIcon = 32;
-constexpr int RowMargin = 6;
-constexpr int RowSpacing = 4;
+constexpr int RowMargin = 4;
+constexpr int RowSpacing = 2;
 
 } // namespace
 

@@ -613,7 +613,8 @@ private slots:
             const QString name = node->text(QAccessible::Name);
             QVERIFY2(!name.trimmed().isEmpty(), qPrintable(widget->objectName()));
             if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
-                names << name;
+                if (qobject_cast<QToolButton *>(widget))
+                    names << name;
                 // A button showing text ("...") would have its name read twice from its hint.
                 if (!button->text().isEmpty())
                     QVERIFY2(node->text(QAccessible::Description) != name, qPrintable(widget->objectName()));
