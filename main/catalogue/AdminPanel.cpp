@@ -41,9 +41,12 @@ QPushButton *makeButton(const QString &name, const QString &caption, const QStri
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(name);
-    // A hint that only repeats the caption would be read twice by assistive technology.
-    if (hint != QString(caption).remove(QLatin1Char('&')))
-        button->setToolTip(hint);
+    button->setToolTip(hint);
+    // A hint that only repeats the caption would be read twice by assistive technology: the
+    // button's access key is said in its place.
+    const qsizetype key = caption.indexOf(QLatin1Char('&'));
+    if (hint == QString(caption).remove(QLatin1Char('&')) && key >= 0 && key + 1 < caption.size())
+        button->setAccessibleDescription(QStringLiteral("Alt+") + caption.at(key + 1).toUpper());
     button->setAutoDefault(false);
     button->setMinimumHeight(30);
     return button;
