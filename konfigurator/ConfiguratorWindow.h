@@ -50,6 +50,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override; // FormCloseQuery
+    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -124,8 +124,9 @@ QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int
         return QVariant();
     if (role == Qt::DisplayRole)
         return m_columns.at(section).title;
+    // A header narrower than its title goes onto two lines where the header is high enough.
     if (role == Qt::TextAlignmentRole)
-        return QVariant(Qt::AlignCenter);
+        return QVariant(int(Qt::AlignCenter | Qt::TextWordWrap));
     return QVariant();
 }
 
@@ -161,6 +162,8 @@ namespace {
 
 void makeRowSelectingAndReadOnly(QTableView *view)
 {
+    // Tab leaves the list for the next control, as in every other list; the arrows move the row.
+    view->setTabKeyNavigation(false);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -76,6 +76,7 @@ void TPanelAdm::buildControls()
     auto *lists = new QWidget(this);
     grdKat = makeGrid(QStringLiteral("grdKat"), dsKat, QStringLiteral("KAT_NAZWA"), lists);
     grdKat->setFixedHeight(CategoryListHeight);
+    grdKat->setAccessibleName(QStringLiteral("Kategorie"));
     grdKat->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     grdKat->setAlternatingRowColors(false);
     QPalette tooltipColours = grdKat->palette();
@@ -87,6 +88,8 @@ void TPanelAdm::buildControls()
     documentSplitter->setObjectName(QStringLiteral("Splitter2"));
     grdPodKategoria = makeGrid(QStringLiteral("grdPodKategoria"), dsPodKat, QStringLiteral("KAT"), documentSplitter);
     grdPliki = makeGrid(QStringLiteral("grdPliki"), dsPliki, QStringLiteral("NAZWA"), documentSplitter);
+    grdPodKategoria->setAccessibleName(QStringLiteral("Podkategorie"));
+    grdPliki->setAccessibleName(QStringLiteral("Dokumenty podkategorii"));
     documentSplitter->addWidget(grdPodKategoria);
     documentSplitter->addWidget(grdPliki);
     documentSplitter->setChildrenCollapsible(false);

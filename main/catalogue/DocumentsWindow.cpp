@@ -59,6 +59,7 @@ void TDokumenty::showMode(DocumentRole mode)
     dsDokumenty->setDataSet(RoleDocumentList(m_lists, mode));
     setWindowTitle(mode == DocumentRole::Secretary ? QStringLiteral("Dokumenty sekretarki")
                                                    : QStringLiteral("Dokumenty księgowej"));
+    grid->setAccessibleName(windowTitle());
     exec();
 }
 

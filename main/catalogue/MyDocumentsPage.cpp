@@ -62,6 +62,7 @@ MyDocumentsPage::MyDocumentsPage(QWidget *parent) : QWidget(parent), dsMojeDok(n
                          QStringLiteral("Usuń dokument z listy moich dokumentów"));
 
     grdMojeDok = MakeListView(QStringLiteral("grdMojeDok"), this);
+    grdMojeDok->setAccessibleName(QStringLiteral("Moje dokumenty"));
     grdMojeDok->horizontalHeader()->setStretchLastSection(true);
     new TGridBinder(grdMojeDok, dsMojeDok, {{QStringLiteral("MD_NAME"), QStringLiteral("Nazwa")}});
 

@@ -89,6 +89,8 @@ void TZnajdzDokument::buildControls()
     cbSzukanaFraza->setInsertPolicy(QComboBox::NoInsert);
     cbSzukanaFraza->setToolTip(kPhraseHint);
     lblFraza->setBuddy(cbSzukanaFraza);
+    // The field inside the box is what takes the typing: it is named like the box.
+    cbSzukanaFraza->lineEdit()->setAccessibleName(QStringLiteral("Szukana fraza"));
 
     chkSzukajWew = new QCheckBox(QStringLiteral("Szukaj frazy wewnątrz nazwy"), this);
     chkSzukajWew->setObjectName(QStringLiteral("chkSzukajWew"));
@@ -110,6 +112,7 @@ void TZnajdzDokument::buildControls()
 
     grdMain = new QTableView(this);
     grdMain->setObjectName(QStringLiteral("grdMain"));
+    grdMain->setAccessibleName(QStringLiteral("Znalezione dokumenty"));
     new TGridBinder(grdMain, dsMain, {{QStringLiteral("NAZWA"), QStringLiteral("Nazwa dokumentu")}});
     grdMain->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     grdMain->horizontalHeader()->setStretchLastSection(true);

@@ -1,5 +1,7 @@
 #include "CalendarCommands.h"
 
+#include "Buttons.h"
+
 #include "CalendarExchange.h"
 #include "CalendarImportDialog.h"
 #include "DataSet.h"
@@ -32,14 +34,6 @@
 #include <vector>
 
 namespace {
-
-QPushButton *makeButton(const QString &name, const QString &caption, const QString &icon, QWidget *parent)
-{
-    auto *button = new QPushButton(QIcon::fromTheme(icon), caption, parent);
-    button->setObjectName(name);
-    button->setMinimumHeight(30);
-    return button;
-}
 
 // A connection of its own for the import's transaction, so that the page's lists on the
 // planner connection are not drawn into it; closed and removed when done.
@@ -77,7 +71,7 @@ QString withSuffix(const QString &path, const QString &suffix)
 PlannerCalendarCommands::PlannerCalendarCommands(PlannerPage *page, QWidget *leftColumn, QPushButton *exportHtmlButton)
     : QObject(page), m_page(page)
 {
-    m_exportButton = makeButton(QStringLiteral("ExportICalendarButton"), QStringLiteral("Eksportuj do iCalendar"),
+    m_exportButton = MakeButton(QStringLiteral("ExportICalendarButton"), QStringLiteral("Eksportuj do iCalendar"),
                                 QStringLiteral("x-office-calendar"), leftColumn);
     m_exportButton->setToolTip(QStringLiteral("Zapisz cały terminarz i listę zadań w pliku .ics dla telefonu, "
                                               "Thunderbirda, Kalendarza Google albo Outlooka"));
@@ -88,7 +82,7 @@ PlannerCalendarCommands::PlannerCalendarCommands(PlannerPage *page, QWidget *lef
     m_importButton->setText(QStringLiteral("Importuj z iCalendar"));
     m_importButton->setToolTip(QStringLiteral("Importuj z iCalendar: dodaj do terminarza wydarzenia z pliku .ics "
                                               "innego kalendarza"));
-    m_importButton->setMinimumHeight(30);
+    m_importButton->setMinimumHeight(ButtonHeight);
     auto *row = new QHBoxLayout;
     row->setSpacing(2);
     row->addWidget(m_exportButton, 1);

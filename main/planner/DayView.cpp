@@ -116,10 +116,13 @@ QDateTime TPlannerView::selectionEnd() const
 
 void TPlannerView::selectItem(TPlannerItem *item)
 {
+    const bool changed = m_selectedItem != item;
     m_selectedItem = item;
     if (item)
         selectCellsOf(item, m_selection.day);
     viewport()->update();
+    if (changed)
+        emit selectedItemChanged(item);
 }
 
 // The cell selection follows the selected event (in the given day when it is shown there), so
@@ -551,16 +554,16 @@ bool TPlannerView::viewportEvent(QEvent *event)
     if (event->type() != QEvent::ToolTip)
         return QAbstractScrollArea::viewportEvent(event);
     auto *help = static_cast<QHelpEvent *>(event);
-    const Hit hit = hitTest(help->pos());
-    if (!hit.segment || !hit.segment->item) {
+    const QString text = toolTipAt(help->pos());
+    if (text.isEmpty()) {
         QToolTip::hideText();
         event->ignore();
         return true;
     }
+    const Hit hit = hitTest(help->pos());
     // Escaped: a subject that looks like markup is shown as typed.
     QToolTip::showText(
-        help->globalPos(), Qt::convertFromPlainText(ItemDescription(*hit.segment->item), Qt::WhiteSpaceNormal),
-        viewport(),
+        help->globalPos(), Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal), viewport(),
         viewport()->rect().intersected(
             segmentRect(*hit.segment, viewport()->size(), verticalScrollBar()->value()).toAlignedRect()));
     return true;
@@ -629,10 +632,17 @@ void TPlannerView::keyPressEvent(QKeyEvent *event)
 
 void TPlannerView::moveSelection(int dayStep, int rowStep, bool extend)
 {
+    const TPlannerItem *from = m_selectedItem;
+    const int fromLane = from ? laneOf(from, m_selection.day) : 0;
+    if (from && !extend && rowStep == 0 && stepLane(dayStep, fromLane))
+        return;
     selectItem(nullptr);
     const int anchor = m_anchorRow;
-    // The moving end of the selection is the one away from the anchor.
-    const int active = m_selection.fromRow == anchor ? m_selection.toRow : m_selection.fromRow;
+    // The moving end of the selection is the one away from the anchor; from an event the arrows
+    // go on from its edge, so that they leave it.
+    int active = m_selection.fromRow == anchor ? m_selection.toRow : m_selection.fromRow;
+    if (from && !extend)
+        active = rowStep < 0 ? m_selection.fromRow : rowStep > 0 ? m_selection.toRow : m_selection.fromRow;
     const int row = qBound(0, active + rowStep, Rows - 1);
     const int day = qBound(0, m_selection.day + dayStep, TDBDaySource::Days - 1);
     if (extend && dayStep == 0) {
@@ -640,8 +650,60 @@ void TPlannerView::moveSelection(int dayStep, int rowStep, bool extend)
         m_anchorRow = anchor;
     } else {
         selectCells(day, row, row);
+        // An event under the cell is selected, so that Enter opens it and Delete removes it; coming
+        // from the right it is the rightmost of those side by side.
+        if (const Segment *under = segmentAt(day, row, dayStep < 0))
+            selectItem(under->item);
     }
     ensureRowVisible(row);
+}
+
+int TPlannerView::laneOf(const TPlannerItem *item, int day) const
+{
+    ensureLayout();
+    const Segment *segment = m_layout.find(item, day);
+    return segment ? segment->lane : 0;
+}
+
+// Left and Right go through the events drawn side by side with the selected one before they
+// leave the day. True when they moved to one.
+bool TPlannerView::stepLane(int dayStep, int lane)
+{
+    if (dayStep == 0)
+        return false;
+    ensureLayout();
+    const int top = m_selection.fromRow * MinutesPerRow;
+    const int bottom = (m_selection.toRow + 1) * MinutesPerRow;
+    const Segment *next = nullptr;
+    for (const Segment &segment : m_layout.segments()) {
+        if (segment.day != m_selection.day || segment.top >= bottom || segment.bottom <= top)
+            continue;
+        const bool ahead = dayStep > 0 ? segment.lane > lane : segment.lane < lane;
+        if (!ahead)
+            continue;
+        const int distance = std::abs(segment.lane - lane);
+        if (!next || distance < std::abs(next->lane - lane)
+            || (distance == std::abs(next->lane - lane) && segment.top < next->top))
+            next = &segment;
+    }
+    if (!next)
+        return false;
+    selectItem(next->item);
+    return true;
+}
+
+const TPlannerView::Segment *TPlannerView::segmentAt(int day, int row, bool rightmost) const
+{
+    ensureLayout();
+    const int minute = row * MinutesPerRow;
+    const Segment *found = nullptr;
+    for (const Segment &segment : m_layout.segments()) {
+        if (segment.day != day || segment.top > minute || segment.bottom <= minute)
+            continue;
+        if (!found || (rightmost ? segment.lane > found->lane : segment.lane < found->lane))
+            found = &segment;
+    }
+    return found;
 }
 
 // ---- dropping ----
@@ -687,6 +749,18 @@ void TPlannerView::dropEvent(QDropEvent *event)
 }
 
 // ---- widget events ----
+
+// What a narrow box cannot show: when, what, its alarm and its notes (ItemDescription); over the
+// delete button, what it does.
+QString TPlannerView::toolTipAt(const QPoint &pos) const
+{
+    const Hit hit = hitTest(pos);
+    if (!hit.segment || !hit.segment->item)
+        return {};
+    if (hit.kind == DragKind::DeleteGlyph)
+        return QStringLiteral("Usuń zdarzenie (Delete)");
+    return ItemDescription(*hit.segment->item);
+}
 
 void TPlannerView::resizeEvent(QResizeEvent *event)
 {

@@ -23,8 +23,9 @@ class QMimeData;
 // The planner's day view: seven days side by side, 48 half-hour rows, the events of its item
 // source drawn as boxes. Events are moved and resized with the mouse in half-hour steps: the view
 // shows where the event would go while the mouse moves, and the event is changed and stored once,
-// when the mouse is released. Insert makes an event over the selected cells, Delete removes the
-// selected event.
+// when the mouse is released. The arrow keys move the selected cell and select the event drawn over
+// it (Left and Right go through events side by side first); Enter opens the selected event or makes
+// a new one over the selected cells, Insert makes one, Delete removes the selected event.
 class TPlannerView : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -45,6 +46,9 @@ public:
 
     // " dddd dd/MMM/yyyy" in Polish, the slashes being the locale's date separator.
     static QString dayHeaderText(const QDate &date);
+    // The header as drawn: the longest of " środa 23.gru.2026", the weekday above the date,
+    // "śr 23.12", the weekday above "23.12", that fits the room whole; "23.12" when none does.
+    static QString fittedDayHeader(const QDate &date, const QFontMetrics &metrics, const QSize &room);
     QDate dayAt(int column) const;
 
     // Which drags the grid takes: those whose data the filter accepts; none without a filter.
@@ -112,6 +116,8 @@ signals:
     void itemDblClick(TPlannerItem *item);
     void plannerDblClick();
     void itemAlarm(TPlannerItem *item);
+    // Another event (or none) is selected, by the mouse or the keyboard.
+    void selectedItemChanged(TPlannerItem *item);
     // A drop on the grid reports the start of the cell under it.
     void plannerDragDrop(const QMimeData *data, const QDateTime &cellStart);
 
@@ -163,12 +169,17 @@ private:
     void finishDrag();
     void cancelDrag();
     void moveSelection(int dayStep, int rowStep, bool extend);
+    int laneOf(const TPlannerItem *item, int day) const;
+    bool stepLane(int dayStep, int lane);
+    // The event drawn over the cell: the leftmost of those side by side, or the rightmost.
+    const Segment *segmentAt(int day, int row, bool rightmost) const;
 
     void paintGrid(QPainter &painter, const QSize &size, int scrollY) const;
     void paintItems(QPainter &painter, const QSize &size, int scrollY) const;
     void paintNowLine(QPainter &painter, const QSize &size, int scrollY) const;
     void paintSegment(QPainter &painter, const Segment &segment, const QRectF &box) const;
     bool takesDrop(const QMimeData *data, const QPoint &pos);
+    QString toolTipAt(const QPoint &pos) const;
     QString alarmText(const TPlannerItem &item) const;
     void itemStored(TPlannerItem *item);
     std::vector<TPlannerItem *> alarmItems(const QDateTime &now);

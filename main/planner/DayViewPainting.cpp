@@ -5,6 +5,7 @@
 #include "PlannerItem.h"
 #include "WeekLayout.h"
 
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -59,6 +60,29 @@ QString timeText(const QDateTime &start, const QDateTime &end)
 }
 
 } // namespace
+
+// The day's header in the longest form that fits whole: " środa 23.gru.2026", then the weekday
+// above the date, then "śr 23.12", then "23.12".
+QString TPlannerView::fittedDayHeader(const QDate &date, const QFontMetrics &metrics, const QSize &room)
+{
+    const QLocale polish(QLocale::Polish, QLocale::Poland);
+    const QString full = dayHeaderText(date).trimmed();
+    const qsizetype split = full.lastIndexOf(QLatin1Char(' '));
+    QString weekday = polish.toString(date, QStringLiteral("ddd"));
+    weekday.remove(QLatin1Char('.'));
+    const QStringList forms = {
+        full,
+        full.left(split) + QLatin1Char('\n') + full.mid(split + 1),
+        weekday + QLatin1Char(' ') + date.toString(QStringLiteral("dd.MM")),
+        weekday + QLatin1Char('\n') + date.toString(QStringLiteral("dd.MM")),
+    };
+    for (const QString &form : forms) {
+        const QSize needed = metrics.size(0, form);
+        if (needed.width() <= room.width() && needed.height() <= room.height())
+            return form;
+    }
+    return date.toString(QStringLiteral("dd.MM"));
+}
 
 void TPlannerView::paintEvent(QPaintEvent *)
 {
@@ -234,9 +258,16 @@ void TPlannerView::paintSegment(QPainter &painter, const Segment &segment, const
 
     painter.setPen(item.Subject.isEmpty() ? Colour::Gutter : Colour::ItemText);
     if (text.height() < timeMetrics.height() + metrics.height()) {
-        // One row: the time and the subject on one line.
-        painter.setFont(timeFont);
+        // One row: the time and the subject on one line; when the box is too narrow for both, the
+        // subject alone (the rows beside it tell the time, the tooltip tells both).
         const QString startText = start.toString(QStringLiteral("HH:mm "));
+        if (firstLineWidth - timeMetrics.horizontalAdvance(startText) < 4 * metrics.averageCharWidth()) {
+            painter.drawText(QRectF(text.left(), text.top(), firstLineWidth, text.height()),
+                             Qt::AlignLeft | Qt::AlignVCenter,
+                             metrics.elidedText(subject, Qt::ElideRight, firstLineWidth));
+            return;
+        }
+        painter.setFont(timeFont);
         painter.setPen(Colour::ItemTime);
         painter.drawText(QRectF(text.left(), text.top(), firstLineWidth, text.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, startText);
@@ -293,16 +324,8 @@ void TPlannerView::paintHeader(QPainter &painter, const QSize &size) const
         dayFont.setBold(isToday);
         painter.setFont(dayFont);
         painter.setPen(isToday ? Colour::TodayText : Colour::HeaderText);
-        const QString text = dayHeaderText(date);
         const QRect inner = cell.adjusted(4, 2, -4, -2);
-        if (painter.fontMetrics().horizontalAdvance(text) <= inner.width()) {
-            painter.drawText(inner, Qt::AlignCenter, text);
-        } else {
-            // Too narrow for one line: the weekday above the date.
-            const qsizetype split = text.lastIndexOf(QLatin1Char(' '));
-            painter.drawText(inner, Qt::AlignCenter,
-                             text.left(split).trimmed() + QLatin1Char('\n') + text.mid(split + 1));
-        }
+        painter.drawText(inner, Qt::AlignCenter, fittedDayHeader(date, painter.fontMetrics(), inner.size()));
         painter.setPen(Colour::HourLine);
         painter.drawLine(cell.left(), cell.top(), cell.left(), cell.bottom());
     }

@@ -105,7 +105,10 @@ void TEventDialog::FormCreate()
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Przedmiot:"), edtSubject);
     form->addRow(QStringLiteral("Data:"), dtpkrDtWyd);
-    form->addRow(QStringLiteral("od:"), times);
+    // The label names the start time for assistive technology, as "do:" names the end.
+    auto *fromLabel = new QLabel(QStringLiteral("od:"), this);
+    fromLabel->setBuddy(dtpkrDtWydTimeStart);
+    form->addRow(fromLabel, times);
     form->addRow(QStringLiteral("Notatka:"), mmoNotatka);
 
     grpbxAlarm = new QGroupBox(QStringLiteral("Alarm"), this);

@@ -17,6 +17,7 @@
 #include "Messages.h"
 #include "PlannerModule.h"
 #include "Platform.h"
+#include "ReportPreview.h"
 #include "WaitList.h"
 #include "WallClock.h"
 #include "WeekHtml.h"
@@ -41,6 +42,27 @@
 #include <stdexcept>
 
 namespace {
+
+// The month calendar's arrows, year field and day table have no text of their own: they get names
+// for assistive technology; the month and year buttons, named by their texts, say what they do.
+void NameCalendarParts(QCalendarWidget *calendar)
+{
+    calendar->setAccessibleName(QStringLiteral("Kalendarz"));
+    const QList<QPair<const char *, QString>> names = {
+        {"qt_calendar_prevmonth", QStringLiteral("Poprzedni miesiąc")},
+        {"qt_calendar_nextmonth", QStringLiteral("Następny miesiąc")},
+        {"qt_calendar_yearedit", QStringLiteral("Rok")},
+        {"qt_calendar_calendarview", QStringLiteral("Dni miesiąca")},
+    };
+    for (const auto &[name, text] : names) {
+        if (auto *part = calendar->findChild<QWidget *>(QLatin1String(name)))
+            part->setAccessibleName(text);
+    }
+    if (auto *month = calendar->findChild<QWidget *>(QStringLiteral("qt_calendar_monthbutton")))
+        month->setToolTip(QStringLiteral("Wybierz miesiąc"));
+    if (auto *year = calendar->findChild<QWidget *>(QStringLiteral("qt_calendar_yearbutton")))
+        year->setToolTip(QStringLiteral("Wybierz rok"));
+}
 
 QWidget *makeArea(const QString &name, QVBoxLayout *&layout, QWidget *parent)
 {
@@ -72,12 +94,19 @@ PlannerPage::PlannerPage(QWidget *parent) : QWidget(parent)
     taskListHeading->setToolTip(QStringLiteral("Przeciągnij zadanie na terminarz, aby nadać mu termin"));
     taskList = new TPlannerWaitList(TaskListArea);
     taskList->setObjectName(QStringLiteral("PlannerWaitList1"));
+    // The heading names the list for assistive technology.
+    taskListHeading->setBuddy(taskList);
+    taskList->setAccessibleName(taskListHeading->text());
     TaskListLayout->addWidget(taskListHeading);
     TaskListLayout->addWidget(taskList, 1);
     addTaskButton = MakeButton(QStringLiteral("AdvGlassButton1"), QStringLiteral("Dodaj zadanie do listy"),
                                QStringLiteral("list-add"), LeftColumn);
     removeTaskButton = MakeButton(QStringLiteral("AdvGlassButton2"), QStringLiteral("Usuń zadanie z listy"),
                                   QStringLiteral("list-remove"), LeftColumn);
+    scheduleTaskButton = MakeButton(QStringLiteral("ScheduleTaskButton"), QStringLiteral("Zaplanuj zadanie"),
+                                    QStringLiteral("appointment-new"), LeftColumn);
+    scheduleTaskButton->setToolTip(QStringLiteral("Nadaje zadaniu zaznaczonemu na liście termin w komórce zaznaczonej "
+                                                  "w terminarzu (Enter na liście zadań)"));
     calendar = new QCalendarWidget(LeftColumn);
     calendar->setObjectName(QStringLiteral("MonthCalendar1"));
     calendar->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
@@ -85,6 +114,7 @@ PlannerPage::PlannerPage(QWidget *parent) : QWidget(parent)
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     calendar->setGridVisible(false);
+    NameCalendarParts(calendar);
     printPlanButton = MakeButton(QStringLiteral("AdvGlassButton3"), QStringLiteral("Drukuj plan"),
                                  QStringLiteral("document-print"), LeftColumn);
     exportHtmlButton = MakeButton(QStringLiteral("AdvGlassButton4"), QStringLiteral("Eksportuj do HTML"),
@@ -95,6 +125,7 @@ PlannerPage::PlannerPage(QWidget *parent) : QWidget(parent)
     left->addWidget(TaskListArea, 1);
     left->addWidget(addTaskButton);
     left->addWidget(removeTaskButton);
+    left->addWidget(scheduleTaskButton);
     left->addSpacing(6);
     left->addWidget(calendar);
     left->addSpacing(6);
@@ -108,6 +139,8 @@ PlannerPage::PlannerPage(QWidget *parent) : QWidget(parent)
     printRow->setSpacing(2);
     printRow->addWidget(printPlanButton, 1);
     printRow->addWidget(printPreviewButton);
+    // Tab goes along the row before it goes down to the export.
+    setTabOrder(printPlanButton, printPreviewButton);
     left->addLayout(printRow);
     left->addWidget(exportHtmlButton);
 
@@ -168,6 +201,9 @@ void PlannerPage::BuildDayView()
     ConnectCommand(calendar, &QCalendarWidget::selectionChanged, this, &PlannerPage::calendarClicked);
     ConnectCommand(addTaskButton, &QPushButton::clicked, this, &PlannerPage::addTaskClicked);
     ConnectCommand(removeTaskButton, &QPushButton::clicked, this, &PlannerPage::removeTaskClicked);
+    ConnectCommand(scheduleTaskButton, &QPushButton::clicked, this, &PlannerPage::scheduleTaskClicked);
+    connect(taskList, &TPlannerWaitList::scheduleRequested, this,
+            [this](int row) { RunCommand([&] { ScheduleTask(row); }, ReportEventFailure); });
     ConnectCommand(printPlanButton, &QPushButton::clicked, this, &PlannerPage::printPlanClicked);
     ConnectCommand(printPreviewButton, &QToolButton::clicked, this, &PlannerPage::printPreviewClicked);
     ConnectCommand(exportHtmlButton, &QPushButton::clicked, this, &PlannerPage::exportHtmlClicked);
@@ -520,6 +556,22 @@ void PlannerPage::removeTaskClicked()
         RemoveTask(row);
 }
 
+void PlannerPage::ScheduleTask(int row)
+{
+    MoveTaskToDayView(row, Planner->selectionStart());
+}
+
+void PlannerPage::scheduleTaskClicked()
+{
+    const int row = taskList->selectedTask();
+    if (row < 0) {
+        ShowInfo(QStringLiteral("Zaznacz zadanie na liście zadań, a w terminarzu komórkę, w której ma się zacząć, "
+                                "i wybierz „Zaplanuj zadanie” jeszcze raz."));
+        return;
+    }
+    RunCommand([&] { ScheduleTask(row); }, ReportEventFailure);
+}
+
 bool PlannerPage::PlannerDragOver(const QMimeData *data) const
 {
     return taskList->taskRow(TPlannerWaitList::draggedTaskKey(data)) >= 0;
@@ -570,6 +622,8 @@ void PlannerPage::printPreviewClicked()
     preparePrinter(printer);
     QPrintPreviewDialog preview(&printer, window());
     preview.setWindowTitle(QStringLiteral("Podgląd wydruku"));
+    GivePreviewKeyboardAccess(&preview);
+    FitPreviewToScreen(&preview);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter *target) { RunCommand([&] { PrintPlan(*target); }); });
     preview.exec();

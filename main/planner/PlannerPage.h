@@ -75,6 +75,8 @@ public:
     void RemoveTask(int row);
     // The task becomes a half-hour event starting there, stored, and leaves the list.
     void MoveTaskToDayView(int row, const QDateTime &start);
+    // The task goes to the cells selected in the day view, as if dragged there.
+    void ScheduleTask(int row);
 
     // The seven days shown, on one landscape page of the printer.
     void PrintPlan(QPrinter &printer);
@@ -97,6 +99,7 @@ public slots:
     void deleteSeriesActionTriggered();
     void addTaskClicked();
     void removeTaskClicked();
+    void scheduleTaskClicked();
     void printPlanClicked();
     void printPreviewClicked();
     void exportHtmlClicked();
@@ -126,6 +129,7 @@ private:
     TPlannerWaitList *taskList;
     QPushButton *addTaskButton; // "Dodaj zadanie do listy"
     QPushButton *removeTaskButton; // "Usuń zadanie z listy"
+    QPushButton *scheduleTaskButton; // "Zaplanuj zadanie": the selected task to the selected cells
     QCalendarWidget *calendar;
     QPushButton *printPlanButton; // "Drukuj plan"
     QToolButton *printPreviewButton; // the printout on screen first

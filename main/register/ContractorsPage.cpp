@@ -26,6 +26,7 @@ ContractorsPage::ContractorsPage(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("TabSheet1"));
     lblTytul = makeTitle(QStringLiteral("         Lista klientów"), this);
     contractorGrid = makeGrid(QStringLiteral("DBAdvGrid1"), this);
+    contractorGrid->setAccessibleName(QStringLiteral("Lista klientów"));
     addContractorButton = MakeButton(QStringLiteral("AdvGlowButton1"), QStringLiteral("Dodaj kontrahenta"),
                                      QStringLiteral("list-add"), this);
     editContractorButton = MakeButton(QStringLiteral("AdvGlowButton2"), QStringLiteral("Edytuj kontrahenta"),

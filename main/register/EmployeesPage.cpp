@@ -19,9 +19,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace RegisterPageParts;
 
@@ -32,10 +36,11 @@ QWidget *makeSidePage(const QString &name, QBoxLayout *buttons, QTableView *&gri
 {
     auto *page = new QWidget;
     page->setObjectName(name);
-    grid = makeGrid(gridName, page);
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(4, 4, 4, 4);
+    // The buttons join the page before the list, so that Tab reaches them first, as they are read.
     layout->addLayout(buttons);
+    grid = makeGrid(gridName, page);
     layout->addWidget(grid, 1);
     return page;
 }
@@ -47,9 +52,14 @@ EmployeesPage::EmployeesPage(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("TabSheet2"));
     lblTytul = makeTitle(QStringLiteral("         Lista Pracowników"), this);
     employeeGrid = makeGrid(QStringLiteral("DBAdvGrid2"), this);
+    employeeGrid->setAccessibleName(QStringLiteral("Lista pracowników"));
 
     employeeSidePages = new QTabWidget(this);
     employeeSidePages->setObjectName(QStringLiteral("AdvPageControl1"));
+    // Its bar of tabs takes the focus; the tab widget itself would be an empty stop. The policy
+    // passes on to the bar, its focus proxy, which gets its own back.
+    employeeSidePages->setFocusPolicy(Qt::NoFocus);
+    employeeSidePages->tabBar()->setFocusPolicy(Qt::TabFocus);
 
     addLatenessButton
         = MakeButton(QStringLiteral("AdvGlowButton8"), QStringLiteral("Dodaj "), QStringLiteral("list-add"), nullptr);
@@ -102,10 +112,18 @@ EmployeesPage::EmployeesPage(QWidget *parent) : QWidget(parent)
     tsNotatki->setObjectName(QStringLiteral("tsNotatki"));
     employeeNotesEdit = new QPlainTextEdit(tsNotatki);
     employeeNotesEdit->setObjectName(QStringLiteral("DBMemo1"));
+    employeeNotesEdit->setAccessibleName(QStringLiteral("Notatki"));
+    // Tab goes on to the next control; the notes are prose, not a table.
+    employeeNotesEdit->setTabChangesFocus(true);
     auto *notes = new QVBoxLayout(tsNotatki);
     notes->setContentsMargins(4, 4, 4, 4);
     notes->addWidget(employeeNotesEdit);
 
+    // Each side page's list is named like its tab.
+    latenessGrid->setAccessibleName(QStringLiteral("Spóźnienia"));
+    sickLeaveGrid->setAccessibleName(QStringLiteral("Zwolnienia L4"));
+    vacationGrid->setAccessibleName(QStringLiteral("Urlopy"));
+    employeeDocumentGrid->setAccessibleName(QStringLiteral("Dokumenty pracownika"));
     employeeSidePages->addTab(tsSpoznienia, QStringLiteral("Spóźnienia"));
     employeeSidePages->addTab(tsL4, QStringLiteral("Zwolnienia L4"));
     employeeSidePages->addTab(tsUrlopy, QStringLiteral("Urlopy"));
@@ -113,7 +131,8 @@ EmployeesPage::EmployeesPage(QWidget *parent) : QWidget(parent)
     employeeSidePages->addTab(tsNotatki, QStringLiteral("Notatki"));
     employeeSidePages->setCurrentIndex(0);
 
-    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("EmployeesSplitter"));
     splitter->addWidget(employeeGrid);
     splitter->addWidget(employeeSidePages);
     splitter->setChildrenCollapsible(false);
@@ -143,6 +162,24 @@ EmployeesPage::EmployeesPage(QWidget *parent) : QWidget(parent)
     connect(addEmployeeDocumentButton, &QPushButton::clicked, this, &EmployeesPage::addDocumentClicked);
     connect(deleteEmployeeDocumentButton, &QPushButton::clicked, this, &EmployeesPage::removeDocumentClicked);
     connect(employeeDocumentGrid, &QTableView::doubleClicked, this, &EmployeesPage::documentDoubleClicked);
+}
+
+// Side by side where the page is wide enough for every column of the employee list and every tab
+// of the side pages; otherwise the side pages go below the list, each at the page's whole width.
+void EmployeesPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int sidePages = std::max(employeeSidePages->tabBar()->sizeHint().width(),
+                                   employeeSidePages->currentWidget()->minimumSizeHint().width())
+        + 2 * employeeSidePages->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const int wide = WantedGridWidth(employeeGrid) + splitter->handleWidth() + sidePages;
+    const Qt::Orientation orientation = width() >= wide ? Qt::Horizontal : Qt::Vertical;
+    if (orientation == splitter->orientation())
+        return;
+    splitter->setOrientation(orientation);
+    const int length = orientation == Qt::Horizontal ? splitter->width() : splitter->height();
+    splitter->setSizes(orientation == Qt::Horizontal ? QList<int>{length * 3 / 5, length * 2 / 5}
+                                                     : QList<int>{length / 2, length / 2});
 }
 
 void EmployeesPage::Bind(TRegisterLists *lists, TRegisterWindows *windows)

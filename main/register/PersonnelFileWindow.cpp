@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -37,13 +38,19 @@ Takta::Takta(TRegisterLists *lists, TZatrudnienie *employmentEditor, TDzieci *ch
     m_missingColumns->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_missingColumns->hide();
     body()->addWidget(m_missingColumns);
-    m_pages->setObjectName(QStringLiteral("PageControl1"));
-    m_pages->addTab(basicPage(), QStringLiteral("Dane podstawowe"));
-    m_pages->addTab(employmentPage(), QStringLiteral("Zatrudnienie"));
-    m_pages->addTab(educationPage(), QStringLiteral("Edukacja"));
-    m_pages->addTab(militaryPage(), QStringLiteral("Wojsko"));
-    m_pages->addTab(childrenPage(), QStringLiteral("Dzieci"));
-    m_pages->addTab(otherPage(), QStringLiteral("Inne"));
+    m_pages->setObjectName(s("PageControl1"));
+    // The bars of tabs take the focus; the tab widgets themselves would be empty stops. The policy
+    // passes on to a bar, the tab widget's focus proxy, which gets its own back.
+    m_pages->setFocusPolicy(Qt::NoFocus);
+    m_pages->tabBar()->setFocusPolicy(Qt::TabFocus);
+    m_employmentGrid->setAccessibleName(s("Okresy zatrudnienia"));
+    m_childrenGrid->setAccessibleName(s("Dzieci"));
+    m_pages->addTab(basicPage(), s("Dane podstawowe"));
+    m_pages->addTab(employmentPage(), s("Zatrudnienie"));
+    m_pages->addTab(educationPage(), s("Edukacja"));
+    m_pages->addTab(militaryPage(), s("Wojsko"));
+    m_pages->addTab(childrenPage(), s("Dzieci"));
+    m_pages->addTab(otherPage(), s("Inne"));
     body()->addWidget(m_pages);
     resize(760, 440);
     const auto ofPerson = [lists](const QString &list) {
@@ -157,12 +164,14 @@ QWidget *Takta::employmentPage()
                     &Takta::DeleteEmployment);
 }
 
-QWidget *Takta::notesPage(const QString &field)
+QWidget *Takta::notesPage(const QString &field, const QString &name)
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     auto *edit = new QPlainTextEdit(page);
-    edit->setObjectName(QStringLiteral("mem") + field);
+    edit->setObjectName(s("mem") + field);
+    edit->setAccessibleName(name);
+    edit->setTabChangesFocus(true);
     LinkField(edit, dataSource(), field);
     layout->addWidget(edit);
     return page;
@@ -173,7 +182,9 @@ QWidget *Takta::educationPage()
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     auto *inner = new QTabWidget(page);
-    inner->setObjectName(QStringLiteral("PageControl2"));
+    inner->setObjectName(s("PageControl2"));
+    inner->setFocusPolicy(Qt::NoFocus);
+    inner->tabBar()->setFocusPolicy(Qt::TabFocus);
     inner->addTab(fieldsPage({
                       {{QStringLiteral("Wykształcenie"), text(QStringLiteral("WYKSZTAUCENIE"))}},
                       {{QStringLiteral("Nazwa szkoły i rok jej ukończenia"), text(QStringLiteral("NAZWASZKOLY"))}},
@@ -182,10 +193,11 @@ QWidget *Takta::educationPage()
                       {{QStringLiteral("Stopień"), text(QStringLiteral("STOPIEN"))},
                        {QStringLiteral("Tytuł zawodowy - naukowy"), text(QStringLiteral("TYTUL"))}},
                   }),
-                  QStringLiteral("Wykształcenie"));
-    inner->addTab(notesPage(QStringLiteral("WYKSZTUZUP")), QStringLiteral("Wykształcenie uzupełniające"));
-    inner->addTab(notesPage(QStringLiteral("KURSY")), QStringLiteral("Kursy"));
-    inner->addTab(notesPage(QStringLiteral("STUDIAPOD")), QStringLiteral("Studia podyplomowe"));
+                  s("Wykształcenie"));
+    for (const auto &[field, title] :
+         {std::pair{s("WYKSZTUZUP"), s("Wykształcenie uzupełniające")}, std::pair{s("KURSY"), s("Kursy")},
+          std::pair{s("STUDIAPOD"), s("Studia podyplomowe")}})
+        inner->addTab(notesPage(field, title), title);
     layout->addWidget(inner);
     return page;
 }

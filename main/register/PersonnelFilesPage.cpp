@@ -22,6 +22,7 @@ PersonnelFilesPage::PersonnelFilesPage(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("TabSheet3"));
     lblTytul = makeTitle(QStringLiteral("         Lista Pracowników"), this);
     personnelFileGrid = makeGrid(QStringLiteral("DBAdvGrid6"), this);
+    personnelFileGrid->setAccessibleName(QStringLiteral("Akta osobowe pracowników"));
     addPersonnelFileButton = MakeButton(QStringLiteral("AdvGlowButton15"), QStringLiteral("Dodaj pracownika"),
                                         QStringLiteral("contact-new"), this);
     editPersonnelFileButton = MakeButton(QStringLiteral("AdvGlowButton16"), QStringLiteral("Edytuj pracownika"),

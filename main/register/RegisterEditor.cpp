@@ -58,12 +58,12 @@ QWidget *Labelled(const QString &label, QWidget *field)
 }
 
 TRegisterEditor::TRegisterEditor(TDataSource *source, const QString &caption, CloseBox closeBox, QWidget *parent)
-    : QDialog(parent), m_source(source), m_closeBox(closeBox == CloseBox::Shown)
+    : QDialog(parent), m_source(source)
 {
     setWindowTitle(caption);
     setModal(true);
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (m_closeBox)
+    if (closeBox == CloseBox::Shown)
         flags |= Qt::WindowCloseButtonHint;
     setWindowFlags(flags);
 
@@ -81,10 +81,12 @@ TRegisterEditor::TRegisterEditor(TDataSource *source, const QString &caption, Cl
     m_cancel = buttons->addButton(QStringLiteral("Anuluj"), QDialogButtonBox::RejectRole);
     m_ok->setObjectName(QStringLiteral("btnOk"));
     m_cancel->setObjectName(QStringLiteral("btnAnuluj"));
-    m_ok->setAutoDefault(false);
+    // Enter in a field means "Ok"; a button only takes the focus when the user tabs to it.
+    m_ok->setDefault(true);
     m_cancel->setAutoDefault(false);
     layout->addWidget(buttons);
-    // Clicked, not the box's accepted/rejected: those would also fire on Escape.
+    m_buttons = buttons;
+    // Clicked, not the box's accepted/rejected: Escape and the close box go through reject().
     ConnectCommand(m_ok, &QPushButton::clicked, this, &TRegisterEditor::Ok);
     ConnectCommand(m_cancel, &QPushButton::clicked, this, &TRegisterEditor::Cancel);
 }
@@ -108,10 +110,48 @@ void TRegisterEditor::finish()
     QDialog::done(QDialog::Accepted);
 }
 
+// Escape and the close box mean "Anuluj": what the window holds is discarded, never left pending.
 void TRegisterEditor::reject()
 {
-    if (m_closeBox)
-        QDialog::reject();
+    RunCommand([this] { Cancel(); });
+}
+
+// The buttons were made before the fields: they go to the end of the Tab order, and every showing
+// starts in the first field, so that what the user types goes there.
+void TRegisterEditor::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // In the order the style shows them.
+    QPushButton *left = m_ok->x() <= m_cancel->x() ? m_ok : m_cancel;
+    QPushButton *right = left == m_ok ? m_cancel : m_ok;
+    QWidget *last = lastFieldInFocusChain();
+    if (last && last->nextInFocusChain() != left) {
+        setTabOrder(last, left);
+        setTabOrder(left, right);
+    }
+    if (QWidget *first = firstField())
+        first->setFocus(Qt::TabFocusReason);
+}
+
+QWidget *TRegisterEditor::firstField() const
+{
+    for (QWidget *widget = nextInFocusChain(); widget != this; widget = widget->nextInFocusChain()) {
+        // A bar of tabs above the fields is not where typing goes.
+        if (widget->isVisibleTo(this) && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)
+            && !m_buttons->isAncestorOf(widget) && !widget->inherits("QTabBar") && !widget->focusProxy())
+            return widget;
+    }
+    return nullptr;
+}
+
+QWidget *TRegisterEditor::lastFieldInFocusChain() const
+{
+    QWidget *last = nullptr;
+    for (QWidget *widget = nextInFocusChain(); widget != this; widget = widget->nextInFocusChain()) {
+        if (widget != m_buttons && !m_buttons->isAncestorOf(widget))
+            last = widget;
+    }
+    return last;
 }
 
 void TRegisterEditor::addRow(const QList<LabelledField> &fields)

@@ -5,6 +5,7 @@
 #include <QPair>
 
 class QDateEdit;
+class QDialogButtonBox;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -15,8 +16,9 @@ class TDataSource;
 // register list, "Ok" stores the list and closes, "Anuluj" discards and closes. The window
 // never starts, deletes or reads rows itself: the command that opens it has put the list on
 // the right row. A store the database refuses leaves the window open with the row pending
-// (the error reaches the general error display). While the window is shown its row is held: when
-// another user changes or deletes it, a notice above the fields says so (changeNotice()).
+// (the error reaches the general error display). Each showing starts in the first field; Enter
+// means "Ok", Escape and the close box mean "Anuluj". While the window is shown its row is held:
+// when another user changes or deletes it, a notice above the fields says so (changeNotice()).
 class TRegisterEditor : public QDialog
 {
     Q_OBJECT
@@ -30,11 +32,11 @@ public:
     QPushButton *cancelButton() const { return m_cancel; }
     TChangeNotice *changeNotice() const { return m_changeNotice; }
 
-    // Escape and the close box close the window without storing or discarding; a window
-    // without a close box can only be left with "Ok" or "Anuluj".
+    // Escape and the close box mean "Anuluj".
     void reject() override;
 
 protected:
+    void showEvent(QShowEvent *event) override;
     virtual void Ok();
     virtual void Cancel();
     void finish(); // closes the window after Ok or Cancel
@@ -51,12 +53,15 @@ protected:
     QDateEdit *dateField(const QString &field);
 
 private:
+    QWidget *firstField() const;
+    QWidget *lastFieldInFocusChain() const;
+
     TDataSource *m_source;
     TChangeNotice *m_changeNotice;
     QVBoxLayout *m_body;
+    QWidget *m_buttons;
     QPushButton *m_ok;
     QPushButton *m_cancel;
-    bool m_closeBox;
 };
 
 // Helpers shared with the register windows that do not follow the one-list pattern.

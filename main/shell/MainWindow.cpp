@@ -32,6 +32,7 @@
 #include "WebPage.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QDate>
 #include <QHBoxLayout>
@@ -45,6 +46,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -110,6 +113,9 @@ const PictureItem NavigationItems[] = {
 };
 
 constexpr int NavigationBarWidth = 185;
+// Narrower windows (1024 pixels and the like) get the narrowest navigation bar that shows its
+// captions whole, so that the pages keep their room.
+constexpr int WideWindowWidth = 1200;
 
 } // namespace
 
@@ -183,6 +189,7 @@ void TForm1::BuildDock()
     categoryDock = new TSmoothDock(items, this);
     categoryDock->setObjectName(QStringLiteral("AdvSmoothDock2"));
     categoryDock->setToolTip(QStringLiteral("Dokumenty"));
+    categoryDock->setAccessibleName(QStringLiteral("Kategorie dokumentów"));
     connect(categoryDock, &TSmoothDock::itemClicked, this,
             [this](int index) { RunCommand([&] { categoryDockItemClick(index); }); });
 }
@@ -259,6 +266,9 @@ void TForm1::BuildCommandBars()
     CommandBars->addBar(QStringLiteral("Ustawienia i pomoc"), QStringLiteral("SettingsBar"),
                         {networkSettingsAction, helpAction});
     CommandBars->quickAccessBar()->addAction(CategoryActions.first());
+    // Its tooltip is its caption: assistive technology hears where it stands instead.
+    if (QWidget *quick = CommandBars->quickAccessBar()->widgetForAction(CategoryActions.first()))
+        quick->setAccessibleDescription(QStringLiteral("Pasek szybkiego dostępu"));
 }
 
 // The menus give every command of the bars its access key from the keyboard.
@@ -542,6 +552,51 @@ void TForm1::bindPage(PersonnelFilesPage *page)
 void TForm1::ShowPage(int index)
 {
     pages->setCurrentWidget(page(index));
+}
+
+// Tab goes through the window as it reads: the command bars, the navigation bar, the page shown,
+// the category dock. The order is taken when the key is pressed, so that pages built later (and
+// the web page's browser, made on its first showing) come in their place, not after the dock.
+QList<QWidget *> TForm1::TabStops() const
+{
+    const QList<QWidget *> regions = {CommandBars, navigationBar, pages, categoryDock};
+    QList<QList<QWidget *>> stops(regions.size() + 1); // the last for anything outside them
+    for (QWidget *widget = nextInFocusChain(); widget != this; widget = widget->nextInFocusChain()) {
+        // A control's inner parts follow it by themselves: only the controls are put in order.
+        if (!widget->isVisible() || !widget->isEnabled() || !(widget->focusPolicy() & Qt::TabFocus)
+            || widget->focusProxy())
+            continue;
+        const auto region = std::find_if(regions.cbegin(), regions.cend(),
+                                         [widget](const QWidget *part) { return part->isAncestorOf(widget); });
+        stops[region - regions.cbegin()].append(widget);
+    }
+    QList<QWidget *> ordered;
+    for (const QList<QWidget *> &region : std::as_const(stops))
+        ordered.append(region);
+    return ordered;
+}
+
+bool TForm1::focusNextPrevChild(bool next)
+{
+    const QList<QWidget *> stops = TabStops();
+    QWidget *focus = QApplication::focusWidget();
+    while (focus && focus->focusProxy())
+        focus = focus->focusProxy();
+    const auto at = std::find_if(stops.cbegin(), stops.cend(), [focus](const QWidget *stop) {
+        return stop == focus || (focus && stop->isAncestorOf(focus));
+    });
+    if (at == stops.cend())
+        return QMainWindow::focusNextPrevChild(next);
+    const qsizetype index = at - stops.cbegin();
+    QWidget *target = stops.at((index + (next ? 1 : stops.size() - 1)) % stops.size());
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void TForm1::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    navigationBar->setFixedWidth(width() >= WideWindowWidth ? NavigationBarWidth : navigationBar->narrowestWidth());
 }
 
 int TForm1::CurrentPage() const

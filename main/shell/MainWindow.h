@@ -103,6 +103,10 @@ signals:
     // The search command ran, whichever way it was asked for.
     void searchCommandRun();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void BuildPages();
     void BuildNavigationBar();
@@ -111,6 +115,7 @@ private:
     void BuildCommandBars();
     void BuildMenus();
     void LayOut();
+    QList<QWidget *> TabStops() const;
     QAction *makeAction(const QString &name, const QString &caption, const QString &icon, const QString &hint = {});
     // "Moje dokumenty": the list opened if it is closed, then its page.
     void ShowMyDocuments();
