@@ -1,7 +1,6 @@
 #include "CalendarCommands.h"
 
 #include "Buttons.h"
-
 #include "CalendarExchange.h"
 #include "CalendarImportDialog.h"
 #include "DataSet.h"
