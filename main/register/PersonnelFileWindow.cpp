@@ -38,26 +38,29 @@ Takta::Takta(TRegisterLists *lists, TZatrudnienie *employmentEditor, TDzieci *ch
     m_missingColumns->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_missingColumns->hide();
     body()->addWidget(m_missingColumns);
-    m_pages->setObjectName(s("PageControl1"));
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
     // The bars of tabs take the focus; the tab widgets themselves would be empty stops. The policy
     // passes on to a bar, the tab widget's focus proxy, which gets its own back.
     m_pages->setFocusPolicy(Qt::NoFocus);
     m_pages->tabBar()->setFocusPolicy(Qt::TabFocus);
-    m_employmentGrid->setAccessibleName(s("Okresy zatrudnienia"));
-    m_childrenGrid->setAccessibleName(s("Dzieci"));
-    m_pages->addTab(basicPage(), s("Dane podstawowe"));
-    m_pages->addTab(employmentPage(), s("Zatrudnienie"));
-    m_pages->addTab(educationPage(), s("Edukacja"));
-    m_pages->addTab(militaryPage(), s("Wojsko"));
-    m_pages->addTab(childrenPage(), s("Dzieci"));
-    m_pages->addTab(otherPage(), s("Inne"));
+    m_employmentGrid->setAccessibleName(QStringLiteral("Okresy zatrudnienia"));
+    m_childrenGrid->setAccessibleName(QStringLiteral("Dzieci"));
+    m_pages->addTab(basicPage(), QStringLiteral("Dane podstawowe"));
+    m_pages->addTab(employmentPage(), QStringLiteral("Zatrudnienie"));
+    m_pages->addTab(educationPage(), QStringLiteral("Edukacja"));
+    m_pages->addTab(militaryPage(), QStringLiteral("Wojsko"));
+    m_pages->addTab(childrenPage(), QStringLiteral("Dzieci"));
+    m_pages->addTab(otherPage(), QStringLiteral("Inne"));
     body()->addWidget(m_pages);
     resize(760, 440);
     const auto ofPerson = [lists](const QString &list) {
-        return [lists, list] { return list + s(" – ") + lists->qakta->value(s("NAZWISKOIMIE")).toString().trimmed(); };
+        return [lists, list] {
+            return list + QStringLiteral(" – ")
+                + lists->qakta->value(QStringLiteral("NAZWISKOIMIE")).toString().trimmed();
+        };
     };
-    AddTableExportMenu(m_employmentGrid, ofPerson(s("Przebieg zatrudnienia")));
-    AddTableExportMenu(m_childrenGrid, ofPerson(s("Dzieci")));
+    AddTableExportMenu(m_employmentGrid, ofPerson(QStringLiteral("Przebieg zatrudnienia")));
+    AddTableExportMenu(m_childrenGrid, ofPerson(QStringLiteral("Dzieci")));
 }
 
 // A register database made before DOWWYDW and NRSPECWOJ existed lacks them until its
@@ -169,7 +172,7 @@ QWidget *Takta::notesPage(const QString &field, const QString &name)
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     auto *edit = new QPlainTextEdit(page);
-    edit->setObjectName(s("mem") + field);
+    edit->setObjectName(QStringLiteral("mem") + field);
     edit->setAccessibleName(name);
     edit->setTabChangesFocus(true);
     LinkField(edit, dataSource(), field);
@@ -182,7 +185,7 @@ QWidget *Takta::educationPage()
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     auto *inner = new QTabWidget(page);
-    inner->setObjectName(s("PageControl2"));
+    inner->setObjectName(QStringLiteral("PageControl2"));
     inner->setFocusPolicy(Qt::NoFocus);
     inner->tabBar()->setFocusPolicy(Qt::TabFocus);
     inner->addTab(fieldsPage({
@@ -193,10 +196,11 @@ QWidget *Takta::educationPage()
                       {{QStringLiteral("Stopień"), text(QStringLiteral("STOPIEN"))},
                        {QStringLiteral("Tytuł zawodowy - naukowy"), text(QStringLiteral("TYTUL"))}},
                   }),
-                  s("Wykształcenie"));
+                  QStringLiteral("Wykształcenie"));
     for (const auto &[field, title] :
-         {std::pair{s("WYKSZTUZUP"), s("Wykształcenie uzupełniające")}, std::pair{s("KURSY"), s("Kursy")},
-          std::pair{s("STUDIAPOD"), s("Studia podyplomowe")}})
+         {std::pair{QStringLiteral("WYKSZTUZUP"), QStringLiteral("Wykształcenie uzupełniające")},
+          std::pair{QStringLiteral("KURSY"), QStringLiteral("Kursy")},
+          std::pair{QStringLiteral("STUDIAPOD"), QStringLiteral("Studia podyplomowe")}})
         inner->addTab(notesPage(field, title), title);
     layout->addWidget(inner);
     return page;
