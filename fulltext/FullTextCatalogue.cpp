@@ -2,6 +2,7 @@
 
 #include "FullTextEngine.h"
 #include "FullTextLog.h"
+#include "OwnConnection.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -20,31 +21,12 @@ constexpr qint64 ProgressEveryMs = 200;
 // Looked for among the library paths, which start with the program's own folder.
 constexpr char EnginePlugin[] = "kompendo_fulltextengine";
 
-// A clone of a named connection, open while the object lives; made, used and removed on one thread.
-class OwnConnection
+UpdateSummary unreadDocuments(const QString &databaseText)
 {
-public:
-    OwnConnection(const QString &source, const QString &name)
-        : m_name(name), m_db(QSqlDatabase::cloneDatabase(source, name))
-    {
-        if (!m_db.open())
-            throw SourceReadError(m_db.lastError().text());
-    }
-    ~OwnConnection()
-    {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    OwnConnection(const OwnConnection &) = delete;
-    OwnConnection &operator=(const OwnConnection &) = delete;
-
-    const QSqlDatabase &db() const { return m_db; }
-
-private:
-    QString m_name;
-    QSqlDatabase m_db;
-};
+    UpdateSummary summary;
+    summary.error = QStringLiteral("the documents cannot be read from the database: ") + databaseText;
+    return summary;
+}
 
 } // namespace
 
@@ -147,11 +129,10 @@ UpdateSummary FullTextCatalogue::update(FullTextEngine &engine, const std::atomi
             = m_connectionName + QStringLiteral("-fulltext-") + QString::number(reinterpret_cast<quintptr>(this), 16);
         const OwnConnection connection(m_connectionName, ownName);
         documents = ReadSourceDocuments(connection.db(), m_documentsFolder);
+    } catch (const DbError &error) {
+        return unreadDocuments(error.error().text());
     } catch (const SourceReadError &error) {
-        UpdateSummary summary;
-        summary.error
-            = QStringLiteral("the documents cannot be read from the database: ") + QString::fromStdString(error.what());
-        return summary;
+        return unreadDocuments(QString::fromStdString(error.what()));
     }
     QElapsedTimer sinceProgress;
     sinceProgress.start();

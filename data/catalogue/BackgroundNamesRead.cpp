@@ -1,38 +1,12 @@
 #include "BackgroundNamesRead.h"
 
-#include "Database.h"
+#include "OwnConnection.h"
 
 #include <QSqlDatabase>
 
 #include <chrono>
 
 namespace {
-
-// A clone of a named connection, open for the life of the object, removed afterwards.
-class OwnConnection
-{
-public:
-    OwnConnection(const QString &source, const QString &name)
-        : m_name(name), m_db(QSqlDatabase::cloneDatabase(source, name))
-    {
-        if (!m_db.open())
-            throw DbError(m_db.lastError());
-    }
-    ~OwnConnection()
-    {
-        m_db.close();
-        m_db = QSqlDatabase(); // removeDatabase wants no handle of the connection left
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    OwnConnection(const OwnConnection &) = delete;
-    OwnConnection &operator=(const OwnConnection &) = delete;
-
-    const QSqlDatabase &db() const { return m_db; }
-
-private:
-    QString m_name;
-    QSqlDatabase m_db;
-};
 
 CatalogueNames readOnOwnConnection(const QString &source, const QString &name, std::shared_ptr<std::atomic_bool> stop)
 {
