@@ -22,6 +22,7 @@ int main(int argc, char *argv[])
     SetApplicationTitle(QStringLiteral("Kompendo"));
     QAccessible::installFactory(DayViewAccessibleFactory);
 
+    InstallTerminationHandler();
     PilotexStartup startup;
     if (!startup.start())
         return 1;
@@ -29,7 +30,6 @@ int main(int argc, char *argv[])
     std::unique_ptr<TForm1> form = TForm1::Create();
     if (!form)
         return 1;
-    InstallTerminationHandler();
     form->showMaximized();
     return app.exec();
 }

@@ -13,6 +13,7 @@
 #include "EmployeeDocuments.h"
 #include "EmployeesPage.h"
 #include "ErrorDisplay.h"
+#include "KompendoApplication.h"
 #include "Launchers.h"
 #include "Look.h"
 #include "MyDocumentsPage.h"
@@ -33,6 +34,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -305,6 +307,8 @@ void TForm1::FormCreate()
 
 void TForm1::ConnectRegisterDatabase()
 {
+    // The register may be the embedded engine's first use, and its failure is shown at once.
+    const auto signalsBack = qScopeGuard([] { RestoreTerminationHandler(); });
     TdmfDB::instance()->ConnectRegister();
 }
 
