@@ -23,10 +23,6 @@ namespace {
 const QString kMasterParam = QStringLiteral("__MASTER_LINK");
 const QString kRowKeyParam = QStringLiteral("__ROW_KEY");
 
-// SQLCODE of "update conflicts with concurrent update": the row was changed by a transaction
-// that committed while this one waited for it.
-constexpr int UpdateConflict = -913;
-
 bool sameValue(const QVariant &cell, const QVariant &wanted)
 {
     if (!cell.isValid() || !wanted.isValid())
@@ -395,7 +391,7 @@ void TDataSet::post()
         try {
             checkUpdated(runWrite(generated ? generatedUpdate() : statementFor(m_updateSql)), generated);
         } catch (const DbError &error) {
-            if (error.sqlCode() != UpdateConflict || dynamic_cast<const RowConflictError *>(&error))
+            if (error.sqlCode() != UpdateConflictCode || dynamic_cast<const RowConflictError *>(&error))
                 throw;
             qCInfo(lcLists) << "A store was refused: another transaction changed the row meanwhile";
             throw RowConflictError(RowConflictError::Kind::Changed, generated ? this : nullptr, error.error());
@@ -458,7 +454,7 @@ void TDataSet::remove()
         runWrite(!m_deleteSql.isEmpty() ? statementFor(m_deleteSql) : generatedDelete());
     } catch (const DbError &error) {
         m_original.clear();
-        if (error.sqlCode() == UpdateConflict && !dynamic_cast<const LockTimeoutError *>(&error)) {
+        if (error.sqlCode() == UpdateConflictCode && !dynamic_cast<const LockTimeoutError *>(&error)) {
             qCInfo(lcLists) << "A delete was refused: another transaction changed the row meanwhile";
             throw RowConflictError(RowConflictError::Kind::Changed, m_table.isEmpty() ? nullptr : this, error.error());
         }

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "DatabaseModule.h"
 #include "Logging.h"
+#include "ServerFaults.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -20,21 +21,6 @@ QSqlDatabase docs()
 qsizetype lastSeparator(const QString &path)
 {
     return qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-}
-
-void commitOrThrow(QSqlDatabase db)
-{
-    if (!db.commit()) {
-        const QSqlError error = db.lastError();
-        db.rollback();
-        throw DbError(error);
-    }
-}
-
-void beginOrThrow(QSqlDatabase db)
-{
-    if (!db.transaction())
-        throw DbError(db.lastError());
 }
 
 } // namespace
@@ -108,6 +94,8 @@ TdmfKatDok::TdmfKatDok(QObject *parent)
     }
 }
 
+TdmfKatDok::~TdmfKatDok() = default;
+
 void TdmfKatDok::OpenCatalogue()
 {
     qryKat->open();
@@ -162,19 +150,26 @@ void TdmfKatDok::reloadDocuments()
     qryKompo->open();
 }
 
-void TdmfKatDok::BeginBatch(std::chrono::milliseconds interval)
+void TdmfKatDok::BeginBatch(std::chrono::milliseconds interval, const std::function<void()> &committed)
 {
-    beginOrThrow(docs());
-    m_batch = Batch{interval, {}};
-    m_batch->sinceCommit.start();
+    auto batch = std::make_unique<Batch>();
+    batch->interval = interval;
+    batch->committed = committed;
+    batch->transaction.emplace(QLatin1String(TdmfDB::DocsConnection));
+    batch->sinceCommit.start();
+    m_batch = std::move(batch);
 }
 
 void TdmfKatDok::EndBatch()
 {
     if (!m_batch)
         return;
-    m_batch.reset();
-    commitOrThrow(docs());
+    const std::unique_ptr<Batch> batch = std::move(m_batch);
+    if (batch->transaction) {
+        batch->transaction->commit();
+        if (batch->committed)
+            batch->committed();
+    }
     reloadDocuments();
 }
 
@@ -188,13 +183,11 @@ bool TdmfKatDok::commitIfDue()
         return false;
     QElapsedTimer commitTime;
     commitTime.start();
-    try {
-        commitOrThrow(docs());
-        beginOrThrow(docs());
-    } catch (...) {
-        m_batch.reset(); // no transaction is open any more
-        throw;
-    }
+    m_batch->transaction->commit();
+    m_batch->transaction.reset();
+    if (m_batch->committed)
+        m_batch->committed();
+    m_batch->transaction.emplace(QLatin1String(TdmfDB::DocsConnection));
     m_batch->lastCommitMs = commitTime.elapsed();
     m_batch->sinceCommit.restart();
     return true;
@@ -202,12 +195,16 @@ bool TdmfKatDok::commitIfDue()
 
 void TdmfKatDok::ClearCatalogue()
 {
-    // Documents go first: a failure of the second statement then leaves no document
-    // pointing at a subcategory that is gone.
     MarkCatalogueNamesStale();
-    QSqlQuery qryCmn(docs());
-    ExecOrThrow(qryCmn, QStringLiteral("DELETE FROM kompo"));
-    ExecOrThrow(qryCmn, QStringLiteral("DELETE FROM tree2"));
+    // Both tables or neither: a failure of the second statement leaves the documents in place too.
+    RunReconnecting(QLatin1String(TdmfDB::DocsConnection), [] {
+        Transaction transaction(QLatin1String(TdmfDB::DocsConnection));
+        QSqlQuery qryCmn(docs());
+        ExecWrite(qryCmn, QStringLiteral("DELETE FROM kompo"));
+        ExecWrite(qryCmn, QStringLiteral("DELETE FROM tree2"));
+        qryCmn.finish();
+        transaction.commit();
+    });
     qCInfo(lcCatalogue) << "The catalogue's documents and subcategories were deleted";
 }
 

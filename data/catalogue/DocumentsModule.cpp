@@ -55,6 +55,7 @@ void TdmfDocs::qryMojeDokAfterInsert()
 
 void TdmfDocs::AddMyDocument(const QString &path)
 {
+    CheckPathFits(path, MyDocumentPathLength);
     TPendingRow row(*qryMojeDok, TPendingRow::Start::NewRow);
     qryMojeDok->setValue(QStringLiteral("MD_PATH"), path);
     qryMojeDok->setValue(QStringLiteral("MD_NAME"), DocumentDisplayName(path));

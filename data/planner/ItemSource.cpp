@@ -135,24 +135,46 @@ bool TDBDaySource::contains(const TPlannerItem *item) const
     return std::any_of(m_items.begin(), m_items.end(), [item](const auto &own) { return own.get() == item; });
 }
 
-TPlannerItem *TDBDaySource::insertItem(const QDateTime &start, const QDateTime &end)
+TPlannerItem *TDBDaySource::insertItem(const QDateTime &start, const QDateTime &end, const QStringList &notes)
 {
-    TDataSet *data = dataSet();
-    if (!data)
-        throw std::logic_error("day source without a dataset");
     auto item = std::make_unique<TPlannerItem>(this);
     item->Start = WallClock::valid(start);
     item->End = WallClock::valid(end);
-    item->Key = newGuidText();
-    TPendingRow row(*data, TPendingRow::Start::NewRow);
-    data->setValue(FieldKey, item->Key);
-    writeStandardFields(*item, *data);
-    emit itemToFields(this, data, item.get());
-    row.store();
+    item->Notes = notes;
+    insertRow(*item);
     TPlannerItem *added = item.get();
     m_items.push_back(std::move(item));
     emit itemAdded(added);
     return added;
+}
+
+TPlannerItem *TDBDaySource::newItem(const QDateTime &start, const QDateTime &end)
+{
+    auto item = std::make_unique<TPlannerItem>(this);
+    item->Start = WallClock::valid(start);
+    item->End = WallClock::valid(end);
+    TPlannerItem *added = item.get();
+    m_items.push_back(std::move(item));
+    emit itemAdded(added);
+    return added;
+}
+
+void TDBDaySource::insertRow(TPlannerItem &item)
+{
+    TDataSet *data = dataSet();
+    if (!data)
+        throw std::logic_error("day source without a dataset");
+    item.Key = newGuidText();
+    try {
+        TPendingRow row(*data, TPendingRow::Start::NewRow);
+        data->setValue(FieldKey, item.Key);
+        writeStandardFields(item, *data);
+        emit itemToFields(this, data, &item);
+        row.store();
+    } catch (...) {
+        item.Key.clear(); // still without a row
+        throw;
+    }
 }
 
 void TDBDaySource::locateRow(const TPlannerItem &item) const
@@ -164,9 +186,14 @@ void TDBDaySource::locateRow(const TPlannerItem &item) const
 
 void TDBDaySource::updateItem(TPlannerItem *item)
 {
-    locateRow(*item);
     item->Start = WallClock::valid(item->Start);
     item->End = WallClock::valid(item->End);
+    if (item->Key.isEmpty()) {
+        insertRow(*item);
+        emit itemChanged(item);
+        return;
+    }
+    locateRow(*item);
     TDataSet *data = dataSet();
     try {
         TPendingRow row(*data, TPendingRow::Start::EditCurrent);
@@ -186,8 +213,15 @@ void TDBDaySource::updateItem(TPlannerItem *item)
 
 void TDBDaySource::deleteItem(TPlannerItem *item)
 {
-    locateRow(*item);
-    dataSet()->remove();
+    if (!item->Key.isEmpty()) {
+        locateRow(*item);
+        dataSet()->remove();
+    }
+    forget(item);
+}
+
+void TDBDaySource::forget(TPlannerItem *item)
+{
     emit itemAboutToBeRemoved(item);
     const auto found
         = std::find_if(m_items.begin(), m_items.end(), [item](const auto &own) { return own.get() == item; });

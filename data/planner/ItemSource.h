@@ -62,10 +62,18 @@ public:
 
     // Store operations: each one reaches the table at once. They throw DbError, and
     // EventConflictError when another user changed or deleted the event meanwhile.
-    TPlannerItem *insertItem(const QDateTime &start, const QDateTime &end);
+    TPlannerItem *insertItem(const QDateTime &start, const QDateTime &end, const QStringList &notes = {});
+    // Stores the event: an event of newItem() gets its row now (and its key), any other one
+    // writes its row.
     void updateItem(TPlannerItem *item);
-    // Deletes the row and then the event; the pointer is invalid afterwards.
+    // Deletes the row and then the event; the pointer is invalid afterwards. An event of
+    // newItem() that was never stored only leaves the view.
     void deleteItem(TPlannerItem *item);
+
+    // A new event shown over [start, end) without a row yet (its key is empty): its first store
+    // inserts the row, so that an event the user abandons never reaches the table, even when
+    // the database cannot be reached to delete it.
+    TPlannerItem *newItem(const QDateTime &start, const QDateTime &end);
 
     // The length in characters of a text column of "PLAN"; 0 when it has none or is unknown.
     int textLength(const QString &column) const;
@@ -90,6 +98,8 @@ signals:
 private:
     TDataSet *dataSet() const;
     void locateRow(const TPlannerItem &item) const;
+    void insertRow(TPlannerItem &item);
+    void forget(TPlannerItem *item);
 
     QPointer<TDataSource> m_source;
     // Takes the list's rows as the events shown, reading them first if asked to.

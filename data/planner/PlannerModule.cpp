@@ -2,6 +2,10 @@
 
 #include "DataSet.h"
 #include "DatabaseModule.h"
+#include "ServerFaults.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 TdmfPlanner::TdmfPlanner(QObject *parent)
     : QObject(parent), tblPlan(new TDataSet(QString::fromLatin1(TdmfDB::PlannerConnection), this)),
@@ -17,4 +21,21 @@ TdmfPlanner::TdmfPlanner(QObject *parent)
 
     Zlista->setTable(QStringLiteral("list"), QStringLiteral("ROW_ID"));
     Zlista->setHiddenFields({QStringLiteral("ROW_ID")});
+}
+
+bool TdmfPlanner::TakeTask(const QVariant &rowKey)
+{
+    QSqlQuery take(QSqlDatabase::database(Zlista->connectionName()));
+    if (!take.prepare(QStringLiteral("DELETE FROM list WHERE ROW_ID = ?")))
+        throw DbError(take.lastError());
+    take.addBindValue(rowKey);
+    try {
+        ExecWrite(take);
+    } catch (const DbError &error) {
+        // Deleted by a transaction that committed while this one waited for the row.
+        if (error.sqlCode() == UpdateConflictCode && !dynamic_cast<const LockTimeoutError *>(&error))
+            return false;
+        throw;
+    }
+    return take.numRowsAffected() > 0;
 }

@@ -137,6 +137,15 @@ TPlannerItem *TPlannerView::createItemAtSelection()
     return item;
 }
 
+TPlannerItem *TPlannerView::newItemAtSelection()
+{
+    if (!m_source)
+        return nullptr;
+    TPlannerItem *item = m_source->newItem(selectionStart(), selectionEnd());
+    selectItem(item);
+    return item;
+}
+
 void TPlannerView::deleteItem(TPlannerItem *item)
 {
     if (m_source && item)

@@ -253,7 +253,7 @@ bool TEventDialog::writeItem()
         m_item->Update();
     } catch (...) {
         *m_item = before;
-        ReportEventFailure(std::current_exception());
+        ReportEventDialogFailure(std::current_exception());
         return false;
     }
     return true;

@@ -72,7 +72,9 @@ public:
     // A task is stored in "list" and then shown; removing it deletes its row (found by its key).
     void AddTask(const QString &text);
     void RemoveTask(int row);
-    // The task becomes a half-hour event starting there, stored, and leaves the list.
+    // The task becomes a half-hour event starting there, stored, and leaves the list. The task's
+    // row is deleted and the event's row inserted in one transaction; a task whose row another
+    // desktop deleted meanwhile only leaves the list (the user is told).
     void MoveTaskToDayView(int row, const QDateTime &start);
 
     // The seven days shown, on one landscape page of the printer.
@@ -104,6 +106,7 @@ public slots:
 
 private:
     void BuildDayView();
+    void forgetTaskRow(const QVariant &key);
 
     TdmfPlanner *m_dmfPlanner = nullptr;
     TForm4 *m_addTaskWindow = nullptr;

@@ -78,7 +78,8 @@ TRegisterEditor::TRegisterEditor(TDataSource *source, const QString &caption, Cl
     m_cancel->setAutoDefault(false);
     layout->addWidget(buttons);
     // Clicked, not the box's accepted/rejected: those would also fire on Escape.
-    ConnectCommand(m_ok, &QPushButton::clicked, this, &TRegisterEditor::Ok);
+    // A store that fails keeps the window open with what was typed, and the message says so.
+    ConnectCommand(m_ok, &QPushButton::clicked, this, &TRegisterEditor::Ok, &ReportEditorFailure);
     ConnectCommand(m_cancel, &QPushButton::clicked, this, &TRegisterEditor::Cancel);
 }
 

@@ -67,6 +67,7 @@ private slots:
     void leftColumnHoldsTheListButtonsAndCalendar();
     void tasksAreStoredListedAgainAfterARestartAndRemoved();
     void cancelHidesTheWindowAndChangesNothing();
+    void aTaskTakesNoMoreThanItsColumnHolds();
     void draggingATaskOntoTheDayViewMakesItAnEvent();
     void anythingElseDraggedOntoTheDayViewIsRefused();
     void exportWritesTheWeekAndOpensIt();
@@ -206,6 +207,18 @@ void TestTaskList::cancelHidesTheWindowAndChangesNothing()
     QVERIFY(!window->isVisible());
     QCOMPARE(m_page->taskList->taskCount(), 0);
     QVERIFY(storedTasks().isEmpty());
+}
+
+// list.OPIS holds 1,024 characters: the field takes no more, and the task is stored.
+void TestTaskList::aTaskTakesNoMoreThanItsColumnHolds()
+{
+    RecordingPresenter presenter;
+    m_page->addTaskButton->click();
+    TForm4 *window = m_page->addTaskWindow();
+    window->taskTextEdit->setText(QString(1030, QChar(0x0142))); // "ł", two bytes in UTF-8
+    window->btnOK->click();
+    QCOMPARE(presenter.texts(), QStringList());
+    QCOMPARE(storedTasks(), QStringList{QString(1024, QChar(0x0142))});
 }
 
 void TestTaskList::draggingATaskOntoTheDayViewMakesItAnEvent()

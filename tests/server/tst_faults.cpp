@@ -5,15 +5,35 @@
 #include "ServerFaults.h"
 #include "ServerFixture.h"
 #include "TestMain.h"
+#include "catalogue/AdminPanel.h"
+#include "catalogue/CatalogueImport.h"
+#include "catalogue/CatalogueModule.h"
 #include "planner/AlarmFields.h"
+#include "planner/DayView.h"
+#include "planner/EventDialog.h"
 #include "planner/EventFailure.h"
 #include "planner/ItemSource.h"
 #include "planner/PlannerModule.h"
+#include "planner/PlannerPage.h"
+#include "planner/WaitList.h"
 #include "register/RegisterEditors.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -39,6 +59,115 @@ void retype(QLineEdit *field, const QString &text)
     field->selectAll();
     QTest::keyClicks(field, text);
 }
+
+void exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery query(db);
+    QVERIFY2(query.prepare(sql), qPrintable(query.lastError().text()));
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+}
+
+// Holds a row of another connection: changes it in a transaction of its own, on a thread of its
+// own, until released (rolled back) or, when commitAfterMs is given, until that time has passed
+// (committed).
+class RowHolder
+{
+public:
+    RowHolder(const QString &templateConnection, const QString &sql, int commitAfterMs = -1)
+    {
+        std::promise<void> held;
+        std::future<void> taken = held.get_future();
+        m_thread = std::thread([this, templateConnection, sql, commitAfterMs, held = std::move(held)]() mutable {
+            const QString name = QStringLiteral("rowHolder");
+            {
+                QSqlDatabase db = QSqlDatabase::cloneDatabase(templateConnection, name);
+                db.open();
+                db.transaction();
+                QSqlQuery(db).exec(sql);
+                held.set_value();
+                std::unique_lock lock(m_mutex);
+                const bool released
+                    = m_ended.wait_for(lock, std::chrono::milliseconds(commitAfterMs < 0 ? 120000 : commitAfterMs),
+                                       [this] { return m_released; });
+                if (released || commitAfterMs < 0)
+                    db.rollback();
+                else
+                    db.commit();
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        taken.wait();
+    }
+    ~RowHolder() { release(); }
+
+    void release()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_released = true;
+        }
+        m_ended.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_released = false;
+    std::thread m_thread;
+};
+
+// An import progress that answers yes and can act at a given document.
+class ImportRecorder : public ImportProgress
+{
+public:
+    std::function<void(qsizetype)> onDocument;
+    QList<EarlierImport> earlier;
+
+    bool searching(qsizetype) override { return true; }
+    bool unreadableFolders(const QStringList &) override { return true; }
+    bool completeEarlierImport(const EarlierImport &found) override
+    {
+        earlier.append(found);
+        return true;
+    }
+    bool importing(qsizetype stored, qsizetype) override
+    {
+        if (onDocument)
+            onDocument(stored);
+        return true;
+    }
+};
+
+// The planner page as the main window's creation steps make it, on the connection cnPlanner.
+struct PlannerWindow
+{
+    QWidget window;
+    PlannerPage *page = new PlannerPage(&window);
+
+    PlannerWindow()
+    {
+        window.resize(1280, 800);
+        page->resize(1280, 800);
+        page->CreateAlarmHandler();
+        page->CreatePlannerModule();
+        page->ShowToday();
+        page->FillTaskList();
+        page->calendar->setSelectedDate(QDate(2027, 3, 1));
+        window.show();
+    }
+
+    std::unique_ptr<QMimeData> dragOf(int task) const
+    {
+        page->taskList->setCurrentRow(task);
+        QAbstractItemModel *model = page->taskList->model();
+        return std::unique_ptr<QMimeData>(model->mimeData({model->index(task, 0)}));
+    }
+};
 
 } // namespace
 
@@ -365,6 +494,204 @@ private slots:
             fixture.scalar(fixture.registerPath, QStringLiteral("select nazwa from klienci where row_id = ?"), {key})
                 .toString(),
             QStringLiteral("Po odblokowaniu"));
+    }
+    // "Usuń bazę danych" while another user holds a subcategory: the window is held at most for
+    // the lock wait, the message is Polish, and nothing is deleted (both tables or neither).
+    void clearingTheCatalogueWhileAnotherUserHoldsARow_data()
+    {
+        QTest::addColumn<bool>("committedMeanwhile");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("held past the wait") << false << QStringLiteral("zablokowany przez inną transakcję");
+        QTest::newRow("changed and committed during the wait")
+            << true << QStringLiteral("te same dane zmienił w tej chwili inny użytkownik");
+    }
+    void clearingTheCatalogueWhileAnotherUserHoldsARow()
+    {
+        QFETCH(bool, committedMeanwhile);
+        QFETCH(QString, told);
+        ServerFixture fixture;
+        const QSqlDatabase docs = fixture.openDocs(QStringLiteral("cnDocs"));
+        exec(docs, QStringLiteral("INSERT INTO tree2 (TR_ID, ID, KAT) VALUES (1, '7', 'A')"));
+        exec(docs,
+             QStringLiteral("INSERT INTO kompo (KMP_ID, KMP_TR_ID, KATEGORIA, KATEGORIA2, SCIEZKA, NAZWA) "
+                            "VALUES (1, 1, 'Druki ds. umów', 'A', 'dane/A/a.doc', 'a')"));
+        fixture.openDocs(QStringLiteral("holderTemplate"));
+        RowHolder holder(QStringLiteral("holderTemplate"), QStringLiteral("UPDATE tree2 SET KAT = 'B' WHERE TR_ID = 1"),
+                         committedMeanwhile ? 1500 : -1);
+
+        TdmfKatDok dm;
+        RecordingPresenter presenter;
+        ++m_faults;
+        QElapsedTimer busy;
+        busy.start();
+        QVERIFY(!RunCommand([&] { dm.ClearCatalogue(); }));
+        note(busy.elapsed());
+        holder.release();
+        QCOMPARE(presenter.messages.size(), 1);
+        const QString text = presenter.messages.first().text;
+        QVERIFY2(text.startsWith(QStringLiteral("Nie zapisano zmian: ")) && text.contains(told), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("w oknie")), qPrintable(text)); // no window holds anything typed
+        QCOMPARE(fixture.scalar(fixture.docsPath, QStringLiteral("select count(*) from kompo")).toInt(), 1);
+        QCOMPARE(fixture.scalar(fixture.docsPath, QStringLiteral("select count(*) from tree2")).toInt(), 1);
+
+        // Free again, the same command deletes both.
+        QVERIFY(RunCommand([&] { dm.ClearCatalogue(); }));
+        QCOMPARE(fixture.scalar(fixture.docsPath, QStringLiteral("select count(*) from kompo")).toInt(), 0);
+        QCOMPARE(fixture.scalar(fixture.docsPath, QStringLiteral("select count(*) from tree2")).toInt(), 0);
+    }
+
+    // The server stops in the middle of an import: the message says what is stored, up to which
+    // file, and importing the same folder again once the server is back completes the import
+    // without doubling a subcategory or a document.
+    void outageDuringAnImport()
+    {
+        ServerFixture fixture;
+        fixture.openDocs(QStringLiteral("cnDocs"));
+        QTemporaryDir program;
+        SetProgramPathForTesting(program.filePath(QStringLiteral("Pilotex")));
+        const auto restore = qScopeGuard([] { SetProgramPathForTesting({}); });
+        const QString folder = GetAppDir() + QStringLiteral("dane/Import");
+        QStringList files;
+        for (const QString subfolder : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
+            QVERIFY(QDir().mkpath(folder + QLatin1Char('/') + subfolder));
+            for (int i = 0; i < 40; ++i) {
+                files.append(folder + QStringLiteral("/%1/%2.doc").arg(subfolder).arg(i, 2, 10, QLatin1Char('0')));
+                QFile file(files.last());
+                QVERIFY(file.open(QIODevice::WriteOnly));
+            }
+        }
+        TdmfKatDok dm;
+        dm.OpenCatalogue();
+        QVERIFY(dm.qryKat->locate(QStringLiteral("KAT_ID"), 7));
+        const auto stored = [&](const QString &sql) { return fixture.scalar(fixture.docsPath, sql).toString(); };
+
+        ImportRecorder progress;
+        progress.onDocument = [&](qsizetype document) {
+            if (document == 30)
+                QThread::msleep(400); // longer than the interval between commits
+            if (document == 70) {
+                fixture.server.stop();
+                ++m_faults;
+            }
+        };
+        QString text;
+        qsizetype documents = 0;
+        QStringList subcategories;
+        try {
+            ImportFolder(&dm, folder, progress);
+            QFAIL("an import through a stopped server succeeded");
+        } catch (const ImportFailure &failure) {
+            text = ImportFailureText(failure, folder);
+            documents = failure.documents();
+            subcategories = failure.subcategories();
+            QCOMPARE(failure.lastDocument(), files.value(documents - 1));
+        }
+        QVERIFY2(documents >= 30 && documents < 70, qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("Nic nie zostało zapisane")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("połączenie z serwerem bazy danych zostało przerwane")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("dokumenty: %1").arg(documents)), qPrintable(text));
+        QVERIFY2(text.contains(QDir::toNativeSeparators(files.at(documents - 1))), qPrintable(text));
+
+        fixture.server.start();
+        // What the message named is what is stored: the first documents, in order.
+        QCOMPARE(stored(QStringLiteral("select count(*) from kompo")).toLongLong(), documents);
+        QCOMPARE(stored(QStringLiteral("select list(kat, ',') from (select kat from tree2 order by tr_id)")),
+                 subcategories.join(QLatin1Char(',')));
+        QCOMPARE(stored(QStringLiteral("select max(sciezka) from kompo")),
+                 files.at(documents - 1).mid(GetAppDir().size()));
+
+        progress.onDocument = {};
+        ImportFolder(&dm, folder, progress);
+        ++m_operations;
+        QCOMPARE(progress.earlier.size(), 1);
+        QCOMPARE(progress.earlier.first().documentsStored, documents);
+        QCOMPARE(progress.earlier.first().filesFound, files.size());
+        QCOMPARE(stored(QStringLiteral("select count(*) from kompo")).toInt(), files.size());
+        QCOMPARE(stored(QStringLiteral("select count(distinct sciezka) from kompo")).toInt(), files.size());
+        QCOMPARE(stored(QStringLiteral("select list(kat, ',') from (select kat from tree2 order by kat)")),
+                 QStringLiteral("A,B,C"));
+        QCOMPARE(stored(QStringLiteral("select count(*) from kompo k join tree2 t on t.tr_id = k.kmp_tr_id "
+                                       "where k.sciezka starting with 'dane/Import/' || t.kat || '/'")),
+                 QString::number(files.size()));
+    }
+
+    // A task dragged onto the day view while another user holds its row, and one that another
+    // desktop planned meanwhile: each becomes at most one event, and the message tells the truth.
+    void taskDraggedOntoTheDayView()
+    {
+        ServerFixture fixture;
+        fixture.openPlanner(QStringLiteral("cnPlanner"));
+        fixture.openPlanner(QStringLiteral("holderTemplate"));
+        const QSqlDatabase other = fixture.openPlanner(QStringLiteral("otherDesktop"));
+        PlannerWindow planner;
+        PlannerPage *page = planner.page;
+        page->AddTask(QStringLiteral("Zadzwonić do banku"));
+        page->AddTask(QStringLiteral("Wysłać fakturę"));
+        const QVariant held = page->taskList->taskKey(0);
+        const QDateTime tuesday(QDate(2027, 3, 2), QTime(10, 0));
+        const auto count = [&](const QString &sql) { return fixture.scalar(fixture.plannerPath, sql).toInt(); };
+        RecordingPresenter presenter;
+
+        {
+            RowHolder holder(QStringLiteral("holderTemplate"),
+                             QStringLiteral("UPDATE list SET OPIS = 'inaczej' WHERE ROW_ID = %1").arg(held.toInt()));
+            ++m_faults;
+            page->PlannerDragDrop(planner.dragOf(0).get(), tuesday);
+        }
+        QCOMPARE(presenter.messages.size(), 1);
+        QVERIFY2(presenter.messages.first().text.contains(QStringLiteral("zablokowany przez inną transakcję")),
+                 qPrintable(presenter.messages.first().text));
+        QCOMPARE(count(QStringLiteral("select count(*) from \"PLAN\"")), 0);
+        QCOMPARE(page->taskList->taskCount(), 2);
+        QVERIFY(page->DBDaySource->items().empty());
+
+        // Free again: one event, and the task is gone from the list and the table.
+        page->PlannerDragDrop(planner.dragOf(0).get(), tuesday);
+        ++m_operations;
+        QCOMPARE(presenter.messages.size(), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from \"PLAN\"")), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from list")), 1);
+        QCOMPARE(page->taskList->taskCount(), 1);
+        QCOMPARE(page->DBDaySource->items().size(), size_t(1));
+
+        // The other desktop planned the second task (its row is gone): it leaves this list too,
+        // and no second event is made of it.
+        exec(other, QStringLiteral("DELETE FROM list WHERE ROW_ID = ?"), {page->taskList->taskKey(0)});
+        ++m_faults;
+        page->PlannerDragDrop(planner.dragOf(0).get(), tuesday.addSecs(3600));
+        QCOMPARE(presenter.messages.size(), 2);
+        QVERIFY2(presenter.messages.last().text.contains(QStringLiteral("zaplanowano je albo usunięto na innym")),
+                 qPrintable(presenter.messages.last().text));
+        QCOMPARE(count(QStringLiteral("select count(*) from \"PLAN\"")), 1);
+        QCOMPARE(page->taskList->taskCount(), 0);
+    }
+
+    // "Anuluj" in the dialog of a new event while the server is down leaves no blank event,
+    // neither in the view nor, once the server is back, in the table.
+    void newEventAbandonedDuringAnOutage()
+    {
+        ServerFixture fixture;
+        fixture.openPlanner(QStringLiteral("cnPlanner"));
+        PlannerWindow planner;
+        RecordingPresenter presenter;
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<TEventDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            answered = true;
+            fixture.server.stop();
+            ++m_faults;
+            dialog->btnCancel->click();
+        });
+        planner.page->Planner->selectCells(1, 20, 20);
+        QVERIFY(RunCommand([&] { planner.page->AddPlannerItem(); }));
+        QVERIFY(answered);
+        QVERIFY2(presenter.messages.isEmpty(), qPrintable(presenter.texts().join(QLatin1Char('\n'))));
+        QVERIFY(planner.page->DBDaySource->items().empty());
+        fixture.server.start();
+        QCOMPARE(fixture.scalar(fixture.plannerPath, QStringLiteral("select count(*) from \"PLAN\"")).toInt(), 0);
     }
 };
 
