@@ -50,7 +50,7 @@ int main(int argc, char *argv[])
     for (int i = 0; i < 20; ++i) {
         clock.restart();
         const QString html = WeekHtml(planner.view.weekLayout(), planner.view.title());
-        WriteWeekHtml(folder.filePath(QStringLiteral("test.htm")), html, nullptr);
+        WriteWeekHtml(folder.filePath(QStringLiteral("test.htm")), html);
         samples.push_back(clock.nsecsElapsed() / 1e6);
         bytes = html.toUtf8().size();
     }

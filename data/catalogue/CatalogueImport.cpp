@@ -272,13 +272,15 @@ ImportFailure::ImportFailure(std::exception_ptr cause, QStringList subcategories
       m_documents(documents), m_lastDocument(std::move(lastDocument))
 {}
 
-void FindFiles(const QString &folder, const QString &mask, bool subfolders, QStringList &list,
-               const std::function<bool(qsizetype)> &keepGoing, QStringList *unreadable)
+QStringList FindFiles(const QString &folder, const QString &mask, bool subfolders,
+                      const std::function<bool(qsizetype)> &keepGoing, QStringList *unreadable)
 {
+    QStringList found;
     FolderWalk walk(folder, mask, keepGoing);
-    walk.walk(folder, subfolders, list);
+    walk.walk(folder, subfolders, found);
     if (unreadable)
         unreadable->append(walk.unreadable);
+    return found;
 }
 
 QString PathInProgramFolder(const QString &folder)

@@ -9,16 +9,16 @@
 
 class TdmfKatDok;
 
-// Appends to list the full paths of the files in folder whose names match mask ("*.*" matching
-// every name, as it always has), hidden files included, in name order; then, when subfolders is
-// set, does the same for every subfolder that is not hidden, so a folder's own files come
-// before those of its subfolders. A folder is walked once: a link to a folder inside the folder
-// walked is not followed (the folder is walked where it lies), a link leading out of it is
-// followed once. A folder that cannot be read is skipped and, when unreadable is given,
-// appended to it. keepGoing, when given, is asked once per folder with the number of paths in
-// the list; false ends the walk.
-void FindFiles(const QString &folder, const QString &mask, bool subfolders, QStringList &list,
-               const std::function<bool(qsizetype)> &keepGoing = {}, QStringList *unreadable = nullptr);
+// The full paths of the files in folder whose names match mask ("*.*" matching every name, as it
+// always has), hidden files included, in name order; then, when subfolders is set, the same for
+// every subfolder that is not hidden, so a folder's own files come before those of its
+// subfolders. A folder is walked once: a link to a folder inside the folder walked is not
+// followed (the folder is walked where it lies), a link leading out of it is followed once. A
+// folder that cannot be read is skipped and, when unreadable is given, appended to it.
+// keepGoing, when given, is asked once per folder with the number of paths found so far; false
+// ends the walk with the paths found until then.
+QStringList FindFiles(const QString &folder, const QString &mask, bool subfolders,
+                      const std::function<bool(qsizetype)> &keepGoing = {}, QStringList *unreadable = nullptr);
 
 // The folder written from the program folder (GetAppDir() followed by the path below it), the
 // form the stored document paths are cut from; empty when the folder does not exist or does not

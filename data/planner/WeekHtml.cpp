@@ -61,18 +61,6 @@ QString eventHtml(const WeekLayout::Segment &segment)
 }
 
 // The system's own texts are in the language of its locale, which need not be Polish.
-QString failureReason(QFileDevice::FileError error)
-{
-    switch (error) {
-    case QFileDevice::PermissionsError:
-        return QStringLiteral("brak uprawnień do zapisu");
-    case QFileDevice::WriteError:
-    case QFileDevice::ResourceError:
-        return QStringLiteral("błąd zapisu (na przykład brak miejsca na dysku)");
-    default:
-        return QStringLiteral("nie można utworzyć pliku w tym miejscu");
-    }
-}
 
 } // namespace
 
@@ -108,16 +96,12 @@ QString WeekHtml(const WeekLayout &layout, const QString &title)
     return html;
 }
 
-bool WriteWeekHtml(const QString &path, const QString &html, QString *error)
+QFileDevice::FileError WriteWeekHtml(const QString &path, const QString &html)
 {
     QSaveFile file(path);
     // A folder that does not let us put a temporary file beside the page still takes the page itself.
     file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0 || !file.commit()) {
-        if (error)
-            *error
-                = QStringLiteral("Nie można zapisać planu do pliku „%1”: %2.").arg(path, failureReason(file.error()));
-        return false;
-    }
-    return true;
+    if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0 || !file.commit())
+        return file.error() == QFileDevice::NoError ? QFileDevice::OpenError : file.error();
+    return QFileDevice::NoError;
 }

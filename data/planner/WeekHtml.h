@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileDevice>
 #include <QString>
 
 class WeekLayout;
@@ -8,6 +9,6 @@ class WeekLayout;
 // each column the day's events in the order of their times (time, subject, notes).
 QString WeekHtml(const WeekLayout &layout, const QString &title);
 
-// Writes the page to the file, replacing it only when the whole page was written. On failure
-// returns false and says why in `error` (Polish, with the system's reason).
-bool WriteWeekHtml(const QString &path, const QString &html, QString *error);
+// Writes the page to the file, replacing it only when the whole page was written. Returns
+// QFileDevice::NoError, or what kept the page from being written.
+QFileDevice::FileError WriteWeekHtml(const QString &path, const QString &html);

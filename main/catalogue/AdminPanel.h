@@ -29,18 +29,6 @@ public:
 
     TdmfKatDok *dataModule() const { return m_dm; }
 
-    QTableView *grdKat;
-    QTableView *grdPodKategoria;
-    QTableView *grdPliki;
-    QSplitter *columnSplitter; // between the lists and the buttons
-    QSplitter *documentSplitter; // above the document list
-    QPushButton *btnDodajPK;
-    QPushButton *btnPoprawPK;
-    QPushButton *btnUsunPK;
-    QPushButton *btnOtworzPlik;
-    QPushButton *btnUsunPlikPK;
-    QPushButton *btnUsunDB;
-    QPushButton *btnClose;
     TDataSource *dsKat;
     TDataSource *dsPodKat;
     TDataSource *dsPliki;
@@ -62,4 +50,17 @@ private:
 
     TdmfKatDok *m_dm;
     bool m_placed = false;
+
+    QTableView *grdKat;
+    QTableView *grdPodKategoria;
+    QTableView *grdPliki;
+    QSplitter *columnSplitter; // between the lists and the buttons
+    QSplitter *documentSplitter; // above the document list
+    QPushButton *btnDodajPK;
+    QPushButton *btnPoprawPK;
+    QPushButton *btnUsunPK;
+    QPushButton *btnOtworzPlik;
+    QPushButton *btnUsunPlikPK;
+    QPushButton *btnUsunDB;
+    QPushButton *btnClose;
 };

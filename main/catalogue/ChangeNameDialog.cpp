@@ -26,6 +26,7 @@ TbcChangeName::TbcChangeName(const QString &field, int maxLength, QWidget *owner
     resize(630, 140);
 
     lblNazwa = new QLabel(QStringLiteral("Nazwa:"), this);
+    lblNazwa->setObjectName(QStringLiteral("lblNazwa"));
     edtNazwa = new QLineEdit(this);
     edtNazwa->setObjectName(QStringLiteral("edtNazwa"));
     edtNazwa->setToolTip(QStringLiteral("Nazwa "));

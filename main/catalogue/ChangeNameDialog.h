@@ -21,11 +21,13 @@ public:
     // Binds the dialog's data source to the list whose current row is renamed.
     void BindDataSet(TDataSet *dataSet);
 
+    TDataSource *dsMain;
+
+private:
     QLabel *lblNazwa;
     QLineEdit *edtNazwa;
     QPushButton *btnSave;
     QPushButton *btnCancel;
-    TDataSource *dsMain;
 };
 
 // Renames an entry of my documents (MD_NAME of qryMojeDok).

@@ -17,9 +17,6 @@ public:
     // Binds the two views to the browsing lists of the documents module and opens them.
     void BindDocuments(TdmfDocs *docs);
 
-    QSplitter *splitter;
-    QTableView *subcategoryGrid; // view dsPodKat
-    QTableView *documentGrid; // view dsPliki
     TDataSource *dsPodKat;
     TDataSource *dsPliki;
 
@@ -31,4 +28,8 @@ private:
     void documentGridDoubleClicked();
 
     TdmfDocs *m_docs = nullptr;
+
+    QSplitter *splitter;
+    QTableView *subcategoryGrid; // view dsPodKat
+    QTableView *documentGrid; // view dsPliki
 };

@@ -25,10 +25,6 @@ public:
 
     DocumentRole mode() const { return m_mode; }
 
-    QTableView *grid;
-    QPushButton *btnDodaj;
-    QPushButton *btnUsun;
-    QPushButton *btnZamknij;
     TDataSource *dsDokumenty;
 
     void btnDodajClick();
@@ -40,4 +36,9 @@ private:
 
     TRegisterLists *m_lists;
     DocumentRole m_mode = DocumentRole::Secretary;
+
+    QTableView *grid;
+    QPushButton *btnDodaj;
+    QPushButton *btnUsun;
+    QPushButton *btnZamknij;
 };

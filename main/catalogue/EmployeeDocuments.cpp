@@ -1,25 +1,18 @@
 #include "EmployeeDocuments.h"
 
 #include "DocumentOpening.h"
-#include "ErrorDisplay.h"
 #include "RegisterLists.h"
 #include "RoleDocuments.h"
 
-#include <QPushButton>
-#include <QTableView>
+#include <QWidget>
 
-TEmployeeDocuments::TEmployeeDocuments(QPushButton *addButton, QPushButton *removeButton, QTableView *grid,
-                                       TRegisterLists *lists)
-    : QObject(grid), m_grid(grid), m_lists(lists)
-{
-    ConnectCommand(addButton, &QPushButton::clicked, this, &TEmployeeDocuments::AddDocument);
-    ConnectCommand(removeButton, &QPushButton::clicked, this, &TEmployeeDocuments::RemoveDocument);
-    ConnectCommand(grid, &QTableView::doubleClicked, this, &TEmployeeDocuments::OpenDocument);
-}
+TEmployeeDocuments::TEmployeeDocuments(QWidget *page, TRegisterLists *lists)
+    : QObject(page), m_page(page), m_lists(lists)
+{}
 
 void TEmployeeDocuments::AddDocument()
 {
-    AddRoleDocument(m_lists, DocumentRole::Employer, m_grid->window());
+    AddRoleDocument(m_lists, DocumentRole::Employer, m_page->window());
 }
 
 void TEmployeeDocuments::RemoveDocument()
@@ -31,5 +24,5 @@ void TEmployeeDocuments::OpenDocument()
 {
     const QVariant path = m_lists->qmydoc->value(QStringLiteral("NAZWA"));
     if (path.isValid())
-        OpenDocumentFile(path.toString(), m_grid->window());
+        OpenDocumentFile(path.toString(), m_page->window());
 }

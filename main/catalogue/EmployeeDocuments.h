@@ -2,18 +2,18 @@
 
 #include <QObject>
 
-class QPushButton;
-class QTableView;
+class QWidget;
 class TRegisterLists;
 
 // The commands of the "Dokumenty" side page of the employees page: the employer's documents of
 // the current employee (the list qmydoc), added with "Dodaj ", removed at once with "Usuń " and
-// opened with a double click on the list. Owned by the list view.
+// opened with a double click on the list. The main window connects the page's signals to them.
+// Owned by the page it serves, whose window owns the dialogs.
 class TEmployeeDocuments : public QObject
 {
     Q_OBJECT
 public:
-    TEmployeeDocuments(QPushButton *addButton, QPushButton *removeButton, QTableView *grid, TRegisterLists *lists);
+    TEmployeeDocuments(QWidget *page, TRegisterLists *lists);
 
     void AddDocument();
     void RemoveDocument();
@@ -21,6 +21,6 @@ public:
     void OpenDocument();
 
 private:
-    QTableView *m_grid;
+    QWidget *m_page;
     TRegisterLists *m_lists;
 };

@@ -18,12 +18,6 @@ public:
     // Binds the list to my documents of the documents module (opening is left to the caller).
     void BindMyDocuments(TdmfDocs *docs);
 
-    QLabel *lblTytul;
-    QPushButton *btnPrzegladaj;
-    QPushButton *btnDodaj;
-    QPushButton *btnZmienNazwe;
-    QPushButton *btnUsun;
-    QTableView *grdMojeDok;
     TDataSource *dsMojeDok;
 
     // Opens the current entry's file; nothing without a current entry.
@@ -37,4 +31,11 @@ protected:
 
 private:
     TdmfDocs *m_docs = nullptr;
+
+    QLabel *lblTytul;
+    QPushButton *btnPrzegladaj;
+    QPushButton *btnDodaj;
+    QPushButton *btnZmienNazwe;
+    QPushButton *btnUsun;
+    QTableView *grdMojeDok;
 };

@@ -57,37 +57,45 @@ void TZnajdzDokument::buildControls()
 
     auto *lblFraza = new QLabel(QStringLiteral("Szukana fraza:"), this);
     cbSzukanaFraza = new QComboBox(this);
+    cbSzukanaFraza->setObjectName(QStringLiteral("cbSzukanaFraza"));
     cbSzukanaFraza->setEditable(true);
     cbSzukanaFraza->setInsertPolicy(QComboBox::NoInsert);
     cbSzukanaFraza->setToolTip(kPhraseHint);
     lblFraza->setBuddy(cbSzukanaFraza);
 
     chkSzukajWew = new QCheckBox(QStringLiteral("Szukaj frazy wewnątrz nazwy"), this);
+    chkSzukajWew->setObjectName(QStringLiteral("chkSzukajWew"));
     chkSzukajWew->setToolTip(
         QStringLiteral("Szukanie wewnątrz nazwy katalogu, rozdziału, tabeli lub pozycji katalogowej"));
 
     auto *lblLimit = new QLabel(QStringLiteral("Maksymalna liczba pozycji:"), this);
     lblLimit->setToolTip(kLimitHint);
     edtMaksLiczPoz = new QLineEdit(this);
+    edtMaksLiczPoz->setObjectName(QStringLiteral("edtMaksLiczPoz"));
     edtMaksLiczPoz->setToolTip(kLimitHint);
     edtMaksLiczPoz->setMaximumWidth(70);
     lblLimit->setBuddy(edtMaksLiczPoz);
 
     btnSzukaj = new QPushButton(QStringLiteral("&Szukaj"), this);
+    btnSzukaj->setObjectName(QStringLiteral("btnSzukaj"));
     btnSzukaj->setToolTip(QStringLiteral("Rozpocznij wyszukiwanie"));
     btnSzukaj->setDefault(true);
 
     grdMain = new QTableView(this);
+    grdMain->setObjectName(QStringLiteral("grdMain"));
     new TGridBinder(grdMain, dsMain, {{QStringLiteral("NAZWA"), QStringLiteral("Nazwa dokumentu")}});
     grdMain->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     grdMain->horizontalHeader()->setStretchLastSection(true);
     grdMain->verticalHeader()->hide();
 
     lblKomunikat = new QLabel(this);
+    lblKomunikat->setObjectName(QStringLiteral("lblKomunikat"));
     btnOtworzDok = new QPushButton(QStringLiteral("&Otwórz dokument"), this);
+    btnOtworzDok->setObjectName(QStringLiteral("btnOtworzDok"));
     btnOtworzDok->setToolTip(QStringLiteral("Otwórz wskazany dokument"));
     btnOtworzDok->setAutoDefault(false);
     btnZamknij = new QPushButton(QStringLiteral("&Zamknij"), this);
+    btnZamknij->setObjectName(QStringLiteral("btnZamknij"));
     btnZamknij->setToolTip(QStringLiteral("Zamknij formularz"));
     btnZamknij->setAutoDefault(false);
 

@@ -26,15 +26,6 @@ public:
     void OpenSelected();
     TdmfZnajdzDok *dataModule() const { return m_dm; }
 
-    QComboBox *cbSzukanaFraza;
-    QCheckBox *chkSzukajWew;
-    QLineEdit *edtMaksLiczPoz;
-    QPushButton *btnSzukaj;
-    QTableView *grdMain;
-    QLabel *lblKomunikat;
-    QPushButton *btnOtworzDok;
-    QPushButton *btnZamknij;
-
     void done(int result) override;
 
 protected:
@@ -50,4 +41,13 @@ private:
 
     TdmfZnajdzDok *m_dm;
     TDataSource *dsMain;
+
+    QComboBox *cbSzukanaFraza;
+    QCheckBox *chkSzukajWew;
+    QLineEdit *edtMaksLiczPoz;
+    QPushButton *btnSzukaj;
+    QTableView *grdMain;
+    QLabel *lblKomunikat;
+    QPushButton *btnOtworzDok;
+    QPushButton *btnZamknij;
 };

@@ -13,10 +13,6 @@ class TForm4 : public QDialog
 public:
     explicit TForm4(QWidget *owner = nullptr);
 
-    QLineEdit *taskTextEdit;
-    QPushButton *btnOK;
-    QPushButton *btnAnuluj;
-
 signals:
     // "Ok": the text typed is to be added to the task list. A failure thrown by a receiver keeps
     // the window open.
@@ -28,4 +24,9 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    QLineEdit *taskTextEdit;
+    QPushButton *btnOK;
+    QPushButton *btnAnuluj;
 };

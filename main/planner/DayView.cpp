@@ -604,19 +604,13 @@ void TPlannerView::moveSelection(int dayStep, int rowStep, bool extend)
 
 bool TPlannerView::takesDrop(const QMimeData *data, const QPoint &pos)
 {
-    if (!insideGrid(pos))
-        return false;
-    bool accept = false;
-    emit plannerDragOver(data, &accept);
-    return accept;
+    return insideGrid(pos) && m_dropFilter && m_dropFilter(data);
 }
 
 void TPlannerView::dragEnterEvent(QDragEnterEvent *event)
 {
     // Entering over the headers is fine: the drop itself must land in the grid.
-    bool accept = false;
-    emit plannerDragOver(event->mimeData(), &accept);
-    if (accept)
+    if (m_dropFilter && m_dropFilter(event->mimeData()))
         event->acceptProposedAction();
     else
         event->ignore();

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <vector>
 
 #include "ItemSource.h"
@@ -41,6 +42,10 @@ public:
     // " dddd dd/MMM/yyyy" in Polish, the slashes being the locale's date separator.
     static QString dayHeaderText(const QDate &date);
     QDate dayAt(int column) const;
+
+    // Which drags the grid takes: those whose data the filter accepts; none without a filter.
+    using DropFilter = std::function<bool(const QMimeData *data)>;
+    void setDropFilter(DropFilter filter) { m_dropFilter = std::move(filter); }
 
     void setItemMenu(QMenu *menu);
     void setGridMenu(QMenu *menu);
@@ -99,9 +104,7 @@ signals:
     void itemDblClick(TPlannerItem *item);
     void plannerDblClick();
     void itemAlarm(TPlannerItem *item);
-    // A drag over the grid is taken when a receiver sets *accept (direct connections); a drop
-    // reports the start of the cell under it.
-    void plannerDragOver(const QMimeData *data, bool *accept);
+    // A drop on the grid reports the start of the cell under it.
     void plannerDragDrop(const QMimeData *data, const QDateTime &cellStart);
 
 protected:
@@ -162,6 +165,7 @@ private:
 
     QPointer<TDBDaySource> m_source;
     QString m_title;
+    DropFilter m_dropFilter;
     QPointer<QMenu> m_itemMenu;
     QPointer<QMenu> m_gridMenu;
     TPlannerItem *m_popupItem = nullptr;

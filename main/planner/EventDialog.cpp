@@ -80,19 +80,24 @@ void TEventDialog::FormCreate()
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Edycja wydarzenia"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    m_mode = ModeNew;
+    m_mode = Mode::New;
 
     edtSubject = new QLineEdit(this);
+    edtSubject->setObjectName(QStringLiteral("edtSubject"));
     edtSubject->setToolTip(QStringLiteral("Przedmiot wydarzenia"));
     dtpkrDtWyd = new QDateEdit(this);
+    dtpkrDtWyd->setObjectName(QStringLiteral("dtpkrDtWyd"));
     dtpkrDtWyd->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     dtpkrDtWyd->setCalendarPopup(true);
     dtpkrDtWyd->setToolTip(QStringLiteral("Data wydarzenia"));
     dtpkrDtWydTimeStart = timePicker(this);
+    dtpkrDtWydTimeStart->setObjectName(QStringLiteral("dtpkrDtWydTimeStart"));
     dtpkrDtWydTimeStart->setToolTip(QStringLiteral("Czas rozpoczęcia wydarzenia"));
     dtpkrDtWydTimeEnd = timePicker(this);
+    dtpkrDtWydTimeEnd->setObjectName(QStringLiteral("dtpkrDtWydTimeEnd"));
     dtpkrDtWydTimeEnd->setToolTip(QStringLiteral("Czas zakończenia wydarzenia"));
     mmoNotatka = new QPlainTextEdit(this);
+    mmoNotatka->setObjectName(QStringLiteral("mmoNotatka"));
     mmoNotatka->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mmoNotatka->setTabChangesFocus(true);
     mmoNotatka->setToolTip(QStringLiteral("Notatka dotycząca wydarzenia"));
@@ -113,11 +118,15 @@ void TEventDialog::FormCreate()
     form->addRow(QStringLiteral("Notatka:"), mmoNotatka);
 
     grpbxAlarm = new QGroupBox(QStringLiteral("Alarm"), this);
+    grpbxAlarm->setObjectName(QStringLiteral("grpbxAlarm"));
     chkAlarm = new QCheckBox(QStringLiteral("Aktywny"), grpbxAlarm);
+    chkAlarm->setObjectName(QStringLiteral("chkAlarm"));
     chkAlarm->setToolTip(QStringLiteral("Alarm jest aktywny"));
     dtpkrTimeBeforeEvent = timePicker(grpbxAlarm);
+    dtpkrTimeBeforeEvent->setObjectName(QStringLiteral("dtpkrTimeBeforeEvent"));
     dtpkrTimeBeforeEvent->setToolTip(QStringLiteral("Ile czasu przed wydarzeniem alarm ma zostać wywołany"));
     edtAlarmMessage = new QLineEdit(grpbxAlarm);
+    edtAlarmMessage->setObjectName(QStringLiteral("edtAlarmMessage"));
     edtAlarmMessage->setToolTip(QStringLiteral("Treść komunikatu alarmu"));
     auto *picture = new QLabel(grpbxAlarm);
     picture->setPixmap(alarmPicture());
@@ -131,18 +140,21 @@ void TEventDialog::FormCreate()
     alarmLayout->addLayout(alarmForm, 1);
 
     pnlNav = new QFrame(this);
+    pnlNav->setObjectName(QStringLiteral("pnlNav"));
     pnlNav->setFrameShape(QFrame::StyledPanel);
     btnSave = new QPushButton(QStringLiteral("&Zapisz"), pnlNav);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
     btnSave->setToolTip(QStringLiteral("Zapisz dane zdarzenia"));
     btnSave->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("&Anuluj"), pnlNav);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setToolTip(QStringLiteral("Zamknij formularz bez zapisu"));
     auto *buttons = new QHBoxLayout(pnlNav);
     buttons->addStretch();
     buttons->addWidget(btnSave);
     buttons->addWidget(btnCancel);
-    ConnectCommand(btnSave, &QPushButton::clicked, this, [this] { done(ResultYes); });
-    ConnectCommand(btnCancel, &QPushButton::clicked, this, [this] { done(ResultCancel); });
+    ConnectCommand(btnSave, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+    ConnectCommand(btnCancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -153,7 +165,7 @@ void TEventDialog::FormCreate()
     mmoNotatka->setFixedHeight(110);
 }
 
-int TEventDialog::ShowModal()
+TEventDialog::Result TEventDialog::ShowModal()
 {
     try {
         FormShow();
@@ -161,7 +173,7 @@ int TEventDialog::ShowModal()
         deleteLater();
         throw;
     }
-    return exec();
+    return exec() == QDialog::Accepted ? Result::Saved : Result::Cancelled;
 }
 
 void TEventDialog::FormShow()
@@ -170,7 +182,7 @@ void TEventDialog::FormShow()
         throw std::runtime_error("Nie wybrano pozycji terminarza.");
     if (!m_alarmHandler)
         throw std::runtime_error("Nie zadano uchwytu komunikatów alarmów.");
-    if (m_mode != ModeNew && m_mode != ModeEdit)
+    if (m_mode != Mode::New && m_mode != Mode::Edit) // a mode cast from a number
         throw std::runtime_error("Nieznany tryb formularza wydarzeń.");
 
     limitToColumn(edtSubject, QStringLiteral("SUBJECT"));
@@ -178,7 +190,7 @@ void TEventDialog::FormShow()
     dtpkrDtWyd->setDate(m_item->Start.date());
     dtpkrDtWydTimeStart->setTime(m_item->Start.time());
     dtpkrDtWydTimeEnd->setTime(m_item->End.time());
-    if (m_mode == ModeEdit) {
+    if (m_mode == Mode::Edit) {
         edtSubject->setText(m_item->Subject);
         mmoNotatka->setPlainText(m_item->Notes.join(QLatin1Char('\n')));
         chkAlarm->setChecked(m_item->Alarm.Active);
@@ -217,7 +229,7 @@ bool TEventDialog::ValidateInput()
 
 void TEventDialog::reject()
 {
-    done(ResultCancel);
+    done(QDialog::Rejected);
 }
 
 void TEventDialog::done(int result)
@@ -229,7 +241,7 @@ void TEventDialog::done(int result)
 
 bool TEventDialog::FormCloseQuery(int result)
 {
-    if (result != ResultYes)
+    if (result != QDialog::Accepted)
         return true;
     return ValidateInput() && writeItem();
 }

@@ -19,37 +19,24 @@ class TEventDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // The results the dialog closes with.
-    static constexpr int ResultYes = 6;
-    static constexpr int ResultCancel = 2;
-
-    static constexpr quint8 ModeNew = 0;
-    static constexpr quint8 ModeEdit = 1;
+    // A new event is filled in; an existing one is shown and changed.
+    enum class Mode { New, Edit };
+    Q_ENUM(Mode)
+    // How the dialog closed: the event saved, or left as it was.
+    enum class Result { Saved, Cancelled };
+    Q_ENUM(Result)
 
     explicit TEventDialog(QWidget *centreOn = nullptr);
 
-    void SetMode(quint8 mode) { m_mode = mode; }
+    void SetMode(Mode mode) { m_mode = mode; }
     void SetItem(TPlannerItem *item) { m_item = item; }
     void SetAlarmHandler(TPlannerAlarmHandler *handler) { m_alarmHandler = handler; }
 
-    // FormShow, then the modal loop; returns ResultYes when the event was saved. A refusal of
-    // FormShow is thrown to the caller and the dialog is freed without being shown.
-    int ShowModal();
+    // FormShow, then the modal loop. A refusal of FormShow is thrown to the caller and the dialog
+    // is freed without being shown.
+    Result ShowModal();
 
     bool ValidateInput();
-
-    QLineEdit *edtSubject;
-    QDateEdit *dtpkrDtWyd;
-    QTimeEdit *dtpkrDtWydTimeStart;
-    QTimeEdit *dtpkrDtWydTimeEnd;
-    QPlainTextEdit *mmoNotatka;
-    QGroupBox *grpbxAlarm;
-    QCheckBox *chkAlarm;
-    QTimeEdit *dtpkrTimeBeforeEvent;
-    QLineEdit *edtAlarmMessage;
-    QFrame *pnlNav;
-    QPushButton *btnSave;
-    QPushButton *btnCancel;
 
 public slots:
     void done(int result) override;
@@ -63,7 +50,20 @@ private:
     bool writeItem();
     void limitToColumn(QLineEdit *edit, const QString &column);
 
-    quint8 m_mode = ModeNew;
+    Mode m_mode = Mode::New;
     TPlannerItem *m_item = nullptr;
     TPlannerAlarmHandler *m_alarmHandler = nullptr;
+
+    QLineEdit *edtSubject;
+    QDateEdit *dtpkrDtWyd;
+    QTimeEdit *dtpkrDtWydTimeStart;
+    QTimeEdit *dtpkrDtWydTimeEnd;
+    QPlainTextEdit *mmoNotatka;
+    QGroupBox *grpbxAlarm;
+    QCheckBox *chkAlarm;
+    QTimeEdit *dtpkrTimeBeforeEvent;
+    QLineEdit *edtAlarmMessage;
+    QFrame *pnlNav;
+    QPushButton *btnSave;
+    QPushButton *btnCancel;
 };

@@ -163,7 +163,7 @@ void PlannerPage::BuildDayView()
     ConnectCommand(printPreviewButton, &QToolButton::clicked, this, &PlannerPage::printPreviewClicked);
     ConnectCommand(exportHtmlButton, &QPushButton::clicked, this, &PlannerPage::exportHtmlClicked);
     connect(Planner, &TPlannerView::itemAlarm, this, &PlannerPage::PlannerItemAlarm);
-    connect(Planner, &TPlannerView::plannerDragOver, this, &PlannerPage::PlannerDragOver);
+    Planner->setDropFilter([this](const QMimeData *data) { return PlannerDragOver(data); });
     connect(Planner, &TPlannerView::plannerDragDrop, this, &PlannerPage::PlannerDragDrop);
     Planner->setAlarmsEnabled(true);
 }
@@ -200,24 +200,24 @@ void PlannerPage::AddPlannerItem()
     // "Anuluj" leaves nothing behind even when the database cannot be reached.
     TPlannerItem *item = Planner->newItemAtSelection();
     auto *dialog = new TEventDialog(window());
-    dialog->SetMode(TEventDialog::ModeNew);
+    dialog->SetMode(TEventDialog::Mode::New);
     dialog->SetItem(item);
     dialog->SetAlarmHandler(AlarmHandler);
-    int result = TEventDialog::ResultCancel;
+    TEventDialog::Result result = TEventDialog::Result::Cancelled;
     try {
         result = dialog->ShowModal();
     } catch (...) {
         Planner->deleteItem(item);
         throw;
     }
-    if (result != TEventDialog::ResultYes && DBDaySource->contains(item))
+    if (result != TEventDialog::Result::Saved && DBDaySource->contains(item))
         Planner->deleteItem(item);
 }
 
 void PlannerPage::EditPlannerItem(TPlannerItem *item)
 {
     auto *dialog = new TEventDialog(window());
-    dialog->SetMode(TEventDialog::ModeEdit);
+    dialog->SetMode(TEventDialog::Mode::Edit);
     dialog->SetItem(item);
     dialog->SetAlarmHandler(AlarmHandler);
     dialog->ShowModal();
@@ -351,9 +351,9 @@ void PlannerPage::removeTaskClicked()
         RemoveTask(row);
 }
 
-void PlannerPage::PlannerDragOver(const QMimeData *data, bool *accept)
+bool PlannerPage::PlannerDragOver(const QMimeData *data) const
 {
-    *accept = taskList->taskRow(TPlannerWaitList::draggedTaskKey(data)) >= 0;
+    return taskList->taskRow(TPlannerWaitList::draggedTaskKey(data)) >= 0;
 }
 
 void PlannerPage::PlannerDragDrop(const QMimeData *data, const QDateTime &cellStart)
@@ -406,14 +406,32 @@ void PlannerPage::printPreviewClicked()
     preview.exec();
 }
 
+namespace {
+
+QString writeFailureText(QFileDevice::FileError error)
+{
+    switch (error) {
+    case QFileDevice::PermissionsError:
+        return QStringLiteral("brak uprawnień do zapisu");
+    case QFileDevice::WriteError:
+    case QFileDevice::ResourceError:
+        return QStringLiteral("błąd zapisu (na przykład brak miejsca na dysku)");
+    default:
+        return QStringLiteral("nie można utworzyć pliku w tym miejscu");
+    }
+}
+
+} // namespace
+
 bool PlannerPage::ExportHtml(const QString &path)
 {
-    QString error;
-    if (WriteWeekHtml(path, WeekHtml(Planner->weekLayout(), Planner->title()), &error)) {
+    const QFileDevice::FileError error = WriteWeekHtml(path, WeekHtml(Planner->weekLayout(), Planner->title()));
+    if (error == QFileDevice::NoError) {
         qCInfo(lcPlanner).noquote() << "The week was written to" << path;
         return true;
     }
-    ShowError(error);
+    qCWarning(lcPlanner).noquote() << "The week could not be written to" << path << "(error" << error << ")";
+    ShowError(QStringLiteral("Nie można zapisać planu do pliku „%1”: %2.").arg(path, writeFailureText(error)));
     return false;
 }
 

@@ -31,28 +31,9 @@ public:
 
     static constexpr int LeftColumnWidth = 217;
 
-    QWidget *LeftColumn;
-    QWidget *TaskListArea; // holds the task list
-    QVBoxLayout *TaskListLayout;
-    QLabel *taskListHeading;
-    TPlannerWaitList *taskList;
-    QPushButton *addTaskButton; // "Dodaj zadanie do listy"
-    QPushButton *removeTaskButton; // "Usuń zadanie z listy"
-    QCalendarWidget *calendar;
-    QPushButton *printPlanButton; // "Drukuj plan"
-    QToolButton *printPreviewButton; // the printout on screen first
-    QPushButton *exportHtmlButton; // "Eksportuj do HTML"
-    QWidget *DayViewArea; // holds the day view
-    QVBoxLayout *DayViewLayout;
-
     TDataSource *dsPlan;
     TDataSource *dsZadania;
     TDBDaySource *DBDaySource;
-    TPlannerView *Planner;
-    QMenu *pmnuPlannerItem;
-    QAction *editItemAction; // "&Edytuj"
-    QMenu *pmnuPlannerGrid;
-    QAction *addItemAction; // "&Dodaj pozycję"
 
     // Kept for the whole run; created by the main window's creation steps.
     TPlannerAlarmHandler *AlarmHandler = nullptr;
@@ -99,7 +80,9 @@ public slots:
     void printPreviewClicked();
     void exportHtmlClicked();
     void PlannerItemAlarm(TPlannerItem *item);
-    void PlannerDragOver(const QMimeData *data, bool *accept);
+    // Whether a drag over the day view carries a task of the task list.
+    bool PlannerDragOver(const QMimeData *data) const;
+
     void PlannerDragDrop(const QMimeData *data, const QDateTime &cellStart);
     void DBDaySourceFieldsToItem(TDBDaySource *sender, TDataSet *fields, TPlannerItem *item);
     void DBDaySourceItemToFields(TDBDaySource *sender, TDataSet *fields, TPlannerItem *item);
@@ -110,4 +93,23 @@ private:
 
     TdmfPlanner *m_dmfPlanner = nullptr;
     TForm4 *m_addTaskWindow = nullptr;
+
+    QWidget *LeftColumn;
+    QWidget *TaskListArea; // holds the task list
+    QVBoxLayout *TaskListLayout;
+    QLabel *taskListHeading;
+    TPlannerWaitList *taskList;
+    QPushButton *addTaskButton; // "Dodaj zadanie do listy"
+    QPushButton *removeTaskButton; // "Usuń zadanie z listy"
+    QCalendarWidget *calendar;
+    QPushButton *printPlanButton; // "Drukuj plan"
+    QToolButton *printPreviewButton; // the printout on screen first
+    QPushButton *exportHtmlButton; // "Eksportuj do HTML"
+    QWidget *DayViewArea; // holds the day view
+    QVBoxLayout *DayViewLayout;
+    TPlannerView *Planner;
+    QMenu *pmnuPlannerItem;
+    QAction *editItemAction; // "&Edytuj"
+    QMenu *pmnuPlannerGrid;
+    QAction *addItemAction; // "&Dodaj pozycję"
 };

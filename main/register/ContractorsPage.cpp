@@ -34,6 +34,7 @@ ContractorsPage::ContractorsPage(QWidget *parent) : QWidget(parent)
                                            QStringLiteral("folder-documents"), this);
 
     lblSzukaj = new QLabel(QStringLiteral("Szukaj"), this);
+    lblSzukaj->setObjectName(QStringLiteral("lblSzukaj"));
     contractorSearchEdit = new QLineEdit(this);
     contractorSearchEdit->setObjectName(QStringLiteral("Edit1"));
     contractorSearchEdit->setClearButtonEnabled(true);
@@ -58,6 +59,7 @@ ContractorsPage::ContractorsPage(QWidget *parent) : QWidget(parent)
     layout->addWidget(lblTytul);
     layout->addWidget(contractorGrid, 1);
     layout->addLayout(bottom);
+    connect(contractorDocumentsButton, &QPushButton::clicked, this, &ContractorsPage::documentsClicked);
 }
 
 void ContractorsPage::Bind(TRegisterLists *lists, TRegisterWindows *windows)

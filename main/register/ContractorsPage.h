@@ -19,6 +19,20 @@ public:
     // Binds the grid and the commands to the register lists and editor windows.
     void Bind(TRegisterLists *lists, TRegisterWindows *windows);
 
+    void addContractorClicked();
+    void editContractorClicked();
+    void deleteContractorClicked();
+    void contractorSearchChanged();
+    void printContractorsClicked();
+
+signals:
+    // "Dokumenty": the secretary's documents, which the main window shows.
+    void documentsClicked();
+
+private:
+    TRegisterLists *m_lists = nullptr;
+    TRegisterWindows *m_windows = nullptr;
+
     QLabel *lblTytul;
     QTableView *contractorGrid; // contractors (qklienci), object DBAdvGrid1
     QPushButton *addContractorButton; // "Dodaj kontrahenta", object AdvGlowButton1
@@ -28,14 +42,4 @@ public:
     QPushButton *contractorDocumentsButton; // "Dokumenty", object AdvGlowButton23
     QLabel *lblSzukaj;
     QLineEdit *contractorSearchEdit; // search field, object Edit1
-
-    void addContractorClicked();
-    void editContractorClicked();
-    void deleteContractorClicked();
-    void contractorSearchChanged();
-    void printContractorsClicked();
-
-private:
-    TRegisterLists *m_lists = nullptr;
-    TRegisterWindows *m_windows = nullptr;
 };

@@ -131,6 +131,9 @@ EmployeesPage::EmployeesPage(QWidget *parent) : QWidget(parent)
     layout->addWidget(splitter, 1);
     layout->addLayout(
         makeButtonRow({addEmployeeButton, editEmployeeButton, deleteEmployeeButton, printEmployeesButton}));
+    connect(addEmployeeDocumentButton, &QPushButton::clicked, this, &EmployeesPage::addDocumentClicked);
+    connect(deleteEmployeeDocumentButton, &QPushButton::clicked, this, &EmployeesPage::removeDocumentClicked);
+    connect(employeeDocumentGrid, &QTableView::doubleClicked, this, &EmployeesPage::documentDoubleClicked);
 }
 
 void EmployeesPage::Bind(TRegisterLists *lists, TRegisterWindows *windows)

@@ -21,44 +21,6 @@ public:
     // Binds the grids, the notes and the commands to the register lists and editor windows.
     void Bind(TRegisterLists *lists, TRegisterWindows *windows);
 
-    QLabel *lblTytul;
-    QTableView *employeeGrid; // employees (qpracownik), object DBAdvGrid2
-
-    QTabWidget *employeeSidePages; // the side pages, "Spóźnienia" in front, object AdvPageControl1
-    QWidget *tsSpoznienia;
-    QPushButton *addLatenessButton; // "Dodaj ", object AdvGlowButton8
-    QPushButton *editLatenessButton; // "Edytuj", object AdvGlowButton9
-    QPushButton *deleteLatenessButton; // "Usuń ", object AdvGlowButton10
-    QPushButton *printLatenessesButton; // "Drukuj", object DBAdvGlowButton1
-    QTableView *latenessGrid; // latenesses (qspoznien), object DBAdvGrid3
-
-    QWidget *tsL4;
-    QPushButton *addSickLeaveButton; // "Dodaj ", object AdvGlowButton11
-    QPushButton *editSickLeaveButton; // "Edytuj ", object AdvGlowButton12
-    QPushButton *deleteSickLeaveButton; // "Usuń ", object AdvGlowButton13
-    QPushButton *printSickLeavesButton; // "Drukuj", object DBAdvGlowButton2
-    QTableView *sickLeaveGrid; // sick leaves (ql4), object DBAdvGrid4
-
-    QWidget *tsUrlopy;
-    QPushButton *addVacationButton; // "Dodaj ", object AdvGlowButton19
-    QPushButton *editVacationButton; // "Edytuj ", object AdvGlowButton20
-    QPushButton *deleteVacationButton; // "Usuń ", object AdvGlowButton21
-    QPushButton *printVacationsButton; // "Drukuj", object DBAdvGlowButton3
-    QTableView *vacationGrid; // vacations (qurlopy), object DBAdvGrid5
-
-    QWidget *tsDokumenty;
-    QPushButton *addEmployeeDocumentButton; // "Dodaj ", object AdvGlowButton22
-    QPushButton *deleteEmployeeDocumentButton; // "Usuń ", object AdvGlowButton24
-    QTableView *employeeDocumentGrid; // the employee's documents (qmydoc), object DBAdvGrid9
-
-    QWidget *tsNotatki;
-    QPlainTextEdit *employeeNotesEdit; // the employee's field Notatki, object DBMemo1
-
-    QPushButton *addEmployeeButton; // "Dodaj pracownika", object AdvGlowButton4
-    QPushButton *editEmployeeButton; // "Edytuj pracownika", object AdvGlowButton5
-    QPushButton *deleteEmployeeButton; // "Usuń pracownika", object AdvGlowButton6
-    QPushButton *printEmployeesButton; // "Drukuj listę", object AdvGlowButton14
-
     void addEmployeeClicked();
     void editEmployeeClicked();
     void deleteEmployeeClicked();
@@ -76,6 +38,12 @@ public:
     void printSickLeavesClicked();
     void printVacationsClicked();
 
+signals:
+    // The commands of the "Dokumenty" side page, which the main window serves.
+    void addDocumentClicked();
+    void removeDocumentClicked();
+    void documentDoubleClicked();
+
 private:
     void bindGrids();
     void connectCommands();
@@ -83,4 +51,36 @@ private:
 
     TRegisterLists *m_lists = nullptr;
     TRegisterWindows *m_windows = nullptr;
+
+    QLabel *lblTytul;
+    QTableView *employeeGrid; // employees (qpracownik), object DBAdvGrid2
+    QTabWidget *employeeSidePages; // the side pages, "Spóźnienia" in front, object AdvPageControl1
+    QWidget *tsSpoznienia;
+    QPushButton *addLatenessButton; // "Dodaj ", object AdvGlowButton8
+    QPushButton *editLatenessButton; // "Edytuj", object AdvGlowButton9
+    QPushButton *deleteLatenessButton; // "Usuń ", object AdvGlowButton10
+    QPushButton *printLatenessesButton; // "Drukuj", object DBAdvGlowButton1
+    QTableView *latenessGrid; // latenesses (qspoznien), object DBAdvGrid3
+    QWidget *tsL4;
+    QPushButton *addSickLeaveButton; // "Dodaj ", object AdvGlowButton11
+    QPushButton *editSickLeaveButton; // "Edytuj ", object AdvGlowButton12
+    QPushButton *deleteSickLeaveButton; // "Usuń ", object AdvGlowButton13
+    QPushButton *printSickLeavesButton; // "Drukuj", object DBAdvGlowButton2
+    QTableView *sickLeaveGrid; // sick leaves (ql4), object DBAdvGrid4
+    QWidget *tsUrlopy;
+    QPushButton *addVacationButton; // "Dodaj ", object AdvGlowButton19
+    QPushButton *editVacationButton; // "Edytuj ", object AdvGlowButton20
+    QPushButton *deleteVacationButton; // "Usuń ", object AdvGlowButton21
+    QPushButton *printVacationsButton; // "Drukuj", object DBAdvGlowButton3
+    QTableView *vacationGrid; // vacations (qurlopy), object DBAdvGrid5
+    QWidget *tsDokumenty;
+    QPushButton *addEmployeeDocumentButton; // "Dodaj ", object AdvGlowButton22
+    QPushButton *deleteEmployeeDocumentButton; // "Usuń ", object AdvGlowButton24
+    QTableView *employeeDocumentGrid; // the employee's documents (qmydoc), object DBAdvGrid9
+    QWidget *tsNotatki;
+    QPlainTextEdit *employeeNotesEdit; // the employee's field Notatki, object DBMemo1
+    QPushButton *addEmployeeButton; // "Dodaj pracownika", object AdvGlowButton4
+    QPushButton *editEmployeeButton; // "Edytuj pracownika", object AdvGlowButton5
+    QPushButton *deleteEmployeeButton; // "Usuń pracownika", object AdvGlowButton6
+    QPushButton *printEmployeesButton; // "Drukuj listę", object AdvGlowButton14
 };

@@ -35,6 +35,7 @@ PersonnelFilesPage::PersonnelFilesPage(QWidget *parent) : QWidget(parent)
     layout->addWidget(personnelFileGrid, 1);
     layout->addLayout(makeButtonRow(
         {addPersonnelFileButton, editPersonnelFileButton, deletePersonnelFileButton, personnelFileDocumentsButton}));
+    connect(personnelFileDocumentsButton, &QPushButton::clicked, this, &PersonnelFilesPage::documentsClicked);
 }
 
 void PersonnelFilesPage::Bind(TRegisterLists *lists, TRegisterWindows *windows)

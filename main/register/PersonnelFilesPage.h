@@ -18,18 +18,22 @@ public:
     // Binds the grid and the commands to the register lists and editor windows.
     void Bind(TRegisterLists *lists, TRegisterWindows *windows);
 
+    void addPersonnelFileClicked();
+    void editPersonnelFileClicked();
+    void deletePersonnelFileClicked();
+
+signals:
+    // "Dokumenty": the accountant's documents, which the main window shows.
+    void documentsClicked();
+
+private:
+    TRegisterLists *m_lists = nullptr;
+    TRegisterWindows *m_windows = nullptr;
+
     QLabel *lblTytul;
     QTableView *personnelFileGrid; // personnel files (qakta), object DBAdvGrid6
     QPushButton *addPersonnelFileButton; // "Dodaj pracownika", object AdvGlowButton15
     QPushButton *editPersonnelFileButton; // "Edytuj pracownika", object AdvGlowButton16
     QPushButton *deletePersonnelFileButton; // "Usuń pracownika", object AdvGlowButton17
     QPushButton *personnelFileDocumentsButton; // "Dokumenty", object AdvGlowButton25
-
-    void addPersonnelFileClicked();
-    void editPersonnelFileClicked();
-    void deletePersonnelFileClicked();
-
-private:
-    TRegisterLists *m_lists = nullptr;
-    TRegisterWindows *m_windows = nullptr;
 };

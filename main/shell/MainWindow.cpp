@@ -143,13 +143,13 @@ void TForm1::BuildPages()
 {
     pages = new QStackedWidget(this);
     pages->setObjectName(QStringLiteral("PageControl1"));
-    tsTerminarz = new PlannerPage(pages);
-    webPage = new WebPage(pages);
+    m_tsTerminarz = new PlannerPage(pages);
+    m_webPage = new WebPage(pages);
     for (int index = PageDocuments; index <= PageWeb; ++index) {
         if (index == PagePlanner)
-            pages->addWidget(tsTerminarz);
+            pages->addWidget(m_tsTerminarz);
         else if (index == PageWeb)
-            pages->addWidget(webPage);
+            pages->addWidget(m_webPage);
         else
             pages->addWidget(new QWidget(pages)); // stands in until the page is first needed
     }
@@ -314,7 +314,7 @@ void TForm1::ConnectRegisterDatabase()
 
 void TForm1::CreateAlarmHandler()
 {
-    tsTerminarz->CreateAlarmHandler();
+    m_tsTerminarz->CreateAlarmHandler();
 }
 
 void TForm1::CreateDocumentsModule()
@@ -324,17 +324,17 @@ void TForm1::CreateDocumentsModule()
 
 void TForm1::CreatePlannerModule()
 {
-    tsTerminarz->CreatePlannerModule();
+    m_tsTerminarz->CreatePlannerModule();
 }
 
 void TForm1::ShowToday()
 {
-    tsTerminarz->ShowToday();
+    m_tsTerminarz->ShowToday();
 }
 
 void TForm1::FillTaskList()
 {
-    tsTerminarz->FillTaskList();
+    m_tsTerminarz->FillTaskList();
 }
 
 void TForm1::ShowPlannerPage()
@@ -363,7 +363,7 @@ TRegisterLists *TForm1::RegisterLists()
 
 void TForm1::CreateHiddenWindows()
 {
-    tsTerminarz->CreateAddTaskWindow();
+    m_tsTerminarz->CreateAddTaskWindow();
     m_registerWindows = new TRegisterWindows(m_registerLists, this);
 }
 
@@ -447,21 +447,22 @@ void TForm1::bindPage(MyDocumentsPage *page)
 void TForm1::bindPage(ContractorsPage *page)
 {
     page->Bind(RegisterLists(), m_registerWindows);
-    ConnectCommand(page->contractorDocumentsButton, &QPushButton::clicked, this,
-                   [this] { Dokumenty()->ShowSecretaryDocuments(); });
+    ConnectCommand(page, &ContractorsPage::documentsClicked, this, [this] { Dokumenty()->ShowSecretaryDocuments(); });
 }
 
 void TForm1::bindPage(EmployeesPage *page)
 {
     page->Bind(RegisterLists(), m_registerWindows);
-    new TEmployeeDocuments(page->addEmployeeDocumentButton, page->deleteEmployeeDocumentButton,
-                           page->employeeDocumentGrid, RegisterLists());
+    auto *documents = new TEmployeeDocuments(page, RegisterLists());
+    ConnectCommand(page, &EmployeesPage::addDocumentClicked, documents, &TEmployeeDocuments::AddDocument);
+    ConnectCommand(page, &EmployeesPage::removeDocumentClicked, documents, &TEmployeeDocuments::RemoveDocument);
+    ConnectCommand(page, &EmployeesPage::documentDoubleClicked, documents, &TEmployeeDocuments::OpenDocument);
 }
 
 void TForm1::bindPage(PersonnelFilesPage *page)
 {
     page->Bind(RegisterLists(), m_registerWindows);
-    ConnectCommand(page->personnelFileDocumentsButton, &QPushButton::clicked, this,
+    ConnectCommand(page, &PersonnelFilesPage::documentsClicked, this,
                    [this] { Dokumenty()->ShowAccountantDocuments(); });
 }
 

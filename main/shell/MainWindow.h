@@ -54,35 +54,17 @@ public:
     void ShowPage(int index);
     int CurrentPage() const;
 
-    // The page area. The planner and the web page are built with the window; every other page is
+    // The pages. The planner and the web page are built with the window; every other page is
     // built, and bound to its lists, the first time it is shown or asked for, in the place of an
     // empty stand-in, so the page indices never change.
-    QStackedWidget *pages;
-    PlannerPage *tsTerminarz;
-    WebPage *webPage;
+    PlannerPage *tsTerminarz() const { return m_tsTerminarz; }
+    WebPage *webPage() const { return m_webPage; }
     DocumentsPage *tsDok();
     MyDocumentsPage *tsMojeDok();
     ContractorsPage *contractorsPage();
     EmployeesPage *employeesPage();
     PersonnelFilesPage *personnelFilesPage();
     TdmfDocs *dmDocs = nullptr;
-
-    TNavigationBar *navigationBar;
-    TSmoothDock *categoryDock;
-    TCommandRibbon *CommandBars;
-
-    // The command set, the seventeen category commands first, in their bar's order.
-    QList<QAction *> CategoryActions;
-    QAction *actZnajdzDokument;
-    QAction *actSzukaj; // the search command's entry in the documents bar, "Szuka&j"
-    QAction *plannerAction;
-    QAction *invoicingAction;
-    QAction *actMojeDokumenty;
-    QAction *calculatorAction;
-    QAction *textEditorAction;
-    QAction *actPanelAdm;
-    QAction *networkSettingsAction;
-    QAction *helpAction;
 
     // The register lists, opened the first time a register page or window needs them and kept open
     // for the rest of the run. Throws DbError when they cannot be opened; the next call tries again.
@@ -142,6 +124,29 @@ private:
     void bindPage(ContractorsPage *page);
     void bindPage(EmployeesPage *page);
     void bindPage(PersonnelFilesPage *page);
+
+    // The page area (object PageControl1), the navigation bar (InspectorBar1), the category dock
+    // (AdvSmoothDock2) and the command bars (CommandRibbon).
+    QStackedWidget *pages;
+    PlannerPage *m_tsTerminarz;
+    WebPage *m_webPage;
+    TNavigationBar *navigationBar;
+    TSmoothDock *categoryDock;
+    TCommandRibbon *CommandBars;
+
+    // The command set, the seventeen category commands first, in their bar's order; each action's
+    // object name is its designer name (Action21, actZnajdzDokument, ...).
+    QList<QAction *> CategoryActions;
+    QAction *actZnajdzDokument;
+    QAction *actSzukaj; // the search command's entry in the documents bar, "Szuka&j"
+    QAction *plannerAction;
+    QAction *invoicingAction;
+    QAction *actMojeDokumenty;
+    QAction *calculatorAction;
+    QAction *textEditorAction;
+    QAction *actPanelAdm;
+    QAction *networkSettingsAction;
+    QAction *helpAction;
 
     DocumentsPage *m_tsDok = nullptr;
     MyDocumentsPage *m_tsMojeDok = nullptr;

@@ -20,13 +20,6 @@ public:
     // The address the browser was last asked to load; empty before the first button press.
     QUrl RequestedUrl() const { return m_requested; }
 
-    QWidget *BrowserArea;
-    QWidget *ButtonPanel;
-    QPushButton *translatorButton; // "Tłumacz"
-    QPushButton *mapsButton; // "Mapy"
-    QPushButton *legalActsButton; // "Akty prawne"
-    QPushButton *newsButton; // "Wiadomości"
-
 public slots:
     void translatorButtonClick();
     void mapsButtonClick();
@@ -43,4 +36,11 @@ private:
     QVBoxLayout *m_browserLayout;
     QWidget *m_browser = nullptr;
     QUrl m_requested;
+
+    QWidget *BrowserArea;
+    QWidget *ButtonPanel;
+    QPushButton *translatorButton; // "Tłumacz"
+    QPushButton *mapsButton; // "Mapy"
+    QPushButton *legalActsButton; // "Akty prawne"
+    QPushButton *newsButton; // "Wiadomości"
 };

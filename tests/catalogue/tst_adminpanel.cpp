@@ -1,6 +1,7 @@
 // The administration panel on a real document database and real folder trees below the program
 // folder: the import, its failure and cancelling, rename, the deletions and the wipe.
 #include "CatalogueFixture.h"
+#include "Controls.h"
 #include "FileAccess.h"
 #include "Recorders.h"
 #include "TestMain.h"
@@ -101,7 +102,7 @@ class TestAdminPanel : public QObject
         auto *presenter = dynamic_cast<RecordingPresenter *>(&Presenter());
         QVERIFY(presenter);
         presenter->foldersToChoose.enqueue(folder);
-        QTest::mouseClick(panel->btnDodajPK, Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(panel, "btnDodajPK"), Qt::LeftButton);
     }
 
     // "KAT (ID)" of every subcategory, in key order.
@@ -169,8 +170,10 @@ private slots:
         QCOMPARE(panel->size(), QSize(910, 570));
         QVERIFY(panel->windowFlags() & Qt::WindowMaximizeButtonHint);
         const QList<QPushButton *> buttons
-            = {panel->btnDodajPK,    panel->btnPoprawPK, panel->btnUsunPK, panel->btnOtworzPlik,
-               panel->btnUsunPlikPK, panel->btnUsunDB,   panel->btnClose};
+            = {Control<QPushButton>(panel, "btnDodajPK"),    Control<QPushButton>(panel, "btnPoprawPK"),
+               Control<QPushButton>(panel, "btnUsunPK"),     Control<QPushButton>(panel, "btnOtworzPlik"),
+               Control<QPushButton>(panel, "btnUsunPlikPK"), Control<QPushButton>(panel, "btnUsunDB"),
+               Control<QPushButton>(panel, "btnClose")};
         QStringList captions;
         for (int i = 0; i < buttons.size(); ++i) {
             captions << buttons[i]->text() + QLatin1Char('|') + buttons[i]->toolTip();
@@ -183,13 +186,15 @@ private slots:
                               "&Popraw podkategorię|Popraw nazwę podkategorii", "&Usuń podkategorię|Usuń podkategorię",
                               "&Otwórz plik|Otwórz plik podkategorii", "U&suń plik|Usuń jeden plik podkategorii",
                               "Usuń &bazę danych|Usuń bazę danych", "&Zamknij|Zamknij panel administracyjny"}));
-        QVERIFY(panel->btnClose->parentWidget()->width() >= 130);
-        QCOMPARE(panel->grdKat->height(), 192);
-        QCOMPARE(panel->grdKat->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Kategoria"));
-        QCOMPARE(panel->grdPodKategoria->model()->headerData(0, Qt::Horizontal).toString(),
+        QVERIFY(Control<QPushButton>(panel, "btnClose")->parentWidget()->width() >= 130);
+        QCOMPARE(Control<QTableView>(panel, "grdKat")->height(), 192);
+        QCOMPARE(Control<QTableView>(panel, "grdKat")->model()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("Kategoria"));
+        QCOMPARE(Control<QTableView>(panel, "grdPodKategoria")->model()->headerData(0, Qt::Horizontal).toString(),
                  QStringLiteral("Podkategoria"));
-        QCOMPARE(panel->grdPliki->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Plik"));
-        QCOMPARE(panel->grdKat->model()->rowCount(), fx->count(QStringLiteral("kategorie")));
+        QCOMPARE(Control<QTableView>(panel, "grdPliki")->model()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("Plik"));
+        QCOMPARE(Control<QTableView>(panel, "grdKat")->model()->rowCount(), fx->count(QStringLiteral("kategorie")));
     }
 
     void importOfTheExampleTree()
@@ -205,11 +210,13 @@ private slots:
                  (QStringList{"a1|dane/Umowy/A/a1.doc|" + Category + "|A|A",
                               "a2|dane/Umowy/A/X/a2.doc|" + Category + "|A|A"}));
         QCOMPARE(fx->scalar(QStringLiteral("SELECT MIN(KMP_TR_ID) FROM kompo")).toInt(), 30);
-        QCOMPARE(shown(panel->grdPodKategoria), (QStringList{"A", "B"}));
-        QCOMPARE(shown(panel->grdPliki), QStringList{}); // B, the last one made, is current
-        QTest::mouseClick(panel->grdPodKategoria->viewport(), Qt::LeftButton, {},
-                          panel->grdPodKategoria->visualRect(panel->grdPodKategoria->model()->index(0, 0)).center());
-        QCOMPARE(shown(panel->grdPliki), (QStringList{"a1", "a2"}));
+        QCOMPARE(shown(Control<QTableView>(panel, "grdPodKategoria")), (QStringList{"A", "B"}));
+        QCOMPARE(shown(Control<QTableView>(panel, "grdPliki")), QStringList{}); // B, the last one made, is current
+        QTest::mouseClick(Control<QTableView>(panel, "grdPodKategoria")->viewport(), Qt::LeftButton, {},
+                          Control<QTableView>(panel, "grdPodKategoria")
+                              ->visualRect(Control<QTableView>(panel, "grdPodKategoria")->model()->index(0, 0))
+                              .center());
+        QCOMPARE(shown(Control<QTableView>(panel, "grdPliki")), (QStringList{"a1", "a2"}));
         // Committed: another attachment sees the rows.
         QCOMPARE(storedDocuments(otherConnection()).size(), 2);
 
@@ -300,11 +307,9 @@ private slots:
         // A link back up would walk forever.
         QVERIFY(QFile::link(fx->folder() + QStringLiteral("dane/W"), fx->folder() + QStringLiteral("dane/W/P/wstecz")));
         const QString w = fx->folder() + QStringLiteral("dane/W");
-        QStringList all;
-        FindFiles(w, QStringLiteral("*.*"), true, all);
+        const QStringList all = FindFiles(w, QStringLiteral("*.*"), true);
         QCOMPARE(all, (QStringList{w + "/a.doc", w + "/b.txt", w + "/P/c.doc", w + "/P/Q/d.doc"}));
-        QStringList docs;
-        FindFiles(w + QLatin1Char('/'), QStringLiteral("*.doc"), false, docs);
+        const QStringList docs = FindFiles(w + QLatin1Char('/'), QStringLiteral("*.doc"), false);
         QCOMPARE(docs, QStringList{w + "/a.doc"});
     }
 
@@ -426,7 +431,7 @@ private slots:
         makeExampleTree();
         RecordingPresenter presenter;
         importThroughThePanel(fx->folder() + QStringLiteral("dane/Umowy"));
-        QTableView *subcategories = panel->grdPodKategoria;
+        QTableView *subcategories = Control<QTableView>(panel, "grdPodKategoria");
         const QPoint firstRow = subcategories->visualRect(subcategories->model()->index(0, 0)).center();
         QTest::mouseClick(subcategories->viewport(), Qt::LeftButton, {}, firstRow);
 
@@ -441,12 +446,12 @@ private slots:
         if (byDoubleClick)
             QTest::mouseDClick(subcategories->viewport(), Qt::LeftButton, {}, firstRow);
         else
-            QTest::mouseClick(panel->btnPoprawPK, Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(panel, "btnPoprawPK"), Qt::LeftButton);
         QVERIFY(*ran);
         QCOMPARE(title, QStringLiteral("Zmień nazwę podkategorii"));
         QCOMPARE(storedSubcategories(), (QStringList{name + " (7)", "B (7)"}));
         QCOMPARE(shown(subcategories), (QStringList{name, "B"}));
-        QCOMPARE(shown(panel->grdPliki), (QStringList{"a1", "a2"})); // linked by key
+        QCOMPARE(shown(Control<QTableView>(panel, "grdPliki")), (QStringList{"a1", "a2"})); // linked by key
         // The documents keep the name they were imported with.
         TdmfDocs docs;
         docs.ShowCategory(7, Category);
@@ -459,7 +464,7 @@ private slots:
     void renameWithoutSubcategoriesDoesNothing()
     {
         const auto ran = WhenModal([](QDialog *dialog) { dialog->reject(); });
-        QTest::mouseClick(panel->btnPoprawPK, Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(panel, "btnPoprawPK"), Qt::LeftButton);
         QTest::qWait(0);
         QVERIFY(!*ran);
         QCOMPARE(dm()->qryTree2->state(), DataSetState::Browse);
@@ -504,8 +509,8 @@ private slots:
         QCOMPARE(storedSubcategories(), subcategoriesAfter);
         QCOMPARE(fx->count(QStringLiteral("kompo")), documentsAfter);
         QCOMPARE(fx->count(QStringLiteral("kategorie")), categories);
-        QCOMPARE(panel->grdKat->model()->rowCount(), categories);
-        QCOMPARE(panel->grdPodKategoria->model()->rowCount(), subcategoriesAfter.size());
+        QCOMPARE(Control<QTableView>(panel, "grdKat")->model()->rowCount(), categories);
+        QCOMPARE(Control<QTableView>(panel, "grdPodKategoria")->model()->rowCount(), subcategoriesAfter.size());
         QVERIFY(QFile::exists(fx->folder() + QStringLiteral("dane/Umowy/A/a1.doc")));
     }
 
@@ -516,10 +521,10 @@ private slots:
         RecordingPlatform platform;
         importThroughThePanel(fx->folder() + QStringLiteral("dane/Umowy"));
         QVERIFY(dm()->qryTree2->locate(QStringLiteral("KAT"), QStringLiteral("A")));
-        QTest::mouseClick(panel->btnOtworzPlik, Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(panel, "btnOtworzPlik"), Qt::LeftButton);
         QCOMPARE(platform.openedDocuments, QStringList{fx->folder() + QStringLiteral("dane/Umowy/A/a1.doc")});
         QFile::remove(fx->folder() + QStringLiteral("dane/Umowy/A/X/a2.doc"));
-        QTableView *files = panel->grdPliki;
+        QTableView *files = Control<QTableView>(panel, "grdPliki");
         const QPoint secondRow = files->visualRect(files->model()->index(1, 0)).center();
         QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, secondRow);
         QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, secondRow);

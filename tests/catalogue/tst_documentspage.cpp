@@ -1,4 +1,5 @@
 #include "CatalogueFixture.h"
+#include "Controls.h"
 #include "Recorders.h"
 #include "TestMain.h"
 #include "catalogue/DocumentsModule.h"
@@ -56,14 +57,15 @@ private slots:
 
     void layoutAndTitles()
     {
-        QCOMPARE(page->subcategoryGrid->model()->headerData(0, Qt::Horizontal).toString(),
+        QCOMPARE(Control<QTableView>(page, "DBAdvGrid10")->model()->headerData(0, Qt::Horizontal).toString(),
                  QStringLiteral("Podkategorie"));
-        QCOMPARE(page->documentGrid->model()->headerData(0, Qt::Horizontal).toString(),
+        QCOMPARE(Control<QTableView>(page, "DBAdvGrid7")->model()->headerData(0, Qt::Horizontal).toString(),
                  QStringLiteral("Nazwa dokumentu"));
-        QCOMPARE(page->subcategoryGrid->model()->columnCount(), 1);
-        QCOMPARE(page->documentGrid->model()->columnCount(), 1);
-        QCOMPARE(page->splitter->sizes().first(), 200);
-        QVERIFY(page->subcategoryGrid->model()->rowCount() == 0 && page->documentGrid->model()->rowCount() == 0);
+        QCOMPARE(Control<QTableView>(page, "DBAdvGrid10")->model()->columnCount(), 1);
+        QCOMPARE(Control<QTableView>(page, "DBAdvGrid7")->model()->columnCount(), 1);
+        QCOMPARE(Control<QSplitter>(page, "Splitter1")->sizes().first(), 200);
+        QVERIFY(Control<QTableView>(page, "DBAdvGrid10")->model()->rowCount() == 0
+                && Control<QTableView>(page, "DBAdvGrid7")->model()->rowCount() == 0);
     }
 
     void clickNarrowsAndDoubleClickOpens()
@@ -71,21 +73,27 @@ private slots:
         RecordingPresenter presenter;
         RecordingPlatform platform;
         dm->ShowCategory(5, QStringLiteral("PIT"));
-        QCOMPARE(shown(page->subcategoryGrid), (QStringList{"Ulgi", "Zeznania"}));
-        QCOMPARE(shown(page->documentGrid), (QStringList{"Ogólne", "PIT-37", "Ulga na dzieci"}));
+        QCOMPARE(shown(Control<QTableView>(page, "DBAdvGrid10")), (QStringList{"Ulgi", "Zeznania"}));
+        QCOMPARE(shown(Control<QTableView>(page, "DBAdvGrid7")), (QStringList{"Ogólne", "PIT-37", "Ulga na dzieci"}));
 
-        QTest::mouseClick(page->subcategoryGrid->viewport(), Qt::LeftButton, {}, cellCentre(page->subcategoryGrid, 1));
-        QCOMPARE(shown(page->documentGrid), QStringList{"PIT-37"});
+        QTest::mouseClick(Control<QTableView>(page, "DBAdvGrid10")->viewport(), Qt::LeftButton, {},
+                          cellCentre(Control<QTableView>(page, "DBAdvGrid10"), 1));
+        QCOMPARE(shown(Control<QTableView>(page, "DBAdvGrid7")), QStringList{"PIT-37"});
 
-        QTest::mouseClick(page->documentGrid->viewport(), Qt::LeftButton, {}, cellCentre(page->documentGrid, 0));
-        QTest::mouseDClick(page->documentGrid->viewport(), Qt::LeftButton, {}, cellCentre(page->documentGrid, 0));
+        QTest::mouseClick(Control<QTableView>(page, "DBAdvGrid7")->viewport(), Qt::LeftButton, {},
+                          cellCentre(Control<QTableView>(page, "DBAdvGrid7"), 0));
+        QTest::mouseDClick(Control<QTableView>(page, "DBAdvGrid7")->viewport(), Qt::LeftButton, {},
+                           cellCentre(Control<QTableView>(page, "DBAdvGrid7"), 0));
         QCOMPARE(presenter.texts(), QStringList{});
         QCOMPARE(platform.openedDocuments, QStringList{fx->folder() + QStringLiteral("dane/PIT/Zeznania/PIT-37.pdf")});
 
-        QTest::mouseClick(page->subcategoryGrid->viewport(), Qt::LeftButton, {}, cellCentre(page->subcategoryGrid, 0));
-        QCOMPARE(shown(page->documentGrid), QStringList{"Ulga na dzieci"});
-        QTest::mouseClick(page->documentGrid->viewport(), Qt::LeftButton, {}, cellCentre(page->documentGrid, 0));
-        QTest::mouseDClick(page->documentGrid->viewport(), Qt::LeftButton, {}, cellCentre(page->documentGrid, 0));
+        QTest::mouseClick(Control<QTableView>(page, "DBAdvGrid10")->viewport(), Qt::LeftButton, {},
+                          cellCentre(Control<QTableView>(page, "DBAdvGrid10"), 0));
+        QCOMPARE(shown(Control<QTableView>(page, "DBAdvGrid7")), QStringList{"Ulga na dzieci"});
+        QTest::mouseClick(Control<QTableView>(page, "DBAdvGrid7")->viewport(), Qt::LeftButton, {},
+                          cellCentre(Control<QTableView>(page, "DBAdvGrid7"), 0));
+        QTest::mouseDClick(Control<QTableView>(page, "DBAdvGrid7")->viewport(), Qt::LeftButton, {},
+                           cellCentre(Control<QTableView>(page, "DBAdvGrid7"), 0));
         QCOMPARE(presenter.texts(),
                  QStringList{QStringLiteral("Plik w podanej ścieżce nie istnieje.\n Plik: ") + fx->folder()
                              + QStringLiteral("dane/Ulga na dzieci.doc.")});
@@ -95,9 +103,9 @@ private slots:
     void clickInAnEmptyListShowsDocumentsWithoutSubcategory()
     {
         dm->ShowCategory(9, QStringLiteral("PIT"));
-        QCOMPARE(shown(page->subcategoryGrid), QStringList{});
-        QTest::mouseClick(page->subcategoryGrid->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
-        QCOMPARE(shown(page->documentGrid), QStringList{"Ogólne"});
+        QCOMPARE(shown(Control<QTableView>(page, "DBAdvGrid10")), QStringList{});
+        QTest::mouseClick(Control<QTableView>(page, "DBAdvGrid10")->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(shown(Control<QTableView>(page, "DBAdvGrid7")), QStringList{"Ogólne"});
     }
 };
 

@@ -3,6 +3,7 @@
 // window, and the administration panel.
 #include "../shell/ShellFixture.h"
 #include "CatalogueFixture.h"
+#include "Controls.h"
 #include "KompendoApplication.h"
 #include "catalogue/AdminPanel.h"
 #include "catalogue/DocumentsWindow.h"
@@ -85,14 +86,15 @@ class TestInMainWindow : public QObject
         WindowSeen seen;
         WhenModal([&seen, clicks](QDialog *dialog) {
             auto *window = qobject_cast<TDokumenty *>(dialog);
-            const auto close = qScopeGuard([window] { QTest::mouseClick(window->btnZamknij, Qt::LeftButton); });
+            const auto close = qScopeGuard(
+                [window] { QTest::mouseClick(Control<QPushButton>(window, "btnZamknij"), Qt::LeftButton); });
             seen.shown = true;
             seen.title = window->windowTitle();
-            const int paths = columnOf(window->grid, QStringLiteral("NAZWA"));
-            seen.rowsBefore = shown(window->grid, paths);
+            const int paths = columnOf(Control<QTableView>(window, "DocumentsGrid"), QStringLiteral("NAZWA"));
+            seen.rowsBefore = shown(Control<QTableView>(window, "DocumentsGrid"), paths);
             for (const QByteArray &name : clicks)
                 QTest::mouseClick(window->findChild<QPushButton *>(QLatin1String(name)), Qt::LeftButton);
-            seen.rowsAfter = shown(window->grid, paths);
+            seen.rowsAfter = shown(Control<QTableView>(window, "DocumentsGrid"), paths);
         });
         click(button);
         return seen;
@@ -138,30 +140,30 @@ private slots:
     void myDocumentsAreOpenFromTheStartAndReopenedByTheirItem()
     {
         MyDocumentsPage *page = form()->tsMojeDok();
-        QCOMPARE(shown(page->grdMojeDok, 0), (QStringList{"Regulamin", "Cennik"}));
+        QCOMPARE(shown(Control<QTableView>(page, "grdMojeDok"), 0), (QStringList{"Regulamin", "Cennik"}));
         page->dsMojeDok->dataSet()->close();
-        QCOMPARE(page->grdMojeDok->model()->rowCount(), 0);
+        QCOMPARE(Control<QTableView>(page, "grdMojeDok")->model()->rowCount(), 0);
         form()->navigationBarItemClick(5);
         QCOMPARE(form()->CurrentPage(), int(TForm1::PageMyDocuments));
-        QCOMPARE(shown(page->grdMojeDok, 0), (QStringList{"Regulamin", "Cennik"}));
+        QCOMPARE(shown(Control<QTableView>(page, "grdMojeDok"), 0), (QStringList{"Regulamin", "Cennik"}));
     }
 
     void employeeDocumentsFollowTheCurrentEmployee()
     {
         EmployeesPage *page = form()->employeesPage();
         form()->ShowPage(TForm1::PageEmployees);
-        page->employeeSidePages->setCurrentWidget(page->tsDokumenty);
-        QTableView *documents = page->employeeDocumentGrid;
+        Control<QTabWidget>(page, "AdvPageControl1")->setCurrentWidget(Control<QWidget>(page, "tsDokumenty"));
+        QTableView *documents = Control<QTableView>(page, "DBAdvGrid9");
         const int paths = columnOf(documents, QStringLiteral("Nazwa"));
         QCOMPARE(shown(documents, paths), QStringList{"/dok/kowalski.pdf"}); // Kowalski comes first
 
-        clickRow(page->employeeGrid, 1);
+        clickRow(Control<QTableView>(page, "DBAdvGrid2"), 1);
         QCOMPARE(lists()->qpracownik->value(QStringLiteral("ID")).toInt(), 1);
         QCOMPARE(shown(documents, paths), QStringList{"/dok/nowak.pdf"});
 
         const QString chosen = folder() + QStringLiteral("Kadry/umowa Nowak.pdf");
         m_presenter->filesToChoose.enqueue(chosen);
-        click(page->addEmployeeDocumentButton);
+        click(Control<QPushButton>(page, "AdvGlowButton22"));
         QCOMPARE(m_presenter->fileDialogStartFolders, QStringList{folder()});
         QCOMPARE(MyDocumentsFolder(), folder() + QStringLiteral("Kadry/"));
         QCOMPARE(shown(documents, paths), (QStringList{"/dok/nowak.pdf", chosen}));
@@ -182,16 +184,16 @@ private slots:
 
         // "Usuń " deletes the current row at once; on an empty list it does nothing.
         forget();
-        click(page->deleteEmployeeDocumentButton);
+        click(Control<QPushButton>(page, "AdvGlowButton24"));
         QCOMPARE(shown(documents, paths), QStringList{chosen});
-        click(page->deleteEmployeeDocumentButton);
+        click(Control<QPushButton>(page, "AdvGlowButton24"));
         QCOMPARE(shown(documents, paths), QStringList{});
-        click(page->deleteEmployeeDocumentButton);
+        click(Control<QPushButton>(page, "AdvGlowButton24"));
         QCOMPARE(m_presenter->texts(), QStringList{});
         QVERIFY(!stored().join(QLatin1Char(',')).contains(QLatin1String("|szef|1")));
         QVERIFY(stored().contains(QStringLiteral("/dok/kowalski.pdf|szef|2")));
 
-        clickRow(page->employeeGrid, 0);
+        clickRow(Control<QTableView>(page, "DBAdvGrid2"), 0);
         QCOMPARE(shown(documents, paths), QStringList{"/dok/kowalski.pdf"});
     }
 
@@ -203,7 +205,8 @@ private slots:
         form()->ShowPage(TForm1::PageContractors);
         const QString chosen = folder() + QStringLiteral("Sekretariat/poczta.odt");
         m_presenter->filesToChoose.enqueue(chosen);
-        const WindowSeen seen = openDocumentsWindow(form()->contractorsPage()->contractorDocumentsButton, {"btnDodaj"});
+        const WindowSeen seen
+            = openDocumentsWindow(Control<QPushButton>(form()->contractorsPage(), "AdvGlowButton23"), {"btnDodaj"});
         QVERIFY(seen.shown);
         QCOMPARE(seen.title, QStringLiteral("Dokumenty sekretarki"));
         QCOMPARE(seen.rowsBefore, QStringList{"/dok/telefony.html"});
@@ -213,7 +216,8 @@ private slots:
 
         QVERIFY(lists()->qpracownik->locate(QStringLiteral("ID"), 2));
         QVERIFY(lists()->qakta->locate(QStringLiteral("ID"), 2));
-        const WindowSeen again = openDocumentsWindow(form()->contractorsPage()->contractorDocumentsButton, {});
+        const WindowSeen again
+            = openDocumentsWindow(Control<QPushButton>(form()->contractorsPage(), "AdvGlowButton23"), {});
         QCOMPARE(again.rowsBefore, (QStringList{"/dok/telefony.html", chosen}));
         QCOMPARE(m_presenter->texts(), QStringList{});
     }
@@ -221,13 +225,13 @@ private slots:
     void accountantDocumentsBelongToTheCurrentPersonnelFile()
     {
         form()->ShowPage(TForm1::PagePersonnelFiles);
-        QTableView *files = form()->personnelFilesPage()->personnelFileGrid;
+        QTableView *files = Control<QTableView>(form()->personnelFilesPage(), "DBAdvGrid6");
         clickRow(files, 0); // Dąbrowski, without documents
         QCOMPARE(lists()->qakta->value(QStringLiteral("ID")).toInt(), 2);
         const QString chosen = folder() + QStringLiteral("Księgowość/PIT-11.pdf");
         m_presenter->filesToChoose.enqueue(chosen);
-        const WindowSeen seen
-            = openDocumentsWindow(form()->personnelFilesPage()->personnelFileDocumentsButton, {"btnUsun", "btnDodaj"});
+        const WindowSeen seen = openDocumentsWindow(
+            Control<QPushButton>(form()->personnelFilesPage(), "AdvGlowButton25"), {"btnUsun", "btnDodaj"});
         QCOMPARE(seen.title, QStringLiteral("Dokumenty księgowej"));
         QCOMPARE(seen.rowsBefore, QStringList{});
         QCOMPARE(seen.rowsAfter, QStringList{chosen});
@@ -235,7 +239,7 @@ private slots:
 
         clickRow(files, 1); // Wiśniewska
         const WindowSeen other
-            = openDocumentsWindow(form()->personnelFilesPage()->personnelFileDocumentsButton, {"btnUsun"});
+            = openDocumentsWindow(Control<QPushButton>(form()->personnelFilesPage(), "AdvGlowButton25"), {"btnUsun"});
         QCOMPARE(other.rowsBefore, QStringList{"/dok/zarobki.txt"});
         QCOMPARE(other.rowsAfter, QStringList{});
         QVERIFY(!stored().join(QLatin1Char(',')).contains(QLatin1String("zarobki")));
@@ -251,8 +255,9 @@ private slots:
         QVERIFY(!(window->windowFlags() & Qt::WindowCloseButtonHint));
         QCOMPARE(window->size(), QSize(580, 490));
         QStringList titles;
-        for (int column = 0; column < window->grid->model()->columnCount(); ++column)
-            titles << window->grid->model()->headerData(column, Qt::Horizontal).toString();
+        for (int column = 0; column < Control<QTableView>(window, "DocumentsGrid")->model()->columnCount(); ++column)
+            titles
+                << Control<QTableView>(window, "DocumentsGrid")->model()->headerData(column, Qt::Horizontal).toString();
         QCOMPARE(titles, (QStringList{"ID", "NAZWA", "SCIEZKA", "TYP"}));
     }
 
@@ -265,7 +270,7 @@ private slots:
             modal = dialog->isModal() && qobject_cast<TPanelAdm *>(dialog);
             dialog->reject();
         });
-        form()->actPanelAdm->trigger();
+        Control<QAction>(form(), "actPanelAdm")->trigger();
         QVERIFY(*ran);
         QVERIFY(modal);
         QCOMPARE(title, QStringLiteral("Panel administracyjny"));
@@ -280,7 +285,7 @@ private slots:
         const QStringList before = stored();
         m_presenter->filesToChoose.enqueue(folder() + QStringLiteral("x.pdf"));
         const WindowSeen seen
-            = openDocumentsWindow(form()->personnelFilesPage()->personnelFileDocumentsButton, {"btnDodaj"});
+            = openDocumentsWindow(Control<QPushButton>(form()->personnelFilesPage(), "AdvGlowButton25"), {"btnDodaj"});
         QVERIFY(seen.shown);
         QCOMPARE(m_presenter->fileDialogStartFolders, QStringList{});
         QCOMPARE(m_presenter->texts(),

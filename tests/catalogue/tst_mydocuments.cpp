@@ -1,5 +1,6 @@
 // The page "Moje dokumenty" over the documents module: adding, opening, renaming and removing.
 #include "CatalogueFixture.h"
+#include "Controls.h"
 #include "FileAccess.h"
 #include "Recorders.h"
 #include "TestMain.h"
@@ -24,8 +25,8 @@ class TestMyDocuments : public QObject
     QStringList shownNames() const
     {
         QStringList names;
-        for (int row = 0; row < page->grdMojeDok->model()->rowCount(); ++row)
-            names.append(page->grdMojeDok->model()->index(row, 0).data().toString());
+        for (int row = 0; row < Control<QTableView>(page, "grdMojeDok")->model()->rowCount(); ++row)
+            names.append(Control<QTableView>(page, "grdMojeDok")->model()->index(row, 0).data().toString());
         return names;
     }
     QString storedNames() const
@@ -48,12 +49,13 @@ class TestMyDocuments : public QObject
             if (!rename)
                 return;
             QCOMPARE(rename->windowTitle(), QStringLiteral("Zmiana nazwy dokumentu"));
-            rename->edtNazwa->selectAll();
+            Control<QLineEdit>(rename, "edtNazwa")->selectAll();
             for (const QChar c : name)
-                QTest::sendKeyEvent(QTest::Click, rename->edtNazwa, Qt::Key_unknown, QString(c), Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Click, Control<QLineEdit>(rename, "edtNazwa"), Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
             QTest::mouseClick(dialog->findChild<QPushButton *>(QLatin1String(buttonName)), Qt::LeftButton);
         });
-        click(page->btnZmienNazwe);
+        click(Control<QPushButton>(page, "btnZmienNazwe"));
         return *ran;
     }
 
@@ -81,9 +83,11 @@ private slots:
 
     void pageAsTheUserSeesIt()
     {
-        QCOMPARE(page->lblTytul->text(), QStringLiteral("Moje dokumenty"));
-        QCOMPARE(page->lblTytul->height(), 18);
-        const QList<QPushButton *> buttons = {page->btnPrzegladaj, page->btnDodaj, page->btnZmienNazwe, page->btnUsun};
+        QCOMPARE(Control<QLabel>(page, "MyDocumentsTitle")->text(), QStringLiteral("Moje dokumenty"));
+        QCOMPARE(Control<QLabel>(page, "MyDocumentsTitle")->height(), 18);
+        const QList<QPushButton *> buttons
+            = {Control<QPushButton>(page, "btnPrzegladaj"), Control<QPushButton>(page, "btnDodaj"),
+               Control<QPushButton>(page, "btnZmienNazwe"), Control<QPushButton>(page, "btnUsun")};
         QStringList captions, hints;
         for (int i = 0; i < buttons.size(); ++i) {
             captions << buttons[i]->text();
@@ -95,7 +99,7 @@ private slots:
         QCOMPARE(hints,
                  (QStringList{"Przeglądaj dokument", "Dodaj dokument do moich dokumentów", "Zmień nazwę dokuemntu",
                               "Usuń dokument z listy moich dokumentów"}));
-        QCOMPARE(page->grdMojeDok->model()->columnCount(), 1);
+        QCOMPARE(Control<QTableView>(page, "grdMojeDok")->model()->columnCount(), 1);
         QCOMPARE(shownNames(), (QStringList{"beta", "alfa"}));
     }
 
@@ -104,14 +108,14 @@ private slots:
         RecordingPresenter presenter;
         const QString file = fx->folder() + QStringLiteral("Dok/umowa.v1.docx");
         presenter.filesToChoose.enqueue(file);
-        click(page->btnDodaj);
+        click(Control<QPushButton>(page, "btnDodaj"));
         QCOMPARE(presenter.fileDialogStartFolders, QStringList{fx->folder() + QStringLiteral("MyDocuments")});
         QCOMPARE(fx->scalar(QStringLiteral("SELECT MD_NAME || '|' || MD_PATH FROM mydocs WHERE MD_ID = 10")).toString(),
                  QStringLiteral("umowa.v1|") + file);
         QCOMPARE(shownNames(), (QStringList{"beta", "alfa", "umowa.v1"}));
         QCOMPARE(list()->state(), DataSetState::Browse);
 
-        click(page->btnDodaj); // cancelled: nothing added, the folder stays
+        click(Control<QPushButton>(page, "btnDodaj")); // cancelled: nothing added, the folder stays
         QCOMPARE(presenter.fileDialogStartFolders.last(), fx->folder() + QStringLiteral("Dok/"));
         QCOMPARE(fx->count(QStringLiteral("mydocs")), 3);
         QCOMPARE(MyDocumentsFolder(), fx->folder() + QStringLiteral("Dok/"));
@@ -125,7 +129,7 @@ private slots:
         RecordingPresenter presenter;
         const QString file = QStringLiteral("/") + QString(300, QLatin1Char('d')) + QStringLiteral("/a.doc");
         presenter.filesToChoose.enqueue(file);
-        click(page->btnDodaj);
+        click(Control<QPushButton>(page, "btnDodaj"));
         QCOMPARE(
             presenter.texts(),
             QStringList{QStringLiteral("Nie zapisano: ścieżka pliku jest dłuższa niż 255 znaków, które mieści baza "
@@ -186,7 +190,7 @@ private slots:
         RecordingPresenter presenter;
         presenter.answers.enqueue(yes ? QMessageBox::Yes : QMessageBox::No);
         selectRow(QStringLiteral("alfa"));
-        click(page->btnUsun);
+        click(Control<QPushButton>(page, "btnUsun"));
         QCOMPARE(presenter.texts(), QStringList{QStringLiteral("Czy napewno usunąć dokument \"alfa\"?")});
         QCOMPARE(presenter.messages.first().title, QStringLiteral("Decyzja"));
         QVERIFY(presenter.messages.first().yesNo);
@@ -201,13 +205,13 @@ private slots:
         RecordingPlatform platform;
         selectRow(QStringLiteral("beta"));
         // A double click: the click, then the double-click press and its release.
-        click(page->btnPrzegladaj);
-        QTest::mouseDClick(page->btnPrzegladaj, Qt::LeftButton);
-        QTest::mouseRelease(page->btnPrzegladaj, Qt::LeftButton);
+        click(Control<QPushButton>(page, "btnPrzegladaj"));
+        QTest::mouseDClick(Control<QPushButton>(page, "btnPrzegladaj"), Qt::LeftButton);
+        QTest::mouseRelease(Control<QPushButton>(page, "btnPrzegladaj"), Qt::LeftButton);
         QCOMPARE(platform.openedDocuments, QStringList{fx->folder() + QStringLiteral("Dok/beta.odt")});
 
         selectRow(QStringLiteral("alfa"));
-        click(page->btnPrzegladaj);
+        click(Control<QPushButton>(page, "btnPrzegladaj"));
         QCOMPARE(presenter.texts(),
                  QStringList{QStringLiteral("Plik w podanej ścieżce nie istnieje.\n Plik: ") + fx->folder()
                              + QStringLiteral("Dok/alfa.odt.")});
@@ -233,9 +237,9 @@ private slots:
         RecordingPlatform platform;
 
         selectRow(QStringLiteral("raport"));
-        click(page->btnPrzegladaj);
+        click(Control<QPushButton>(page, "btnPrzegladaj"));
         selectRow(QStringLiteral("windows"));
-        click(page->btnPrzegladaj);
+        click(Control<QPushButton>(page, "btnPrzegladaj"));
         QCOMPARE(presenter.texts(), QStringList());
         QCOMPARE(platform.openedDocuments,
                  (QStringList{fx->folder() + odd, fx->folder() + QStringLiteral("Dok/windows.odt")}));
@@ -244,7 +248,7 @@ private slots:
         {
             // Root reads every file: the check runs as another user then.
             const FileAccessAsNobody asNobody(fx->folder());
-            click(page->btnPrzegladaj);
+            click(Control<QPushButton>(page, "btnPrzegladaj"));
         }
         QCOMPARE(presenter.texts(),
                  QStringList{QStringLiteral("Nie można otworzyć pliku: nie masz prawa do jego odczytu.\n Plik: ")
@@ -260,10 +264,10 @@ private slots:
         list()->open();
         RecordingPresenter presenter;
         RecordingPlatform platform;
-        click(page->btnPrzegladaj);
-        click(page->btnUsun);
+        click(Control<QPushButton>(page, "btnPrzegladaj"));
+        click(Control<QPushButton>(page, "btnUsun"));
         const auto renamed = WhenModal([](QDialog *dialog) { dialog->accept(); });
-        click(page->btnZmienNazwe);
+        click(Control<QPushButton>(page, "btnZmienNazwe"));
         QTest::qWait(0);
         QVERIFY(!*renamed);
         QCOMPARE(presenter.texts(), QStringList{});

@@ -1,4 +1,5 @@
 #include "CatalogueFixture.h"
+#include "Controls.h"
 #include "Recorders.h"
 #include "TestMain.h"
 #include "catalogue/BackgroundNamesRead.h"
@@ -32,9 +33,9 @@ class TestSearch : public QObject
 
     static void search(TZnajdzDokument &window, const QString &phrase, const QString &limit = QStringLiteral("25"))
     {
-        window.cbSzukanaFraza->setCurrentText(phrase);
-        window.edtMaksLiczPoz->setText(limit);
-        QTest::mouseClick(window.btnSzukaj, Qt::LeftButton);
+        Control<QComboBox>(&window, "cbSzukanaFraza")->setCurrentText(phrase);
+        Control<QLineEdit>(&window, "edtMaksLiczPoz")->setText(limit);
+        QTest::mouseClick(Control<QPushButton>(&window, "btnSzukaj"), Qt::LeftButton);
     }
 
     // Names, then "name|path" rows, of the statement the search stands for.
@@ -247,24 +248,25 @@ private slots:
     {
         RecordingPresenter presenter;
         TZnajdzDokument window;
-        QVERIFY(!window.btnOtworzDok->isEnabled());
+        QVERIFY(!Control<QPushButton>(&window, "btnOtworzDok")->isEnabled());
         QString statusDuringSearch;
         connect(window.dataModule()->qrySzuk, &TDataSet::afterOpen, this,
-                [&] { statusDuringSearch = window.lblKomunikat->text(); });
+                [&] { statusDuringSearch = Control<QLabel>(&window, "lblKomunikat")->text(); });
 
         search(window, QStringLiteral("  umow  "), QStringLiteral(" "));
         QCOMPARE(statusDuringSearch, QStringLiteral("Trwa wyszukiwanie ..."));
-        QCOMPARE(window.lblKomunikat->text(), QString());
-        QCOMPARE(window.edtMaksLiczPoz->text(), QStringLiteral("25"));
-        QCOMPARE(window.grdMain->model()->rowCount(), 4);
-        QCOMPARE(window.grdMain->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nazwa dokumentu"));
-        QVERIFY(window.btnOtworzDok->isEnabled());
+        QCOMPARE(Control<QLabel>(&window, "lblKomunikat")->text(), QString());
+        QCOMPARE(Control<QLineEdit>(&window, "edtMaksLiczPoz")->text(), QStringLiteral("25"));
+        QCOMPARE(Control<QTableView>(&window, "grdMain")->model()->rowCount(), 4);
+        QCOMPARE(Control<QTableView>(&window, "grdMain")->model()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("Nazwa dokumentu"));
+        QVERIFY(Control<QPushButton>(&window, "btnOtworzDok")->isEnabled());
 
         search(window, QStringLiteral("UMOW"));
         search(window, QStringLiteral("faktura"));
         QCOMPARE(RememberedSearch().SearchHistory, (QStringList{"umow", "faktura"}));
-        QCOMPARE(window.cbSzukanaFraza->count(), 2);
-        QCOMPARE(window.cbSzukanaFraza->itemText(0), QStringLiteral("umow"));
+        QCOMPARE(Control<QComboBox>(&window, "cbSzukanaFraza")->count(), 2);
+        QCOMPARE(Control<QComboBox>(&window, "cbSzukanaFraza")->itemText(0), QStringLiteral("umow"));
         QVERIFY(presenter.messages.isEmpty());
     }
 
@@ -301,9 +303,9 @@ private slots:
         search(window, phrase, limit);
         QCOMPARE(presenter.texts(), QStringList{message});
         QCOMPARE(RememberedSearch().SearchHistory, history);
-        QCOMPARE(window.grdMain->model()->rowCount(), 0);
-        QVERIFY(!window.btnOtworzDok->isEnabled());
-        QCOMPARE(window.lblKomunikat->text(), QString());
+        QCOMPARE(Control<QTableView>(&window, "grdMain")->model()->rowCount(), 0);
+        QVERIFY(!Control<QPushButton>(&window, "btnOtworzDok")->isEnabled());
+        QCOMPARE(Control<QLabel>(&window, "lblKomunikat")->text(), QString());
     }
 
     void phraseLongerThanAnyNameFindsNothing()
@@ -326,8 +328,8 @@ private slots:
         QCOMPARE(presenter.messages.first().title, QStringLiteral("Błąd"));
         QVERIFY2(presenter.messages.first().text.contains(QStringLiteral("KOMPO")),
                  qPrintable(presenter.messages.first().text));
-        QCOMPARE(window.lblKomunikat->text(), QString());
-        QVERIFY(!window.btnOtworzDok->isEnabled());
+        QCOMPARE(Control<QLabel>(&window, "lblKomunikat")->text(), QString());
+        QVERIFY(!Control<QPushButton>(&window, "btnOtworzDok")->isEnabled());
     }
 
     void firstSearchTakesTheNamesReadWhileTheWindowOpened()
@@ -398,21 +400,21 @@ private slots:
         RecordingPresenter presenter;
         {
             TZnajdzDokument first;
-            QVERIFY(first.chkSzukajWew->isChecked());
-            QCOMPARE(first.edtMaksLiczPoz->text(), QStringLiteral("25"));
-            QCOMPARE(first.cbSzukanaFraza->currentText(), QString());
+            QVERIFY(Control<QCheckBox>(&first, "chkSzukajWew")->isChecked());
+            QCOMPARE(Control<QLineEdit>(&first, "edtMaksLiczPoz")->text(), QStringLiteral("25"));
+            QCOMPARE(Control<QComboBox>(&first, "cbSzukanaFraza")->currentText(), QString());
             search(first, QStringLiteral("umowa"));
             search(first, QStringLiteral("faktura"));
             search(first, QStringLiteral("UMOWA"));
-            first.chkSzukajWew->setChecked(false);
-            first.edtMaksLiczPoz->setText(QStringLiteral("7"));
-            QTest::mouseClick(first.btnZamknij, Qt::LeftButton);
+            Control<QCheckBox>(&first, "chkSzukajWew")->setChecked(false);
+            Control<QLineEdit>(&first, "edtMaksLiczPoz")->setText(QStringLiteral("7"));
+            QTest::mouseClick(Control<QPushButton>(&first, "btnZamknij"), Qt::LeftButton);
         }
         TZnajdzDokument second;
-        QCOMPARE(second.cbSzukanaFraza->currentText(), QStringLiteral("faktura"));
-        QVERIFY(!second.chkSzukajWew->isChecked());
-        QCOMPARE(second.edtMaksLiczPoz->text(), QStringLiteral("7"));
-        second.edtMaksLiczPoz->setText(QStringLiteral("x"));
+        QCOMPARE(Control<QComboBox>(&second, "cbSzukanaFraza")->currentText(), QStringLiteral("faktura"));
+        QVERIFY(!Control<QCheckBox>(&second, "chkSzukajWew")->isChecked());
+        QCOMPARE(Control<QLineEdit>(&second, "edtMaksLiczPoz")->text(), QStringLiteral("7"));
+        Control<QLineEdit>(&second, "edtMaksLiczPoz")->setText(QStringLiteral("x"));
         second.show();
         second.close();
         QCOMPARE(RememberedSearch().SearchLimit, 7);
@@ -427,23 +429,25 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         search(window, QStringLiteral("umowa najmu"));
-        const QPoint cell = window.grdMain->visualRect(window.grdMain->model()->index(0, 0)).center();
-        QTest::mouseClick(window.grdMain->viewport(), Qt::LeftButton, {}, cell);
-        QTest::mouseDClick(window.grdMain->viewport(), Qt::LeftButton, {}, cell);
+        const QPoint cell = Control<QTableView>(&window, "grdMain")
+                                ->visualRect(Control<QTableView>(&window, "grdMain")->model()->index(0, 0))
+                                .center();
+        QTest::mouseClick(Control<QTableView>(&window, "grdMain")->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(Control<QTableView>(&window, "grdMain")->viewport(), Qt::LeftButton, {}, cell);
         QCOMPARE(platform.openedDocuments, QStringList{fx->folder() + QStringLiteral("dane/Umowa najmu.doc")});
 
         search(window, QStringLiteral("wniosek 100%"));
-        QTest::mouseClick(window.btnOtworzDok, Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(&window, "btnOtworzDok"), Qt::LeftButton);
         QCOMPARE(presenter.texts(),
                  QStringList{QStringLiteral("Plik w podanej ścieżce nie istnieje.\n Plik: ") + fx->folder()
                              + QStringLiteral("dane/Wniosek 100%.doc.")});
 
         search(window, QStringLiteral("bez pliku"));
-        QTest::mouseClick(window.btnOtworzDok, Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(&window, "btnOtworzDok"), Qt::LeftButton);
         QCOMPARE(presenter.texts().last(),
                  QStringLiteral("Nie udało otworzyć dokumentu, ponieważ ścieżka do niego jest pusta."));
         QCOMPARE(platform.openedDocuments.size(), 1);
-        QCOMPARE(window.lblKomunikat->text(), QString());
+        QCOMPARE(Control<QLabel>(&window, "lblKomunikat")->text(), QString());
     }
 
     void windowsStoredPathOpens()
@@ -464,7 +468,7 @@ private slots:
         RecordingPlatform platform;
         TZnajdzDokument window;
         window.show();
-        QTest::mouseDClick(window.grdMain->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseDClick(Control<QTableView>(&window, "grdMain")->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
         QVERIFY(presenter.messages.isEmpty());
         QVERIFY(platform.openedDocuments.isEmpty());
     }

@@ -1,5 +1,6 @@
 // Alarms of the day view: the due rule, one alarm at a time, the handler's message and the sound.
 // Local times are Warsaw's (TZ=Europe/Warsaw), so that the night the clocks go forward is real.
+#include "Controls.h"
 #include "PlannerFixture.h"
 #include "Recorders.h"
 #include "TestDatabases.h"
@@ -237,7 +238,7 @@ void TestAlarms::plannerPageSoundsAndShowsAlarmsOfStoredEvents()
     page.CreatePlannerModule();
     page.ShowToday();
     page.show();
-    QVERIFY(page.Planner->alarmsEnabled());
+    QVERIFY(Control<TPlannerView>(&page, "Planner")->alarmsEnabled());
     // The page's own timer finds it within a check or two.
     QTRY_COMPARE_WITH_TIMEOUT(platform.soundsPlayed, 1, 3000);
     QCOMPARE(presenter.texts(), QStringList{QStringLiteral("Zadzwoń")});

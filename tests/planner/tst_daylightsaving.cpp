@@ -1,6 +1,7 @@
 // The planner on the two nights the clocks change in Poland (TZ=Europe/Warsaw): on Sunday
 // 28 March 2027 the clock jumps from 02:00 to 03:00, on Sunday 31 October 2027 from 03:00 back
 // to 02:00. Every row, move and stored time must follow the clock printed beside the rows.
+#include "Controls.h"
 #include "MouseInput.h"
 #include "PlannerFixture.h"
 #include "Recorders.h"
@@ -211,17 +212,17 @@ void TestDaylightSaving::dialogTimeInTheGapIsStoredAsTheFirstValidTime()
     f.source.reload();
     TPlannerItem *item = f.item("d");
     auto *dialog = new TEventDialog;
-    dialog->SetMode(TEventDialog::ModeEdit);
+    dialog->SetMode(TEventDialog::Mode::Edit);
     dialog->SetItem(item);
     dialog->SetAlarmHandler(&f.handler);
     QTimer::singleShot(0, dialog, [dialog] {
-        dialog->dtpkrDtWydTimeStart->setTime(QTime(2, 15));
-        dialog->dtpkrDtWydTimeEnd->setTime(QTime(4, 0));
-        dialog->btnSave->click();
+        Control<QTimeEdit>(dialog, "dtpkrDtWydTimeStart")->setTime(QTime(2, 15));
+        Control<QTimeEdit>(dialog, "dtpkrDtWydTimeEnd")->setTime(QTime(4, 0));
+        Control<QPushButton>(dialog, "btnSave")->click();
         if (dialog->isVisible())
-            dialog->btnCancel->click();
+            Control<QPushButton>(dialog, "btnCancel")->click();
     });
-    QCOMPARE(dialog->ShowModal(), TEventDialog::ResultYes);
+    QCOMPARE(dialog->ShowModal(), TEventDialog::Result::Saved);
     const QVariantMap stored = f.row(QStringLiteral("d"));
     QVERIFY(!stored.value("STARTTIME").isNull());
     QCOMPARE(stored.value("STARTTIME").toDateTime(), clock(spring, 3));

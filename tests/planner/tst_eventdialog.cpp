@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "PlannerFixture.h"
 #include "Recorders.h"
 #include "TestMain.h"
@@ -23,13 +24,13 @@ const QString TimesReversed
 
 struct Outcome
 {
-    int result = -1;
+    TEventDialog::Result result = TEventDialog::Result::Cancelled;
     bool stayedOpenOnSave = false;
 };
 
 // Shows the dialog modally; `act` fills it in. Save is clicked; a dialog that refuses to close (or
 // whose store failed, which the general error display reports) is then cancelled.
-Outcome runDialog(TPlannerItem *item, quint8 mode, TPlannerAlarmHandler *handler,
+Outcome runDialog(TPlannerItem *item, TEventDialog::Mode mode, TPlannerAlarmHandler *handler,
                   const std::function<void(TEventDialog *)> &act, bool save = true)
 {
     auto *dialog = new TEventDialog;
@@ -41,17 +42,17 @@ Outcome runDialog(TPlannerItem *item, quint8 mode, TPlannerAlarmHandler *handler
     QTimer::singleShot(0, dialog, [open, act, save, outcome] {
         act(open);
         if (!save) {
-            open->btnCancel->click();
+            Control<QPushButton>(open, "btnCancel")->click();
             return;
         }
         // Runs after the save even when the save throws out of the click.
         QTimer::singleShot(0, open, [open, outcome] {
             if (open && open->isVisible()) {
                 outcome->stayedOpenOnSave = true;
-                open->btnCancel->click();
+                Control<QPushButton>(open, "btnCancel")->click();
             }
         });
-        open->btnSave->click();
+        Control<QPushButton>(open, "btnSave")->click();
     });
     outcome->result = dialog->ShowModal();
     return *outcome;
@@ -85,20 +86,22 @@ void TestEventDialog::controlsCarryTheirCaptionsAndHints()
 {
     TEventDialog dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Edycja wydarzenia"));
-    QCOMPARE(dialog.edtSubject->toolTip(), QStringLiteral("Przedmiot wydarzenia"));
-    QCOMPARE(dialog.dtpkrDtWyd->toolTip(), QStringLiteral("Data wydarzenia"));
-    QCOMPARE(dialog.dtpkrDtWydTimeStart->toolTip(), QStringLiteral("Czas rozpoczęcia wydarzenia"));
-    QCOMPARE(dialog.dtpkrDtWydTimeEnd->toolTip(), QStringLiteral("Czas zakończenia wydarzenia"));
-    QCOMPARE(dialog.mmoNotatka->toolTip(), QStringLiteral("Notatka dotycząca wydarzenia"));
-    QCOMPARE(dialog.chkAlarm->text(), QStringLiteral("Aktywny"));
-    QCOMPARE(dialog.chkAlarm->toolTip(), QStringLiteral("Alarm jest aktywny"));
-    QCOMPARE(dialog.dtpkrTimeBeforeEvent->toolTip(),
+    QCOMPARE(Control<QLineEdit>(&dialog, "edtSubject")->toolTip(), QStringLiteral("Przedmiot wydarzenia"));
+    QCOMPARE(Control<QDateEdit>(&dialog, "dtpkrDtWyd")->toolTip(), QStringLiteral("Data wydarzenia"));
+    QCOMPARE(Control<QTimeEdit>(&dialog, "dtpkrDtWydTimeStart")->toolTip(),
+             QStringLiteral("Czas rozpoczęcia wydarzenia"));
+    QCOMPARE(Control<QTimeEdit>(&dialog, "dtpkrDtWydTimeEnd")->toolTip(),
+             QStringLiteral("Czas zakończenia wydarzenia"));
+    QCOMPARE(Control<QPlainTextEdit>(&dialog, "mmoNotatka")->toolTip(), QStringLiteral("Notatka dotycząca wydarzenia"));
+    QCOMPARE(Control<QCheckBox>(&dialog, "chkAlarm")->text(), QStringLiteral("Aktywny"));
+    QCOMPARE(Control<QCheckBox>(&dialog, "chkAlarm")->toolTip(), QStringLiteral("Alarm jest aktywny"));
+    QCOMPARE(Control<QTimeEdit>(&dialog, "dtpkrTimeBeforeEvent")->toolTip(),
              QStringLiteral("Ile czasu przed wydarzeniem alarm ma zostać wywołany"));
-    QCOMPARE(dialog.edtAlarmMessage->toolTip(), QStringLiteral("Treść komunikatu alarmu"));
-    QCOMPARE(dialog.btnSave->text(), QStringLiteral("&Zapisz"));
-    QCOMPARE(dialog.btnSave->toolTip(), QStringLiteral("Zapisz dane zdarzenia"));
-    QCOMPARE(dialog.btnCancel->text(), QStringLiteral("&Anuluj"));
-    QCOMPARE(dialog.btnCancel->toolTip(), QStringLiteral("Zamknij formularz bez zapisu"));
+    QCOMPARE(Control<QLineEdit>(&dialog, "edtAlarmMessage")->toolTip(), QStringLiteral("Treść komunikatu alarmu"));
+    QCOMPARE(Control<QPushButton>(&dialog, "btnSave")->text(), QStringLiteral("&Zapisz"));
+    QCOMPARE(Control<QPushButton>(&dialog, "btnSave")->toolTip(), QStringLiteral("Zapisz dane zdarzenia"));
+    QCOMPARE(Control<QPushButton>(&dialog, "btnCancel")->text(), QStringLiteral("&Anuluj"));
+    QCOMPARE(Control<QPushButton>(&dialog, "btnCancel")->toolTip(), QStringLiteral("Zamknij formularz bez zapisu"));
     QVERIFY(dialog.testAttribute(Qt::WA_DeleteOnClose));
     dialog.setAttribute(Qt::WA_DeleteOnClose, false); // on the stack here
 }
@@ -131,10 +134,10 @@ void TestEventDialog::validationOnSave()
     f.addRow(QStringLiteral("v"), at(3, 3, 9), at(3, 3, 10), QStringLiteral("Stare"));
     f.source.reload();
 
-    const Outcome outcome = runDialog(f.item("v"), TEventDialog::ModeEdit, &f.handler, [&](TEventDialog *d) {
-        d->edtSubject->setText(subject);
-        d->dtpkrDtWydTimeStart->setTime(start);
-        d->dtpkrDtWydTimeEnd->setTime(end);
+    const Outcome outcome = runDialog(f.item("v"), TEventDialog::Mode::Edit, &f.handler, [&](TEventDialog *d) {
+        Control<QLineEdit>(d, "edtSubject")->setText(subject);
+        Control<QTimeEdit>(d, "dtpkrDtWydTimeStart")->setTime(start);
+        Control<QTimeEdit>(d, "dtpkrDtWydTimeEnd")->setTime(end);
     });
 
     QCOMPARE(presenter.texts(), messages);
@@ -142,13 +145,13 @@ void TestEventDialog::validationOnSave()
         QCOMPARE(message.title, QStringLiteral("Błąd"));
     const QVariantMap row = f.row(QStringLiteral("v"));
     if (messages.isEmpty()) {
-        QCOMPARE(outcome.result, TEventDialog::ResultYes);
+        QCOMPARE(outcome.result, TEventDialog::Result::Saved);
         QCOMPARE(row.value("SUBJECT").toString(), subject);
         QCOMPARE(row.value("STARTTIME").toDateTime(), QDateTime(QDate(2027, 3, 3), start));
         QCOMPARE(row.value("ENDTIME").toDateTime(), QDateTime(QDate(2027, 3, 3), end));
     } else {
         QVERIFY(outcome.stayedOpenOnSave);
-        QCOMPARE(outcome.result, TEventDialog::ResultCancel);
+        QCOMPARE(outcome.result, TEventDialog::Result::Cancelled);
         QCOMPARE(row.value("SUBJECT").toString(), QStringLiteral("Stare"));
         QCOMPARE(f.item("v")->Subject, QStringLiteral("Stare"));
     }
@@ -164,20 +167,20 @@ void TestEventDialog::editShowsTheEventAndSaveWritesItBack()
     f.source.reload();
     TPlannerItem *item = f.item("e");
 
-    runDialog(item, TEventDialog::ModeEdit, &f.handler, [&](TEventDialog *d) {
-        QCOMPARE(d->edtSubject->text(), QStringLiteral("Przegląd"));
-        QCOMPARE(d->dtpkrDtWyd->date(), QDate(2027, 3, 2));
-        QCOMPARE(d->dtpkrDtWydTimeStart->time(), QTime(9, 0));
-        QCOMPARE(d->dtpkrDtWydTimeEnd->time(), QTime(10, 30));
-        QCOMPARE(d->mmoNotatka->toPlainText(), QStringLiteral("Sala 2\nPiętro 1"));
-        QVERIFY(d->chkAlarm->isChecked());
-        QCOMPARE(d->edtAlarmMessage->text(), QStringLiteral("Zabierz dokumenty"));
-        QCOMPARE(d->dtpkrTimeBeforeEvent->time(), QTime(1, 15));
-        d->dtpkrDtWyd->setDate(QDate(2027, 3, 4));
-        d->dtpkrDtWydTimeStart->setTime(QTime(13, 0));
-        d->dtpkrDtWydTimeEnd->setTime(QTime(14, 30));
-        d->mmoNotatka->setPlainText(QStringLiteral("Sala 3\nPiętro 2"));
-        d->dtpkrTimeBeforeEvent->setTime(QTime(0, 10));
+    runDialog(item, TEventDialog::Mode::Edit, &f.handler, [&](TEventDialog *d) {
+        QCOMPARE(Control<QLineEdit>(d, "edtSubject")->text(), QStringLiteral("Przegląd"));
+        QCOMPARE(Control<QDateEdit>(d, "dtpkrDtWyd")->date(), QDate(2027, 3, 2));
+        QCOMPARE(Control<QTimeEdit>(d, "dtpkrDtWydTimeStart")->time(), QTime(9, 0));
+        QCOMPARE(Control<QTimeEdit>(d, "dtpkrDtWydTimeEnd")->time(), QTime(10, 30));
+        QCOMPARE(Control<QPlainTextEdit>(d, "mmoNotatka")->toPlainText(), QStringLiteral("Sala 2\nPiętro 1"));
+        QVERIFY(Control<QCheckBox>(d, "chkAlarm")->isChecked());
+        QCOMPARE(Control<QLineEdit>(d, "edtAlarmMessage")->text(), QStringLiteral("Zabierz dokumenty"));
+        QCOMPARE(Control<QTimeEdit>(d, "dtpkrTimeBeforeEvent")->time(), QTime(1, 15));
+        Control<QDateEdit>(d, "dtpkrDtWyd")->setDate(QDate(2027, 3, 4));
+        Control<QTimeEdit>(d, "dtpkrDtWydTimeStart")->setTime(QTime(13, 0));
+        Control<QTimeEdit>(d, "dtpkrDtWydTimeEnd")->setTime(QTime(14, 30));
+        Control<QPlainTextEdit>(d, "mmoNotatka")->setPlainText(QStringLiteral("Sala 3\nPiętro 2"));
+        Control<QTimeEdit>(d, "dtpkrTimeBeforeEvent")->setTime(QTime(0, 10));
     });
 
     QVERIFY(presenter.messages.isEmpty());
@@ -203,16 +206,16 @@ void TestEventDialog::newModeStartsFromTheSelectedCells()
     f.view.selectCells(4, 28, 30);
     TPlannerItem *item = f.view.createItemAtSelection();
     runDialog(
-        item, TEventDialog::ModeNew, &f.handler,
+        item, TEventDialog::Mode::New, &f.handler,
         [&](TEventDialog *d) {
-            QCOMPARE(d->dtpkrDtWyd->date(), QDate(2027, 3, 5));
-            QCOMPARE(d->dtpkrDtWydTimeStart->time(), QTime(14, 0));
-            QCOMPARE(d->dtpkrDtWydTimeEnd->time(), QTime(15, 30));
-            QCOMPARE(d->edtSubject->text(), QString());
-            QCOMPARE(d->mmoNotatka->toPlainText(), QString());
-            QVERIFY(!d->chkAlarm->isChecked());
-            QCOMPARE(d->dtpkrTimeBeforeEvent->time(), QTime(0, 30));
-            QCOMPARE(d->edtAlarmMessage->text(), QString());
+            QCOMPARE(Control<QDateEdit>(d, "dtpkrDtWyd")->date(), QDate(2027, 3, 5));
+            QCOMPARE(Control<QTimeEdit>(d, "dtpkrDtWydTimeStart")->time(), QTime(14, 0));
+            QCOMPARE(Control<QTimeEdit>(d, "dtpkrDtWydTimeEnd")->time(), QTime(15, 30));
+            QCOMPARE(Control<QLineEdit>(d, "edtSubject")->text(), QString());
+            QCOMPARE(Control<QPlainTextEdit>(d, "mmoNotatka")->toPlainText(), QString());
+            QVERIFY(!Control<QCheckBox>(d, "chkAlarm")->isChecked());
+            QCOMPARE(Control<QTimeEdit>(d, "dtpkrTimeBeforeEvent")->time(), QTime(0, 30));
+            QCOMPARE(Control<QLineEdit>(d, "edtAlarmMessage")->text(), QString());
         },
         false);
 }
@@ -233,10 +236,10 @@ void TestEventDialog::alarmMessageFallsBackToTheSubject()
     PlannerFixture f;
     f.view.selectCells(0, 20, 20);
     TPlannerItem *item = f.view.createItemAtSelection();
-    runDialog(item, TEventDialog::ModeNew, &f.handler, [&](TEventDialog *d) {
-        d->edtSubject->setText(QStringLiteral(" Wizyta "));
-        d->chkAlarm->setChecked(true);
-        d->edtAlarmMessage->setText(typed);
+    runDialog(item, TEventDialog::Mode::New, &f.handler, [&](TEventDialog *d) {
+        Control<QLineEdit>(d, "edtSubject")->setText(QStringLiteral(" Wizyta "));
+        Control<QCheckBox>(d, "chkAlarm")->setChecked(true);
+        Control<QLineEdit>(d, "edtAlarmMessage")->setText(typed);
     });
     QCOMPARE(f.row(item->Key).value("ALARM_MESSAGE").toString(), stored);
     QCOMPARE(f.row(item->Key).value("ALARM_F_AKTYWNY").toInt(), 1);
@@ -250,8 +253,8 @@ void TestEventDialog::zeroLeadTimeIsShownAndStoredAsHalfAnHour()
            {at(3, 1, 12), at(3, 1, 13), QDateTime(QDate(1899, 12, 30), QTime(0, 0))});
     f.source.reload();
     QTime shown;
-    runDialog(f.item("z"), TEventDialog::ModeEdit, &f.handler,
-              [&](TEventDialog *d) { shown = d->dtpkrTimeBeforeEvent->time(); });
+    runDialog(f.item("z"), TEventDialog::Mode::Edit, &f.handler,
+              [&](TEventDialog *d) { shown = Control<QTimeEdit>(d, "dtpkrTimeBeforeEvent")->time(); });
     QCOMPARE(shown, QTime(0, 30));
     QCOMPARE(f.row(QStringLiteral("z")).value("ALARM_TIME_BEFORE").toDateTime(),
              QDateTime(QDate(1899, 12, 30), QTime(0, 30)));
@@ -262,10 +265,10 @@ void TestEventDialog::clearedAlarmStillStoresMessageAndLeadTime()
     PlannerFixture f;
     f.view.selectCells(1, 18, 19);
     TPlannerItem *item = f.view.createItemAtSelection();
-    runDialog(item, TEventDialog::ModeNew, &f.handler, [&](TEventDialog *d) {
-        d->edtSubject->setText(QStringLiteral("Bank"));
-        d->edtAlarmMessage->setText(QStringLiteral("Weź wyciągi"));
-        d->dtpkrTimeBeforeEvent->setTime(QTime(2, 0));
+    runDialog(item, TEventDialog::Mode::New, &f.handler, [&](TEventDialog *d) {
+        Control<QLineEdit>(d, "edtSubject")->setText(QStringLiteral("Bank"));
+        Control<QLineEdit>(d, "edtAlarmMessage")->setText(QStringLiteral("Weź wyciągi"));
+        Control<QTimeEdit>(d, "dtpkrTimeBeforeEvent")->setTime(QTime(2, 0));
     });
     const QVariantMap row = f.row(item->Key);
     QCOMPARE(row.value("ALARM_F_AKTYWNY").toInt(), 0);
@@ -281,14 +284,14 @@ void TestEventDialog::eventPastMidnightEndsOnThePickedDay()
     PlannerFixture f;
     f.addRow(QStringLiteral("night"), at(3, 2, 23), at(3, 3, 1), QStringLiteral("Inwentaryzacja"));
     f.source.reload();
-    Outcome outcome = runDialog(f.item("night"), TEventDialog::ModeEdit, &f.handler, [](TEventDialog *) {});
+    Outcome outcome = runDialog(f.item("night"), TEventDialog::Mode::Edit, &f.handler, [](TEventDialog *) {});
     QVERIFY(outcome.stayedOpenOnSave);
     QCOMPARE(presenter.texts(), QStringList{TimesReversed});
     QCOMPARE(f.row(QStringLiteral("night")).value("ENDTIME").toDateTime(), at(3, 3, 1));
 
-    outcome = runDialog(f.item("night"), TEventDialog::ModeEdit, &f.handler,
-                        [](TEventDialog *d) { d->dtpkrDtWydTimeEnd->setTime(QTime(23, 30)); });
-    QCOMPARE(outcome.result, TEventDialog::ResultYes);
+    outcome = runDialog(f.item("night"), TEventDialog::Mode::Edit, &f.handler,
+                        [](TEventDialog *d) { Control<QTimeEdit>(d, "dtpkrDtWydTimeEnd")->setTime(QTime(23, 30)); });
+    QCOMPARE(outcome.result, TEventDialog::Result::Saved);
     QCOMPARE(f.row(QStringLiteral("night")).value("ENDTIME").toDateTime(), at(3, 2, 23, 30));
 }
 
@@ -300,24 +303,24 @@ void TestEventDialog::cancelNeverChangesTheEvent()
     TPlannerItem *item = f.item("c");
     const QVariantMap before = f.row(QStringLiteral("c"));
     const Outcome cancelled = runDialog(
-        item, TEventDialog::ModeEdit, &f.handler,
+        item, TEventDialog::Mode::Edit, &f.handler,
         [](TEventDialog *d) {
-            d->edtSubject->setText(QStringLiteral("Zmienione"));
-            d->chkAlarm->setChecked(true);
+            Control<QLineEdit>(d, "edtSubject")->setText(QStringLiteral("Zmienione"));
+            Control<QCheckBox>(d, "chkAlarm")->setChecked(true);
         },
         false);
-    QCOMPARE(cancelled.result, TEventDialog::ResultCancel);
+    QCOMPARE(cancelled.result, TEventDialog::Result::Cancelled);
 
     // Closing the window by its close button or Escape is a cancel too.
     auto *dialog = new TEventDialog;
-    dialog->SetMode(TEventDialog::ModeEdit);
+    dialog->SetMode(TEventDialog::Mode::Edit);
     dialog->SetItem(item);
     dialog->SetAlarmHandler(&f.handler);
     QTimer::singleShot(0, dialog, [dialog] {
-        dialog->edtSubject->setText(QStringLiteral("Zmienione"));
+        Control<QLineEdit>(dialog, "edtSubject")->setText(QStringLiteral("Zmienione"));
         dialog->close();
     });
-    QCOMPARE(dialog->ShowModal(), TEventDialog::ResultCancel);
+    QCOMPARE(dialog->ShowModal(), TEventDialog::Result::Cancelled);
 
     QCOMPARE(item->Subject, QStringLiteral("Bez zmian"));
     QVERIFY(!item->Alarm.Active);
@@ -343,14 +346,14 @@ void TestEventDialog::failedSaveLeavesTheEventAsItWas()
     f.makeStoreFail(how, QStringLiteral("f"));
 
     // Saved once (the error keeps the dialog open), then cancelled.
-    const Outcome outcome = runDialog(item, TEventDialog::ModeEdit, &f.handler, [](TEventDialog *d) {
-        d->edtSubject->setText(QStringLiteral("Po"));
-        d->dtpkrDtWyd->setDate(QDate(2027, 3, 5));
-        d->chkAlarm->setChecked(true);
-        d->mmoNotatka->setPlainText(QStringLiteral("Nowa notatka"));
+    const Outcome outcome = runDialog(item, TEventDialog::Mode::Edit, &f.handler, [](TEventDialog *d) {
+        Control<QLineEdit>(d, "edtSubject")->setText(QStringLiteral("Po"));
+        Control<QDateEdit>(d, "dtpkrDtWyd")->setDate(QDate(2027, 3, 5));
+        Control<QCheckBox>(d, "chkAlarm")->setChecked(true);
+        Control<QPlainTextEdit>(d, "mmoNotatka")->setPlainText(QStringLiteral("Nowa notatka"));
     });
     QVERIFY(outcome.stayedOpenOnSave);
-    QCOMPARE(outcome.result, TEventDialog::ResultCancel);
+    QCOMPARE(outcome.result, TEventDialog::Result::Cancelled);
     QCOMPARE(presenter.messages.size(), 1);
     QVERIFY2(presenter.messages.front().text.contains(PlannerFixture::failureText(how)),
              qPrintable(presenter.messages.front().text));
@@ -373,11 +376,11 @@ void TestEventDialog::textFieldsTakeTheLengthOfTheirColumns()
     f.view.selectCells(2, 20, 20);
     TPlannerItem *item = f.view.createItemAtSelection();
     const QString pasted(1500, QLatin1Char('x'));
-    runDialog(item, TEventDialog::ModeNew, &f.handler, [&](TEventDialog *d) {
-        QCOMPARE(d->edtSubject->maxLength(), 1024);
-        QCOMPARE(d->edtAlarmMessage->maxLength(), 1024);
-        d->edtSubject->insert(pasted);
-        d->edtAlarmMessage->insert(pasted);
+    runDialog(item, TEventDialog::Mode::New, &f.handler, [&](TEventDialog *d) {
+        QCOMPARE(Control<QLineEdit>(d, "edtSubject")->maxLength(), 1024);
+        QCOMPARE(Control<QLineEdit>(d, "edtAlarmMessage")->maxLength(), 1024);
+        Control<QLineEdit>(d, "edtSubject")->insert(pasted);
+        Control<QLineEdit>(d, "edtAlarmMessage")->insert(pasted);
     });
     const QVariantMap row = f.row(item->Key);
     QCOMPARE(row.value("SUBJECT").toString(), QString(1024, QLatin1Char('x')));
@@ -405,7 +408,7 @@ void TestEventDialog::refusesToOpenWithoutEventHandlerOrKnownMode()
     TPlannerItem item(nullptr);
     TPlannerAlarmHandler handler;
     QPointer<TEventDialog> dialog = new TEventDialog;
-    dialog->SetMode(quint8(mode));
+    dialog->SetMode(static_cast<TEventDialog::Mode>(mode)); // a number, as a mode cast from one
     dialog->SetItem(withItem ? &item : nullptr);
     dialog->SetAlarmHandler(withHandler ? &handler : nullptr);
     QString thrown;

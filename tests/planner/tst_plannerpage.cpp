@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "DataSet.h"
 #include "PlanRows.h"
 #include "Recorders.h"
@@ -64,7 +65,7 @@ struct DialogAnswer
             if (!dialog)
                 return;
             seen = true;
-            subjectShown = dialog->edtSubject->text();
+            subjectShown = Control<QLineEdit>(dialog, "edtSubject")->text();
             act(dialog);
         });
     }
@@ -72,14 +73,14 @@ struct DialogAnswer
 
 void save(TEventDialog *dialog, const QString &subject)
 {
-    dialog->edtSubject->setText(subject);
-    dialog->btnSave->click();
+    Control<QLineEdit>(dialog, "edtSubject")->setText(subject);
+    Control<QPushButton>(dialog, "btnSave")->click();
 }
 
 void cancel(TEventDialog *dialog)
 {
-    dialog->edtSubject->setText(QStringLiteral("nie zapisuj"));
-    dialog->btnCancel->click();
+    Control<QLineEdit>(dialog, "edtSubject")->setText(QStringLiteral("nie zapisuj"));
+    Control<QPushButton>(dialog, "btnCancel")->click();
 }
 
 void clickCalendarDay(QCalendarWidget *calendar, int year, int month, int day)
@@ -179,19 +180,19 @@ TPlannerItem *TestPlannerPage::item(const QString &key) const
 
 void TestPlannerPage::startsOnTodayAndTheCalendarPicksTheWeek()
 {
-    QCOMPARE(m_page->calendar->selectedDate(), QDate::currentDate());
+    QCOMPARE(Control<QCalendarWidget>(m_page, "MonthCalendar1")->selectedDate(), QDate::currentDate());
     QCOMPARE(m_page->DBDaySource->day(), QDate::currentDate());
     QVERIFY(m_page->AlarmHandler);
 
     addRow(QStringLiteral("late-february"), at(2, 28, 23), at(3, 1, 1), QStringLiteral("Nocna zmiana"));
     addRow(QStringLiteral("eighth"), at(3, 8, 0), at(3, 8, 2), QStringLiteral("Za tydzień"));
-    clickCalendarDay(m_page->calendar, 2027, 3, 1);
+    clickCalendarDay(Control<QCalendarWidget>(m_page, "MonthCalendar1"), 2027, 3, 1);
 
     QCOMPARE(m_page->DBDaySource->day(), QDate(2027, 3, 1));
-    QCOMPARE(m_page->Planner->dayAt(0), QDate(2027, 3, 1));
-    QCOMPARE(m_page->Planner->dayAt(6), QDate(2027, 3, 7));
+    QCOMPARE(Control<TPlannerView>(m_page, "Planner")->dayAt(0), QDate(2027, 3, 1));
+    QCOMPARE(Control<TPlannerView>(m_page, "Planner")->dayAt(6), QDate(2027, 3, 7));
     QVERIFY(item(QStringLiteral("late-february")));
-    QVERIFY(!m_page->Planner->itemRect(item(QStringLiteral("late-february")), 0).isEmpty());
+    QVERIFY(!Control<TPlannerView>(m_page, "Planner")->itemRect(item(QStringLiteral("late-february")), 0).isEmpty());
     QVERIFY(!item(QStringLiteral("eighth")));
 }
 
@@ -220,8 +221,8 @@ void TestPlannerPage::startReadsTheWeekOnce()
 void TestPlannerPage::doubleClickOnTheGridCreatesThroughTheDialog()
 {
     RecordingPresenter presenter;
-    m_page->calendar->setSelectedDate(QDate(2027, 3, 1));
-    TPlannerView *view = m_page->Planner;
+    Control<QCalendarWidget>(m_page, "MonthCalendar1")->setSelectedDate(QDate(2027, 3, 1));
+    TPlannerView *view = Control<TPlannerView>(m_page, "Planner");
     view->ensureRowVisible(20);
     DialogAnswer answer;
     answer.arm([](TEventDialog *dialog) { save(dialog, QStringLiteral("Narada")); });
@@ -242,8 +243,8 @@ void TestPlannerPage::doubleClickOnTheGridCreatesThroughTheDialog()
 void TestPlannerPage::newEventNotSavedLeavesNoRow()
 {
     RecordingPresenter presenter;
-    m_page->calendar->setSelectedDate(QDate(2027, 3, 1));
-    TPlannerView *view = m_page->Planner;
+    Control<QCalendarWidget>(m_page, "MonthCalendar1")->setSelectedDate(QDate(2027, 3, 1));
+    TPlannerView *view = Control<TPlannerView>(m_page, "Planner");
     view->ensureRowVisible(20);
     DialogAnswer answer;
     answer.arm(cancel);
@@ -255,7 +256,7 @@ void TestPlannerPage::newEventNotSavedLeavesNoRow()
     // Closing by the window's close button is not a save either.
     answer = {};
     answer.arm([](TEventDialog *dialog) { dialog->close(); });
-    m_page->addItemAction->trigger();
+    Control<QAction>(m_page, "MenuItem1")->trigger();
     QVERIFY(answer.seen);
     QCOMPARE(rowCount(), 0);
 }
@@ -263,19 +264,19 @@ void TestPlannerPage::newEventNotSavedLeavesNoRow()
 void TestPlannerPage::menusAddAndEdit()
 {
     RecordingPresenter presenter;
-    m_page->calendar->setSelectedDate(QDate(2027, 3, 1));
-    TPlannerView *view = m_page->Planner;
+    Control<QCalendarWidget>(m_page, "MonthCalendar1")->setSelectedDate(QDate(2027, 3, 1));
+    TPlannerView *view = Control<TPlannerView>(m_page, "Planner");
     view->ensureRowVisible(28);
 
     const QPoint cell = view->cellRect(2, 28).center();
     QContextMenuEvent onGrid(QContextMenuEvent::Mouse, cell, view->viewport()->mapToGlobal(cell));
     QApplication::sendEvent(view->viewport(), &onGrid);
-    QVERIFY(m_page->pmnuPlannerGrid->isVisible());
-    QCOMPARE(m_page->addItemAction->text(), QStringLiteral("&Dodaj pozycję"));
+    QVERIFY(Control<QMenu>(m_page, "pmnuPlannerGrid")->isVisible());
+    QCOMPARE(Control<QAction>(m_page, "MenuItem1")->text(), QStringLiteral("&Dodaj pozycję"));
     DialogAnswer answer;
     answer.arm([](TEventDialog *dialog) { save(dialog, QStringLiteral("Z menu")); });
-    m_page->pmnuPlannerGrid->hide();
-    m_page->addItemAction->trigger();
+    Control<QMenu>(m_page, "pmnuPlannerGrid")->hide();
+    Control<QAction>(m_page, "MenuItem1")->trigger();
     QVERIFY(answer.seen);
     QCOMPARE(rowCount(), 1);
     TPlannerItem *added = m_page->DBDaySource->items().front().get();
@@ -285,12 +286,12 @@ void TestPlannerPage::menusAddAndEdit()
     const QPoint onEvent = view->itemRect(added, 2).center();
     QContextMenuEvent onItem(QContextMenuEvent::Mouse, onEvent, view->viewport()->mapToGlobal(onEvent));
     QApplication::sendEvent(view->viewport(), &onItem);
-    QVERIFY(m_page->pmnuPlannerItem->isVisible());
-    QCOMPARE(m_page->editItemAction->text(), QStringLiteral("&Edytuj"));
-    m_page->pmnuPlannerItem->hide();
+    QVERIFY(Control<QMenu>(m_page, "pmnuPlannerItem")->isVisible());
+    QCOMPARE(Control<QAction>(m_page, "P1")->text(), QStringLiteral("&Edytuj"));
+    Control<QMenu>(m_page, "pmnuPlannerItem")->hide();
     answer = {};
     answer.arm([](TEventDialog *dialog) { save(dialog, QStringLiteral("Poprawione")); });
-    m_page->editItemAction->trigger();
+    Control<QAction>(m_page, "P1")->trigger();
     QCOMPARE(answer.subjectShown, QStringLiteral("Z menu"));
     QCOMPARE(row(key).value("SUBJECT").toString(), QStringLiteral("Poprawione"));
     QCOMPARE(rowCount(), 1);
@@ -300,8 +301,8 @@ void TestPlannerPage::doubleClickOnAnEventEditsIt()
 {
     RecordingPresenter presenter;
     addRow(QStringLiteral("e"), at(3, 5, 9), at(3, 5, 10), QStringLiteral("Szkolenie"));
-    m_page->calendar->setSelectedDate(QDate(2027, 3, 1));
-    TPlannerView *view = m_page->Planner;
+    Control<QCalendarWidget>(m_page, "MonthCalendar1")->setSelectedDate(QDate(2027, 3, 1));
+    TPlannerView *view = Control<TPlannerView>(m_page, "Planner");
     view->ensureRowVisible(18);
     const QVariantMap before = row(QStringLiteral("e"));
 

@@ -1,5 +1,6 @@
 // The planner page's left column: the task list with its window and buttons, dragging a task onto
 // the day view, printing the plan and exporting it as HTML.
+#include "Controls.h"
 #include "PlanRows.h"
 #include "Recorders.h"
 #include "TestDatabases.h"
@@ -130,26 +131,33 @@ QVariantMap TestTaskList::row(const QString &key)
 
 void TestTaskList::leftColumnHoldsTheListButtonsAndCalendar()
 {
-    QCOMPARE(m_page->taskList->objectName(), QStringLiteral("PlannerWaitList1"));
-    QVERIFY(!m_page->taskListHeading->text().isEmpty());
-    QCOMPARE(m_page->addTaskButton->text(), QStringLiteral("Dodaj zadanie do listy"));
-    QCOMPARE(m_page->removeTaskButton->text(), QStringLiteral("Usuń zadanie z listy"));
-    QCOMPARE(m_page->printPlanButton->text(), QStringLiteral("Drukuj plan"));
-    QCOMPARE(m_page->exportHtmlButton->text(), QStringLiteral("Eksportuj do HTML"));
-    QCOMPARE(m_page->findChild<QPushButton *>(QStringLiteral("AdvGlassButton4")), m_page->exportHtmlButton);
+    QCOMPARE(Control<TPlannerWaitList>(m_page, "PlannerWaitList1")->objectName(), QStringLiteral("PlannerWaitList1"));
+    QVERIFY(!Control<QLabel>(m_page, "TaskListHeading")->text().isEmpty());
+    QCOMPARE(Control<QPushButton>(m_page, "AdvGlassButton1")->text(), QStringLiteral("Dodaj zadanie do listy"));
+    QCOMPARE(Control<QPushButton>(m_page, "AdvGlassButton2")->text(), QStringLiteral("Usuń zadanie z listy"));
+    QCOMPARE(Control<QPushButton>(m_page, "AdvGlassButton3")->text(), QStringLiteral("Drukuj plan"));
+    QCOMPARE(Control<QPushButton>(m_page, "AdvGlassButton4")->text(), QStringLiteral("Eksportuj do HTML"));
+    QCOMPARE(m_page->findChild<QPushButton *>(QStringLiteral("AdvGlassButton4")),
+             Control<QPushButton>(m_page, "AdvGlassButton4"));
     // From top to bottom: heading, list, the two task buttons, calendar, print and export.
     const auto top = [this](QWidget *widget) { return widget->mapTo(m_page, QPoint(0, 0)).y(); };
-    QVERIFY(top(m_page->taskListHeading) < top(m_page->taskList));
-    QVERIFY(top(m_page->taskList) < top(m_page->addTaskButton));
-    QVERIFY(top(m_page->addTaskButton) < top(m_page->removeTaskButton));
-    QVERIFY(top(m_page->removeTaskButton) < top(m_page->calendar));
-    QVERIFY(top(m_page->calendar) < top(m_page->printPlanButton));
-    QVERIFY(top(m_page->printPlanButton) < top(m_page->exportHtmlButton));
+    QVERIFY(top(Control<QLabel>(m_page, "TaskListHeading"))
+            < top(Control<TPlannerWaitList>(m_page, "PlannerWaitList1")));
+    QVERIFY(top(Control<TPlannerWaitList>(m_page, "PlannerWaitList1"))
+            < top(Control<QPushButton>(m_page, "AdvGlassButton1")));
+    QVERIFY(top(Control<QPushButton>(m_page, "AdvGlassButton1"))
+            < top(Control<QPushButton>(m_page, "AdvGlassButton2")));
+    QVERIFY(top(Control<QPushButton>(m_page, "AdvGlassButton2"))
+            < top(Control<QCalendarWidget>(m_page, "MonthCalendar1")));
+    QVERIFY(top(Control<QCalendarWidget>(m_page, "MonthCalendar1"))
+            < top(Control<QPushButton>(m_page, "AdvGlassButton3")));
+    QVERIFY(top(Control<QPushButton>(m_page, "AdvGlassButton3"))
+            < top(Control<QPushButton>(m_page, "AdvGlassButton4")));
     TForm4 *window = m_page->addTaskWindow();
     QCOMPARE(window->windowTitle(), QStringLiteral("Dodaj do listy"));
-    QCOMPARE(window->taskTextEdit->objectName(), QStringLiteral("Edit1"));
-    QCOMPARE(window->btnOK->text(), QStringLiteral("Ok"));
-    QCOMPARE(window->btnAnuluj->text(), QStringLiteral("Anuluj"));
+    QCOMPARE(Control<QLineEdit>(window, "Edit1")->objectName(), QStringLiteral("Edit1"));
+    QCOMPARE(Control<QPushButton>(window, "btnOK")->text(), QStringLiteral("Ok"));
+    QCOMPARE(Control<QPushButton>(window, "btnAnuluj")->text(), QStringLiteral("Anuluj"));
     QVERIFY(!(window->windowFlags() & Qt::WindowCloseButtonHint));
     QVERIFY(!window->isVisible());
 }
@@ -157,55 +165,55 @@ void TestTaskList::leftColumnHoldsTheListButtonsAndCalendar()
 void TestTaskList::tasksAreStoredListedAgainAfterARestartAndRemoved()
 {
     RecordingPresenter presenter;
-    m_page->addTaskButton->click();
+    Control<QPushButton>(m_page, "AdvGlassButton1")->click();
     TForm4 *window = m_page->addTaskWindow();
     QVERIFY(window->isVisible());
     QVERIFY(!window->isModal());
     QVERIFY(!QApplication::activeModalWidget());
-    window->taskTextEdit->insert(QStringLiteral("Zamówić tonery"));
-    window->btnOK->click();
+    Control<QLineEdit>(window, "Edit1")->insert(QStringLiteral("Zamówić tonery"));
+    Control<QPushButton>(window, "btnOK")->click();
     QVERIFY(!window->isVisible());
-    QCOMPARE(m_page->taskList->taskCount(), 1);
-    QCOMPARE(m_page->taskList->taskText(0), QStringLiteral("Zamówić tonery"));
+    QCOMPARE(Control<TPlannerWaitList>(m_page, "PlannerWaitList1")->taskCount(), 1);
+    QCOMPARE(Control<TPlannerWaitList>(m_page, "PlannerWaitList1")->taskText(0), QStringLiteral("Zamówić tonery"));
     QCOMPARE(storedTasks(), QStringList{QStringLiteral("Zamówić tonery")});
 
     // The window keeps its text: a second Ok without retyping stores the same text again.
-    m_page->addTaskButton->click();
-    QCOMPARE(window->taskTextEdit->text(), QStringLiteral("Zamówić tonery"));
-    window->btnOK->click();
-    window->taskTextEdit->setText(QStringLiteral("Przegląd gaśnic"));
-    window->btnOK->click();
+    Control<QPushButton>(m_page, "AdvGlassButton1")->click();
+    QCOMPARE(Control<QLineEdit>(window, "Edit1")->text(), QStringLiteral("Zamówić tonery"));
+    Control<QPushButton>(window, "btnOK")->click();
+    Control<QLineEdit>(window, "Edit1")->setText(QStringLiteral("Przegląd gaśnic"));
+    Control<QPushButton>(window, "btnOK")->click();
     QCOMPARE(storedTasks(), (QStringList{"Zamówić tonery", "Zamówić tonery", "Przegląd gaśnic"}));
-    QCOMPARE(m_page->taskList->taskCount(), 3);
-    QCOMPARE(m_page->taskList->sizeHintForRow(0), TPlannerWaitList::RowHeight);
+    QCOMPARE(Control<TPlannerWaitList>(m_page, "PlannerWaitList1")->taskCount(), 3);
+    QCOMPARE(Control<TPlannerWaitList>(m_page, "PlannerWaitList1")->sizeHintForRow(0), TPlannerWaitList::RowHeight);
 
     // A restart lists them again, in the order the table returns them.
     m_window.reset();
     startPage();
-    QCOMPARE(m_page->taskList->taskCount(), 3);
-    QCOMPARE(m_page->taskList->taskText(2), QStringLiteral("Przegląd gaśnic"));
+    QCOMPARE(Control<TPlannerWaitList>(m_page, "PlannerWaitList1")->taskCount(), 3);
+    QCOMPARE(Control<TPlannerWaitList>(m_page, "PlannerWaitList1")->taskText(2), QStringLiteral("Przegląd gaśnic"));
 
     // Removing deletes that task's row only, not another with the same text.
-    m_page->removeTaskButton->click(); // nothing selected: nothing happens
-    QCOMPARE(m_page->taskList->taskCount(), 3);
-    m_page->taskList->setCurrentRow(1);
-    m_page->removeTaskButton->click();
-    QCOMPARE(m_page->taskList->taskCount(), 2);
+    Control<QPushButton>(m_page, "AdvGlassButton2")->click(); // nothing selected: nothing happens
+    QCOMPARE(Control<TPlannerWaitList>(m_page, "PlannerWaitList1")->taskCount(), 3);
+    Control<TPlannerWaitList>(m_page, "PlannerWaitList1")->setCurrentRow(1);
+    Control<QPushButton>(m_page, "AdvGlassButton2")->click();
+    QCOMPARE(Control<TPlannerWaitList>(m_page, "PlannerWaitList1")->taskCount(), 2);
     QCOMPARE(storedTasks(), (QStringList{"Zamówić tonery", "Przegląd gaśnic"}));
     m_window.reset();
     startPage();
-    QCOMPARE(m_page->taskList->taskCount(), 2);
+    QCOMPARE(Control<TPlannerWaitList>(m_page, "PlannerWaitList1")->taskCount(), 2);
     QVERIFY(presenter.messages.isEmpty());
 }
 
 void TestTaskList::cancelHidesTheWindowAndChangesNothing()
 {
-    m_page->addTaskButton->click();
+    Control<QPushButton>(m_page, "AdvGlassButton1")->click();
     TForm4 *window = m_page->addTaskWindow();
-    window->taskTextEdit->setText(QStringLiteral("Nie dodawaj"));
-    window->btnAnuluj->click();
+    Control<QLineEdit>(window, "Edit1")->setText(QStringLiteral("Nie dodawaj"));
+    Control<QPushButton>(window, "btnAnuluj")->click();
     QVERIFY(!window->isVisible());
-    QCOMPARE(m_page->taskList->taskCount(), 0);
+    QCOMPARE(Control<TPlannerWaitList>(m_page, "PlannerWaitList1")->taskCount(), 0);
     QVERIFY(storedTasks().isEmpty());
 }
 
@@ -213,10 +221,10 @@ void TestTaskList::cancelHidesTheWindowAndChangesNothing()
 void TestTaskList::aTaskTakesNoMoreThanItsColumnHolds()
 {
     RecordingPresenter presenter;
-    m_page->addTaskButton->click();
+    Control<QPushButton>(m_page, "AdvGlassButton1")->click();
     TForm4 *window = m_page->addTaskWindow();
-    window->taskTextEdit->setText(QString(1030, QChar(0x0142))); // "ł", two bytes in UTF-8
-    window->btnOK->click();
+    Control<QLineEdit>(window, "Edit1")->setText(QString(1030, QChar(0x0142))); // "ł", two bytes in UTF-8
+    Control<QPushButton>(window, "btnOK")->click();
     QCOMPARE(presenter.texts(), QStringList());
     QCOMPARE(storedTasks(), QStringList{QString(1024, QChar(0x0142))});
 }
@@ -226,11 +234,12 @@ void TestTaskList::draggingATaskOntoTheDayViewMakesItAnEvent()
     RecordingPresenter presenter;
     m_page->AddTask(QStringLiteral("Zadzwonić do księgowej"));
     m_page->AddTask(QStringLiteral("Inne zadanie"));
-    m_page->calendar->setSelectedDate(QDate(2027, 3, 1)); // Monday: Tuesday is the second column
-    TPlannerView *view = m_page->Planner;
+    Control<QCalendarWidget>(m_page, "MonthCalendar1")
+        ->setSelectedDate(QDate(2027, 3, 1)); // Monday: Tuesday is the second column
+    TPlannerView *view = Control<TPlannerView>(m_page, "Planner");
     view->ensureRowVisible(20);
-    m_page->taskList->setCurrentRow(0);
-    QAbstractItemModel *model = m_page->taskList->model();
+    Control<TPlannerWaitList>(m_page, "PlannerWaitList1")->setCurrentRow(0);
+    QAbstractItemModel *model = Control<TPlannerWaitList>(m_page, "PlannerWaitList1")->model();
     std::unique_ptr<QMimeData> data(model->mimeData({model->index(0, 0)}));
     QVERIFY(data);
 
@@ -243,8 +252,8 @@ void TestTaskList::draggingATaskOntoTheDayViewMakesItAnEvent()
     QCOMPARE(stored.value("NOTES").toString(), QStringLiteral("Zadzwonić do księgowej"));
     QCOMPARE(stored.value("SUBJECT").toString(), QString());
     QCOMPARE(stored.value("ALARM_F_AKTYWNY").toInt(), 0);
-    QCOMPARE(m_page->taskList->taskCount(), 1);
-    QCOMPARE(m_page->taskList->taskText(0), QStringLiteral("Inne zadanie"));
+    QCOMPARE(Control<TPlannerWaitList>(m_page, "PlannerWaitList1")->taskCount(), 1);
+    QCOMPARE(Control<TPlannerWaitList>(m_page, "PlannerWaitList1")->taskText(0), QStringLiteral("Inne zadanie"));
     QCOMPARE(storedTasks(), QStringList{QStringLiteral("Inne zadanie")});
     QVERIFY(presenter.messages.isEmpty());
 
@@ -256,8 +265,8 @@ void TestTaskList::draggingATaskOntoTheDayViewMakesItAnEvent()
 void TestTaskList::anythingElseDraggedOntoTheDayViewIsRefused()
 {
     m_page->AddTask(QStringLiteral("Zadanie"));
-    m_page->calendar->setSelectedDate(QDate(2027, 3, 1));
-    TPlannerView *view = m_page->Planner;
+    Control<QCalendarWidget>(m_page, "MonthCalendar1")->setSelectedDate(QDate(2027, 3, 1));
+    TPlannerView *view = Control<TPlannerView>(m_page, "Planner");
     view->ensureRowVisible(20);
     const QPoint cell = view->cellRect(1, 20).center();
 
@@ -271,11 +280,11 @@ void TestTaskList::anythingElseDraggedOntoTheDayViewIsRefused()
     QMimeData foreign;
     foreign.setData(QStringLiteral("application/x-kompendo-planner-task"),
                     QByteArray::number(QCoreApplication::applicationPid() + 1) + ":"
-                        + m_page->taskList->taskKey(0).toString().toUtf8());
+                        + Control<TPlannerWaitList>(m_page, "PlannerWaitList1")->taskKey(0).toString().toUtf8());
     QVERIFY(!dropOn(view, &foreign, cell));
 
     QVERIFY(m_page->DBDaySource->items().empty());
-    QCOMPARE(m_page->taskList->taskCount(), 1);
+    QCOMPARE(Control<TPlannerWaitList>(m_page, "PlannerWaitList1")->taskCount(), 1);
     QCOMPARE(storedTasks().size(), 1);
 }
 
@@ -297,8 +306,8 @@ void TestTaskList::exportWritesTheWeekAndOpensIt()
             insert.addBindValue(value);
         QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
     }
-    m_page->calendar->setSelectedDate(QDate(2027, 3, 1));
-    m_page->exportHtmlButton->click();
+    Control<QCalendarWidget>(m_page, "MonthCalendar1")->setSelectedDate(QDate(2027, 3, 1));
+    Control<QPushButton>(m_page, "AdvGlassButton4")->click();
 
     const QString path = QDir(folder.path()).absoluteFilePath(QStringLiteral("test.htm"));
     QCOMPARE(platform.openedDocuments, QStringList{path});
@@ -317,8 +326,8 @@ void TestTaskList::exportWritesTheWeekAndOpensIt()
     QVERIFY(!html.contains(QStringLiteral("Następny tydzień")));
 
     // A second export replaces the page with the week shown then.
-    m_page->calendar->setSelectedDate(QDate(2027, 3, 8));
-    m_page->exportHtmlButton->click();
+    Control<QCalendarWidget>(m_page, "MonthCalendar1")->setSelectedDate(QDate(2027, 3, 8));
+    Control<QPushButton>(m_page, "AdvGlassButton4")->click();
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString again = QString::fromUtf8(file.readAll());
     QVERIFY(again.contains(QStringLiteral("Następny tydzień")));
@@ -337,7 +346,7 @@ void TestTaskList::exportThatCannotWriteSaysSoAndOpensNothing()
     const QString previous = QDir::currentPath();
     QDir::setCurrent(folder.path());
     QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("test.htm"))); // a folder where the page should go
-    m_page->exportHtmlButton->click();
+    Control<QPushButton>(m_page, "AdvGlassButton4")->click();
     QDir::setCurrent(previous);
     QVERIFY(platform.openedDocuments.isEmpty());
     QCOMPARE(presenter.messages.size(), 1);
@@ -360,17 +369,17 @@ void TestTaskList::printingGoesToOneLandscapePageWithTheWeek()
             insert.addBindValue(value);
         QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
     }
-    m_page->calendar->setSelectedDate(QDate(2027, 3, 1));
+    Control<QCalendarWidget>(m_page, "MonthCalendar1")->setSelectedDate(QDate(2027, 3, 1));
 
     // Cancelled in the printer dialog: nothing printed.
     presenter.printAnswer = false;
     presenter.printFile = pdf;
-    m_page->printPlanButton->click();
+    Control<QPushButton>(m_page, "AdvGlassButton3")->click();
     QCOMPARE(presenter.printDialogs, 1);
     QVERIFY(!QFile::exists(pdf));
 
     presenter.printAnswer = true;
-    m_page->printPlanButton->click();
+    Control<QPushButton>(m_page, "AdvGlassButton3")->click();
     QCOMPARE(presenter.printDialogs, 2);
     QVERIFY(QFile::exists(pdf));
     QVERIFY(presenter.messages.isEmpty());

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "Recorders.h"
 #include "RegisterFixture.h"
 #include "TestMain.h"
@@ -105,10 +106,11 @@ void TestRegisterPages::emptyListCommandsDoNothing()
     bind();
     RecordingPresenter presenter;
     for (QPushButton *remove :
-         {m_contractors->deleteContractorButton, m_employees->deleteLatenessButton, m_employees->deleteSickLeaveButton,
-          m_employees->deleteVacationButton, m_files->deletePersonnelFileButton})
+         {Control<QPushButton>(m_contractors, "AdvGlowButton3"), Control<QPushButton>(m_employees, "AdvGlowButton10"),
+          Control<QPushButton>(m_employees, "AdvGlowButton13"), Control<QPushButton>(m_employees, "AdvGlowButton21"),
+          Control<QPushButton>(m_files, "AdvGlowButton17")})
         click(remove);
-    QVERIFY(!clickOpening(m_employees->editLatenessButton, [](TRegisterEditor *) {}));
+    QVERIFY(!clickOpening(Control<QPushButton>(m_employees, "AdvGlowButton9"), [](TRegisterEditor *) {}));
     QVERIFY(presenter.messages.isEmpty());
     QCOMPARE(f->count(QStringLiteral("pracownicy")), 1);
 }
@@ -116,20 +118,20 @@ void TestRegisterPages::emptyListCommandsDoNothing()
 void TestRegisterPages::editCommandsOnEmptyListsOpenTheirEditor()
 {
     bind();
-    QVERIFY(clickOpening(m_contractors->editContractorButton, [](TRegisterEditor *editor) {
+    QVERIFY(clickOpening(Control<QPushButton>(m_contractors, "AdvGlowButton2"), [](TRegisterEditor *editor) {
         TypeText(editor->findChild<QLineEdit *>(QStringLiteral("edtNAZWA")), QStringLiteral("Pierwszy kontrahent"));
         pressOk(editor);
     }));
     QCOMPARE(f->count(QStringLiteral("klienci"), QStringLiteral("NAZWA = 'Pierwszy kontrahent'")), 1);
-    QCOMPARE(m_contractors->contractorGrid->model()->rowCount(), 1);
+    QCOMPARE(Control<QTableView>(m_contractors, "DBAdvGrid1")->model()->rowCount(), 1);
 
-    QVERIFY(clickOpening(m_files->editPersonnelFileButton, [](TRegisterEditor *editor) {
+    QVERIFY(clickOpening(Control<QPushButton>(m_files, "AdvGlowButton16"), [](TRegisterEditor *editor) {
         TypeText(editor->findChild<QLineEdit *>(QStringLiteral("edtNAZWISKOIMIE")), QStringLiteral("Nowak Anna"));
         pressOk(editor);
     }));
     QCOMPARE(f->count(QStringLiteral("akta"), QStringLiteral("NAZWISKOIMIE = 'Nowak Anna' and ID > 0")), 1);
 
-    QVERIFY(clickOpening(m_employees->editSickLeaveButton,
+    QVERIFY(clickOpening(Control<QPushButton>(m_employees, "AdvGlowButton12"),
                          [](TRegisterEditor *editor) { editor->cancelButton()->click(); }));
     QCOMPARE(f->count(QStringLiteral("l4")), 0);
 }
@@ -139,7 +141,7 @@ void TestRegisterPages::newEmployeeTakesTodayAndTheNextKey()
     bind();
     const qint64 next
         = f->scalar(QStringLiteral("select gen_id(GEN_PRACOWNICY_ID, 0) from rdb$database")).toLongLong() + 1;
-    QVERIFY(clickOpening(m_employees->addEmployeeButton, [](TRegisterEditor *editor) {
+    QVERIFY(clickOpening(Control<QPushButton>(m_employees, "AdvGlowButton4"), [](TRegisterEditor *editor) {
         QCOMPARE(editor->windowTitle(), QStringLiteral("Pracownicy"));
         QCOMPARE(editor->findChild<QDateEdit *>(QStringLiteral("dtDATAZAT"))->date(), QDate::currentDate());
         TypeText(editor->findChild<QLineEdit *>(QStringLiteral("edtNAZWISKOIMIE")), QStringLiteral("Wiśniewski Adam"));
@@ -155,13 +157,13 @@ void TestRegisterPages::newDetailRowsBelongToTheCurrentEmployee()
     f->addEmployee(QStringLiteral("Adamski"));
     const int second = f->addEmployee(QStringLiteral("Borowski"));
     bind();
-    m_employees->employeeGrid->selectRow(1);
+    Control<QTableView>(m_employees, "DBAdvGrid2")->selectRow(1);
     QCOMPARE(f->lists->qpracownik->value(QStringLiteral("ID")).toInt(), second);
-    QVERIFY(clickOpening(m_employees->addLatenessButton, [](TRegisterEditor *editor) {
+    QVERIFY(clickOpening(Control<QPushButton>(m_employees, "AdvGlowButton8"), [](TRegisterEditor *editor) {
         TypeText(editor->findChild<QLineEdit *>(QStringLiteral("edtOPIS")), QStringLiteral("korek"));
         pressOk(editor);
     }));
-    QVERIFY(clickOpening(m_employees->addSickLeaveButton, [](TRegisterEditor *editor) {
+    QVERIFY(clickOpening(Control<QPushButton>(m_employees, "AdvGlowButton11"), [](TRegisterEditor *editor) {
         TypeText(editor->findChild<QLineEdit *>(QStringLiteral("edtILEDNI")), QStringLiteral("14"));
         pressOk(editor);
     }));
@@ -171,14 +173,14 @@ void TestRegisterPages::newDetailRowsBelongToTheCurrentEmployee()
     // "Ilość dni" is what was typed, whatever the dates say.
     QCOMPARE(f->count(QStringLiteral("l4"), QStringLiteral("ID = ? and ILEDNI = 14 and DATAROZ = DATAZAK"), {second}),
              1);
-    QCOMPARE(m_employees->latenessGrid->model()->rowCount(), 1);
-    QCOMPARE(m_employees->sickLeaveGrid->model()->rowCount(), 1);
-    QVERIFY(clickOpening(m_employees->editLatenessButton, [](TRegisterEditor *editor) {
+    QCOMPARE(Control<QTableView>(m_employees, "DBAdvGrid3")->model()->rowCount(), 1);
+    QCOMPARE(Control<QTableView>(m_employees, "DBAdvGrid4")->model()->rowCount(), 1);
+    QVERIFY(clickOpening(Control<QPushButton>(m_employees, "AdvGlowButton9"), [](TRegisterEditor *editor) {
         QCOMPARE(editor->findChild<QLineEdit *>(QStringLiteral("edtOPIS"))->text(), QStringLiteral("korek"));
         editor->cancelButton()->click();
     }));
-    m_employees->employeeGrid->selectRow(0);
-    QCOMPARE(m_employees->latenessGrid->model()->rowCount(), 0);
+    Control<QTableView>(m_employees, "DBAdvGrid2")->selectRow(0);
+    QCOMPARE(Control<QTableView>(m_employees, "DBAdvGrid3")->model()->rowCount(), 0);
 }
 
 void TestRegisterPages::notesAreStoredWhenAnotherEmployeeIsChosen()
@@ -186,13 +188,13 @@ void TestRegisterPages::notesAreStoredWhenAnotherEmployeeIsChosen()
     const int first = f->addEmployee(QStringLiteral("Adamski"));
     f->addEmployee(QStringLiteral("Borowski"));
     bind();
-    m_employees->employeeNotesEdit->setFocus();
-    TypeText(m_employees->employeeNotesEdit, QStringLiteral("Prosi o urlop w sierpniu"));
-    m_employees->employeeGrid->selectRow(1);
+    Control<QPlainTextEdit>(m_employees, "DBMemo1")->setFocus();
+    TypeText(Control<QPlainTextEdit>(m_employees, "DBMemo1"), QStringLiteral("Prosi o urlop w sierpniu"));
+    Control<QTableView>(m_employees, "DBAdvGrid2")->selectRow(1);
     QCOMPARE(QString::fromUtf8(
                  f->scalar(QStringLiteral("select NOTATKI from pracownicy where ID = ?"), {first}).toByteArray()),
              QStringLiteral("Prosi o urlop w sierpniu"));
-    QVERIFY(m_employees->employeeNotesEdit->toPlainText().isEmpty());
+    QVERIFY(Control<QPlainTextEdit>(m_employees, "DBMemo1")->toPlainText().isEmpty());
 }
 
 void TestRegisterPages::vacationThroughThePage()
@@ -200,15 +202,16 @@ void TestRegisterPages::vacationThroughThePage()
     const int id = f->addEmployee(QStringLiteral("Adamski"), 10);
     bind();
     RecordingPresenter presenter;
-    QVERIFY(clickOpening(m_employees->addVacationButton, [](TRegisterEditor *editor) {
+    QVERIFY(clickOpening(Control<QPushButton>(m_employees, "AdvGlowButton19"), [](TRegisterEditor *editor) {
         QCOMPARE(editor->windowTitle(), QStringLiteral("Urlopy"));
         editor->findChild<QDateEdit *>(QStringLiteral("dtDOK"))->setDate(QDate::currentDate().addDays(2));
         pressOk(editor);
     }));
     QCOMPARE(presenter.texts(), QStringList{QStringLiteral("Pozostało 7 dni urlopu")});
     QCOMPARE(f->count(QStringLiteral("urlopy"), QStringLiteral("ID = ?"), {id}), 1);
-    QCOMPARE(m_employees->employeeGrid->model()->index(0, 4).data().toString(), QStringLiteral("7"));
-    click(m_employees->deleteVacationButton);
+    QCOMPARE(Control<QTableView>(m_employees, "DBAdvGrid2")->model()->index(0, 4).data().toString(),
+             QStringLiteral("7"));
+    click(Control<QPushButton>(m_employees, "AdvGlowButton21"));
     QCOMPARE(f->count(QStringLiteral("urlopy")), 0);
     QCOMPARE(f->scalar(QStringLiteral("select URLOPUZAOST from pracownicy")).toInt(), 7);
 }
@@ -219,15 +222,15 @@ void TestRegisterPages::searchBox()
         f->sql(QStringLiteral("insert into klienci (NAZWA) values (?)"), {QString::fromUtf8(name)});
     f->sql(QStringLiteral("insert into klienci (ULICA) values ('bez nazwy')"));
     bind();
-    QAbstractItemModel *grid = m_contractors->contractorGrid->model();
+    QAbstractItemModel *grid = Control<QTableView>(m_contractors, "DBAdvGrid1")->model();
     QCOMPARE(grid->rowCount(), 4);
-    TypeText(m_contractors->contractorSearchEdit, QStringLiteral("ab"));
+    TypeText(Control<QLineEdit>(m_contractors, "Edit1"), QStringLiteral("ab"));
     QCOMPARE(grid->rowCount(), 2);
-    TypeText(m_contractors->contractorSearchEdit, QStringLiteral("c"));
+    TypeText(Control<QLineEdit>(m_contractors, "Edit1"), QStringLiteral("c"));
     QCOMPARE(grid->rowCount(), 1);
     QCOMPARE(grid->index(0, 0).data().toString(), QStringLiteral("Firma ABC"));
-    m_contractors->contractorSearchEdit->selectAll();
-    QTest::keyClick(m_contractors->contractorSearchEdit, Qt::Key_Backspace);
+    Control<QLineEdit>(m_contractors, "Edit1")->selectAll();
+    QTest::keyClick(Control<QLineEdit>(m_contractors, "Edit1"), Qt::Key_Backspace);
     QCOMPARE(grid->rowCount(), 4);
 }
 
@@ -236,25 +239,25 @@ void TestRegisterPages::longSearchTextFindsNothingAndKeepsTheListOpen()
     f->sql(QStringLiteral("insert into klienci (NAZWA) values ('Firma ABC')"));
     bind();
     RecordingPresenter presenter;
-    m_contractors->contractorSearchEdit->setText(QString(2000, QLatin1Char('x')));
+    Control<QLineEdit>(m_contractors, "Edit1")->setText(QString(2000, QLatin1Char('x')));
     QVERIFY(f->lists->qklienci->isActive());
-    QCOMPARE(m_contractors->contractorGrid->model()->rowCount(), 0);
-    QVERIFY(clickOpening(m_contractors->addContractorButton, [](TRegisterEditor *editor) {
+    QCOMPARE(Control<QTableView>(m_contractors, "DBAdvGrid1")->model()->rowCount(), 0);
+    QVERIFY(clickOpening(Control<QPushButton>(m_contractors, "AdvGlowButton1"), [](TRegisterEditor *editor) {
         TypeText(editor->findChild<QLineEdit *>(QStringLiteral("edtNAZWA")), QStringLiteral("Nowa"));
         pressOk(editor);
     }));
     QVERIFY2(presenter.messages.isEmpty(), qPrintable(presenter.texts().join(QLatin1Char('\n'))));
     QCOMPARE(f->count(QStringLiteral("klienci")), 2);
     // The box takes no more than the statement can; a refill that fails keeps the rows shown.
-    QCOMPARE(m_contractors->contractorSearchEdit->maxLength(), TRegisterLists::LongestSearchText);
-    m_contractors->contractorSearchEdit->clear();
+    QCOMPARE(Control<QLineEdit>(m_contractors, "Edit1")->maxLength(), TRegisterLists::LongestSearchText);
+    Control<QLineEdit>(m_contractors, "Edit1")->clear();
     QCOMPARE(f->lists->qklienci->recordCount(), 2);
     QVERIFY_THROWS_EXCEPTION(
         DbError, f->lists->SearchContractors(QString(TRegisterLists::LongestSearchText + 10, QLatin1Char('x'))));
     QVERIFY(f->lists->qklienci->isActive());
     QCOMPARE(Column(f->lists->qklienci, QStringLiteral("NAZWA")),
              QStringList({QStringLiteral("Firma ABC"), QStringLiteral("Nowa")}));
-    TypeText(m_contractors->contractorSearchEdit, QStringLiteral("abc"));
+    TypeText(Control<QLineEdit>(m_contractors, "Edit1"), QStringLiteral("abc"));
     QCOMPARE(Column(f->lists->qklienci, QStringLiteral("NAZWA")), QStringList{QStringLiteral("Firma ABC")});
 }
 
@@ -285,21 +288,23 @@ void TestRegisterPages::cancelAfterAddLeavesTheListAsItWas()
     TRegisterLists &l = *f->lists;
     const QHash<QString, Case> cases = {
         {QStringLiteral("contractors"),
-         {"klienci", QStringLiteral("NAZWA"), l.qklienci, m_contractors->contractorGrid,
-          m_contractors->addContractorButton}},
+         {"klienci", QStringLiteral("NAZWA"), l.qklienci, Control<QTableView>(m_contractors, "DBAdvGrid1"),
+          Control<QPushButton>(m_contractors, "AdvGlowButton1")}},
         {QStringLiteral("employees"),
-         {"pracownicy", QStringLiteral("NAZWISKOIMIE"), l.qpracownik, m_employees->employeeGrid,
-          m_employees->addEmployeeButton}},
+         {"pracownicy", QStringLiteral("NAZWISKOIMIE"), l.qpracownik, Control<QTableView>(m_employees, "DBAdvGrid2"),
+          Control<QPushButton>(m_employees, "AdvGlowButton4")}},
         {QStringLiteral("files"),
-         {"akta", QStringLiteral("NAZWISKOIMIE"), l.qakta, m_files->personnelFileGrid,
-          m_files->addPersonnelFileButton}},
+         {"akta", QStringLiteral("NAZWISKOIMIE"), l.qakta, Control<QTableView>(m_files, "DBAdvGrid6"),
+          Control<QPushButton>(m_files, "AdvGlowButton15")}},
         {QStringLiteral("latenesses"),
-         {"spoznienia", QStringLiteral("OPIS"), l.qspoznien, m_employees->latenessGrid,
-          m_employees->addLatenessButton}},
+         {"spoznienia", QStringLiteral("OPIS"), l.qspoznien, Control<QTableView>(m_employees, "DBAdvGrid3"),
+          Control<QPushButton>(m_employees, "AdvGlowButton8")}},
         {QStringLiteral("sick leaves"),
-         {"l4", QStringLiteral("ILEDNI"), l.ql4, m_employees->sickLeaveGrid, m_employees->addSickLeaveButton}},
+         {"l4", QStringLiteral("ILEDNI"), l.ql4, Control<QTableView>(m_employees, "DBAdvGrid4"),
+          Control<QPushButton>(m_employees, "AdvGlowButton11")}},
         {QStringLiteral("vacations"),
-         {"urlopy", QStringLiteral("OD"), l.qurlopy, m_employees->vacationGrid, m_employees->addVacationButton}},
+         {"urlopy", QStringLiteral("OD"), l.qurlopy, Control<QTableView>(m_employees, "DBAdvGrid5"),
+          Control<QPushButton>(m_employees, "AdvGlowButton19")}},
     };
     const Case c = cases.value(list);
     for (int i = 0; i < names.size(); ++i) {
@@ -320,7 +325,8 @@ void TestRegisterPages::cancelAfterAddLeavesTheListAsItWas()
     }
     bind();
     RecordingPresenter presenter;
-    m_employees->employeeGrid->selectRow(l.qpracownik->recordCount() - 1); // Zieliński, who has the detail rows
+    Control<QTableView>(m_employees, "DBAdvGrid2")
+        ->selectRow(l.qpracownik->recordCount() - 1); // Zieliński, who has the detail rows
     QCOMPARE(l.qpracownik->value(QStringLiteral("ID")).toInt(), employee);
     const QStringList before = Column(c.list, c.field);
     QCOMPARE(before.size(), list == QLatin1String("employees") ? 5 : 4);
@@ -359,30 +365,30 @@ void TestRegisterPages::cancelAfterAddLeavesTheListAsItWas()
 void TestRegisterPages::contractorColumnWidthsAreKeptPerUser()
 {
     bind();
-    QTableView *grid = m_contractors->contractorGrid;
+    QTableView *grid = Control<QTableView>(m_contractors, "DBAdvGrid1");
     QCOMPARE(grid->columnWidth(0), 200);
     QCOMPARE(grid->columnWidth(1), 100);
     grid->horizontalHeader()->resizeSection(0, 333);
-    TypeText(m_contractors->contractorSearchEdit, QStringLiteral("x")); // the list is read again
+    TypeText(Control<QLineEdit>(m_contractors, "Edit1"), QStringLiteral("x")); // the list is read again
     QCOMPARE(grid->columnWidth(0), 333);
 
     ContractorsPage again(m_main.get());
     again.Bind(f->lists.get(), nullptr);
-    QCOMPARE(again.contractorGrid->columnWidth(0), 333);
-    QCOMPARE(again.contractorGrid->columnWidth(1), 100);
+    QCOMPARE(Control<QTableView>(&again, "DBAdvGrid1")->columnWidth(0), 333);
+    QCOMPARE(Control<QTableView>(&again, "DBAdvGrid1")->columnWidth(1), 100);
     QVERIFY(QSettings().contains(QStringLiteral("gridklienci/pilot/ColumnWidths")));
 }
 
 void TestRegisterPages::newPersonnelFileWithTheDateOfBirthOnly()
 {
     bind();
-    QVERIFY(clickOpening(m_files->addPersonnelFileButton, [](TRegisterEditor *editor) {
+    QVERIFY(clickOpening(Control<QPushButton>(m_files, "AdvGlowButton15"), [](TRegisterEditor *editor) {
         QCOMPARE(editor->windowTitle(), QStringLiteral("Akta osobowe"));
         QCOMPARE(editor->findChild<QDateEdit *>(QStringLiteral("dtDATAURODZ"))->date(), QDate::currentDate());
         pressOk(editor);
     }));
     QCOMPARE(f->count(QStringLiteral("akta"), QStringLiteral("DATAURODZ = ?"), {QDate::currentDate()}), 1);
-    QCOMPARE(m_files->personnelFileGrid->model()->rowCount(), 1);
+    QCOMPARE(Control<QTableView>(m_files, "DBAdvGrid6")->model()->rowCount(), 1);
 }
 
 KOMPENDO_TEST_MAIN(TestRegisterPages)

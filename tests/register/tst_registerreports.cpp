@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "Recorders.h"
 #include "RegisterFixture.h"
 #include "ReportPreview.h"
@@ -289,11 +290,11 @@ void TestRegisterReports::printButtonsShowThePreview()
     RecordingPresenter presenter;
 
     const QList<QPair<QPushButton *, QString>> buttons
-        = {{contractors->printContractorsButton, QStringLiteral("Lista Kontrachentów")},
-           {employees->printEmployeesButton, QStringLiteral("Lista pracowników")},
-           {employees->printLatenessesButton, QStringLiteral("Spóźnienia Żak Łucja")},
-           {employees->printSickLeavesButton, QStringLiteral("Zwolnienia L4 Żak Łucja")},
-           {employees->printVacationsButton, QStringLiteral("Urlopy Żak Łucja")}};
+        = {{Control<QPushButton>(contractors, "AdvGlowButton7"), QStringLiteral("Lista Kontrachentów")},
+           {Control<QPushButton>(employees, "AdvGlowButton14"), QStringLiteral("Lista pracowników")},
+           {Control<QPushButton>(employees, "DBAdvGlowButton1"), QStringLiteral("Spóźnienia Żak Łucja")},
+           {Control<QPushButton>(employees, "DBAdvGlowButton2"), QStringLiteral("Zwolnienia L4 Żak Łucja")},
+           {Control<QPushButton>(employees, "DBAdvGlowButton3"), QStringLiteral("Urlopy Żak Łucja")}};
     for (const auto &[button, title] : buttons) {
         bool shown = false;
         WhenModal([&, title = title](QDialog *dialog) {

@@ -1,6 +1,7 @@
 // Faults of a shared server: the server stopped and started under an open editor, two users
 // changing or deleting the same row, and a row held by another transaction. Runs against a
 // private Firebird server (tests/support/PrivateServer) that the tests stop and start.
+#include "Controls.h"
 #include "ErrorDisplay.h"
 #include "ServerFaults.h"
 #include "ServerFixture.h"
@@ -19,6 +20,7 @@
 #include "register/RegisterEditors.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -157,14 +159,16 @@ struct PlannerWindow
         page->CreatePlannerModule();
         page->ShowToday();
         page->FillTaskList();
-        page->calendar->setSelectedDate(QDate(2027, 3, 1));
+        Control<QCalendarWidget>(page, "MonthCalendar1")->setSelectedDate(QDate(2027, 3, 1));
         window.show();
     }
 
+    TPlannerWaitList *tasks() const { return Control<TPlannerWaitList>(page, "PlannerWaitList1"); }
+
     std::unique_ptr<QMimeData> dragOf(int task) const
     {
-        page->taskList->setCurrentRow(task);
-        QAbstractItemModel *model = page->taskList->model();
+        tasks()->setCurrentRow(task);
+        QAbstractItemModel *model = tasks()->model();
         return std::unique_ptr<QMimeData>(model->mimeData({model->index(task, 0)}));
     }
 };
@@ -628,7 +632,7 @@ private slots:
         PlannerPage *page = planner.page;
         page->AddTask(QStringLiteral("Zadzwonić do banku"));
         page->AddTask(QStringLiteral("Wysłać fakturę"));
-        const QVariant held = page->taskList->taskKey(0);
+        const QVariant held = planner.tasks()->taskKey(0);
         const QDateTime tuesday(QDate(2027, 3, 2), QTime(10, 0));
         const auto count = [&](const QString &sql) { return fixture.scalar(fixture.plannerPath, sql).toInt(); };
         RecordingPresenter presenter;
@@ -643,7 +647,7 @@ private slots:
         QVERIFY2(presenter.messages.first().text.contains(QStringLiteral("zablokowany przez inną transakcję")),
                  qPrintable(presenter.messages.first().text));
         QCOMPARE(count(QStringLiteral("select count(*) from \"PLAN\"")), 0);
-        QCOMPARE(page->taskList->taskCount(), 2);
+        QCOMPARE(planner.tasks()->taskCount(), 2);
         QVERIFY(page->DBDaySource->items().empty());
 
         // Free again: one event, and the task is gone from the list and the table.
@@ -652,19 +656,19 @@ private slots:
         QCOMPARE(presenter.messages.size(), 1);
         QCOMPARE(count(QStringLiteral("select count(*) from \"PLAN\"")), 1);
         QCOMPARE(count(QStringLiteral("select count(*) from list")), 1);
-        QCOMPARE(page->taskList->taskCount(), 1);
+        QCOMPARE(planner.tasks()->taskCount(), 1);
         QCOMPARE(page->DBDaySource->items().size(), size_t(1));
 
         // The other desktop planned the second task (its row is gone): it leaves this list too,
         // and no second event is made of it.
-        exec(other, QStringLiteral("DELETE FROM list WHERE ROW_ID = ?"), {page->taskList->taskKey(0)});
+        exec(other, QStringLiteral("DELETE FROM list WHERE ROW_ID = ?"), {planner.tasks()->taskKey(0)});
         ++m_faults;
         page->PlannerDragDrop(planner.dragOf(0).get(), tuesday.addSecs(3600));
         QCOMPARE(presenter.messages.size(), 2);
         QVERIFY2(presenter.messages.last().text.contains(QStringLiteral("zaplanowano je albo usunięto na innym")),
                  qPrintable(presenter.messages.last().text));
         QCOMPARE(count(QStringLiteral("select count(*) from \"PLAN\"")), 1);
-        QCOMPARE(page->taskList->taskCount(), 0);
+        QCOMPARE(planner.tasks()->taskCount(), 0);
     }
 
     // "Anuluj" in the dialog of a new event while the server is down leaves no blank event,
@@ -683,9 +687,9 @@ private slots:
             answered = true;
             fixture.server.stop();
             ++m_faults;
-            dialog->btnCancel->click();
+            Control<QPushButton>(dialog, "btnCancel")->click();
         });
-        planner.page->Planner->selectCells(1, 20, 20);
+        Control<TPlannerView>(planner.page, "Planner")->selectCells(1, 20, 20);
         QVERIFY(RunCommand([&] { planner.page->AddPlannerItem(); }));
         QVERIFY(answered);
         QVERIFY2(presenter.messages.isEmpty(), qPrintable(presenter.texts().join(QLatin1Char('\n'))));

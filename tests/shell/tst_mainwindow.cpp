@@ -1,5 +1,6 @@
 // The main window driven as the user drives it: navigation bar, category dock, command set,
 // Ctrl+F and the launchers, in a real installation with real databases.
+#include "Controls.h"
 #include "ShellFixture.h"
 #include "TestMain.h"
 #include "catalogue/DocumentsModule.h"
@@ -127,13 +128,14 @@ private slots:
         QCOMPARE(m_presenter->texts(), QStringList{});
         QCOMPARE(form()->windowTitle(), QStringLiteral("KOMPENDO"));
         QVERIFY(form()->windowState() & Qt::WindowMaximized);
-        QVERIFY(form()->pages->isVisible());
+        QVERIFY(Control<QStackedWidget>(form(), "PageControl1")->isVisible());
         QCOMPARE(form()->CurrentPage(), int(TForm1::PagePlanner));
-        QCOMPARE(form()->pages->currentWidget(), form()->tsTerminarz);
-        QCOMPARE(form()->tsTerminarz->calendar->selectedDate(), QDate::currentDate());
-        QCOMPARE(form()->pages->count(), 7);
+        QCOMPARE(Control<QStackedWidget>(form(), "PageControl1")->currentWidget(), form()->tsTerminarz());
+        QCOMPARE(Control<QCalendarWidget>(form()->tsTerminarz(), "MonthCalendar1")->selectedDate(),
+                 QDate::currentDate());
+        QCOMPARE(Control<QStackedWidget>(form(), "PageControl1")->count(), 7);
         // No tab strip: the page fills the page area.
-        QCOMPARE(form()->tsTerminarz->geometry(), form()->pages->rect());
+        QCOMPARE(form()->tsTerminarz()->geometry(), Control<QStackedWidget>(form(), "PageControl1")->rect());
         QVERIFY(QTest::qWaitForWindowActive(form()));
     }
 
@@ -145,17 +147,19 @@ private slots:
         QVERIFY(lists);
         for (TDataSet *list : {lists->qklienci, lists->qpracownik, lists->qakta, lists->qmydoc2})
             QVERIFY(!list->isActive());
-        QVERIFY(!qobject_cast<ContractorsPage *>(form()->pages->widget(TForm1::PageContractors)));
+        QVERIFY(!qobject_cast<ContractorsPage *>(
+            Control<QStackedWidget>(form(), "PageControl1")->widget(TForm1::PageContractors)));
 
-        QTest::mouseClick(form()->navigationBar->item(1), Qt::LeftButton);
-        auto *page = qobject_cast<ContractorsPage *>(form()->pages->widget(TForm1::PageContractors));
+        QTest::mouseClick(Control<TNavigationBar>(form(), "InspectorBar1")->item(1), Qt::LeftButton);
+        auto *page = qobject_cast<ContractorsPage *>(
+            Control<QStackedWidget>(form(), "PageControl1")->widget(TForm1::PageContractors));
         QVERIFY(page);
-        QCOMPARE(form()->pages->currentWidget(), page);
-        QCOMPARE(form()->pages->count(), 7);
+        QCOMPARE(Control<QStackedWidget>(form(), "PageControl1")->currentWidget(), page);
+        QCOMPARE(Control<QStackedWidget>(form(), "PageControl1")->count(), 7);
         QCOMPARE(form()->contractorsPage(), page);
         for (TDataSet *list : {lists->qklienci, lists->qpracownik, lists->qakta, lists->qmydoc2})
             QVERIFY(list->isActive());
-        QVERIFY(page->contractorGrid->model()->columnCount() > 0); // bound to its list
+        QVERIFY(Control<QTableView>(page, "DBAdvGrid1")->model()->columnCount() > 0); // bound to its list
         QCOMPARE(m_presenter->texts(), QStringList{});
         form()->ShowPage(TForm1::PagePlanner);
     }
@@ -183,7 +187,7 @@ private slots:
     {
         QFETCH(QString, caption);
         const int index = QString::fromLatin1(QTest::currentDataTag()).toInt();
-        TNavigationBar *bar = form()->navigationBar;
+        TNavigationBar *bar = Control<TNavigationBar>(form(), "InspectorBar1");
         QCOMPARE(bar->panelCaption(), QStringLiteral("Aplikacje Velno"));
         QCOMPARE(bar->count(), 10);
         QCOMPARE(bar->item(index)->text(), caption);
@@ -254,7 +258,7 @@ private slots:
         for (QObject *place : command->associatedObjects()) {
             inMenu = inMenu || qobject_cast<QMenu *>(place);
             if (auto *candidate = qobject_cast<QToolButton *>(place);
-                candidate && form()->CommandBars->isAncestorOf(candidate))
+                candidate && Control<TCommandRibbon>(form(), "CommandRibbon")->isAncestorOf(candidate))
                 button = candidate;
         }
         QVERIFY(inMenu);
@@ -263,10 +267,11 @@ private slots:
         resetTo(TForm1::PagePlanner);
         QSignalSpy searches(form(), &TForm1::searchCommandRun);
         ModalCloser closer;
-        form()->CommandBars->setCurrentWidget(form()->CommandBars->widget(0));
-        for (int tab = 0; tab < form()->CommandBars->count(); ++tab) {
-            if (form()->CommandBars->widget(tab)->isAncestorOf(button))
-                form()->CommandBars->setCurrentIndex(tab);
+        Control<TCommandRibbon>(form(), "CommandRibbon")
+            ->setCurrentWidget(Control<TCommandRibbon>(form(), "CommandRibbon")->widget(0));
+        for (int tab = 0; tab < Control<TCommandRibbon>(form(), "CommandRibbon")->count(); ++tab) {
+            if (Control<TCommandRibbon>(form(), "CommandRibbon")->widget(tab)->isAncestorOf(button))
+                Control<TCommandRibbon>(form(), "CommandRibbon")->setCurrentIndex(tab);
         }
         QVERIFY(button->isVisible());
         QTest::mouseClick(button, Qt::LeftButton);
@@ -303,7 +308,7 @@ private slots:
     {
         QFETCH(QString, caption);
         const int index = QString::fromLatin1(QTest::currentDataTag()).toInt();
-        TSmoothDock *dock = form()->categoryDock;
+        TSmoothDock *dock = Control<TSmoothDock>(form(), "AdvSmoothDock2");
         QCOMPARE(dock->count(), 11);
         QCOMPARE(dock->toolTip(), QStringLiteral("Dokumenty"));
         QCOMPARE(dock->item(index)->text().replace(QLatin1Char('\n'), QLatin1Char(' ')), caption);
@@ -366,18 +371,19 @@ private slots:
         QFETCH(QString, category);
         QToolButton *button = nullptr;
         if (dock) {
-            TSmoothDock *items = form()->categoryDock;
+            TSmoothDock *items = Control<TSmoothDock>(form(), "AdvSmoothDock2");
             for (int i = 0; i < items->count(); ++i) {
                 if (items->item(i)->text().replace(QLatin1Char('\n'), QLatin1Char(' ')) == caption)
                     button = items->item(i);
             }
         } else {
-            for (QToolButton *candidate : form()->CommandBars->findChildren<QToolButton *>()) {
+            for (QToolButton *candidate :
+                 Control<TCommandRibbon>(form(), "CommandRibbon")->findChildren<QToolButton *>()) {
                 if (candidate->defaultAction() && candidate->defaultAction()->text() == caption
                     && candidate->defaultAction()->objectName().startsWith(QLatin1String("Action")))
                     button = candidate;
             }
-            form()->CommandBars->setCurrentIndex(0);
+            Control<TCommandRibbon>(form(), "CommandRibbon")->setCurrentIndex(0);
         }
         QVERIFY(button);
         resetTo(TForm1::PagePlanner);
@@ -396,7 +402,7 @@ private slots:
     {
         const QSize screen(1024, 768 - 30);
         form()->showNormal();
-        for (int page = 0; page < form()->pages->count(); ++page) {
+        for (int page = 0; page < Control<QStackedWidget>(form(), "PageControl1")->count(); ++page) {
             form()->ShowPage(page);
             QVERIFY2(form()->minimumSizeHint().boundedTo(screen) == form()->minimumSizeHint(),
                      qPrintable(QStringLiteral("page %1 needs %2x%3")
@@ -408,7 +414,7 @@ private slots:
         QTRY_COMPARE(form()->size(), screen);
         QTest::qWait(50); // the layouts settle
 
-        TSmoothDock *dock = form()->categoryDock;
+        TSmoothDock *dock = Control<TSmoothDock>(form(), "AdvSmoothDock2");
         QCOMPARE(dock->height(), int(TSmoothDock::DockHeight));
         auto *area = dock->findChild<QScrollArea *>();
         QVERIFY(area);
@@ -429,9 +435,10 @@ private slots:
         QCOMPARE(form()->CurrentPage(), int(TForm1::PageDocuments));
 
         // Each command bar shows all its entries, uncut, inside the window.
-        for (int tab = 0; tab < form()->CommandBars->count(); ++tab) {
-            form()->CommandBars->setCurrentIndex(tab);
-            for (QToolButton *button : form()->CommandBars->widget(tab)->findChildren<QToolButton *>()) {
+        for (int tab = 0; tab < Control<TCommandRibbon>(form(), "CommandRibbon")->count(); ++tab) {
+            Control<TCommandRibbon>(form(), "CommandRibbon")->setCurrentIndex(tab);
+            for (QToolButton *button :
+                 Control<TCommandRibbon>(form(), "CommandRibbon")->widget(tab)->findChildren<QToolButton *>()) {
                 if (!button->defaultAction() || button->defaultAction()->isSeparator())
                     continue;
                 QVERIFY2(button->isVisible(), qPrintable(button->text()));
@@ -449,13 +456,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(form()));
         QSignalSpy searches(form(), &TForm1::searchCommandRun);
         ModalCloser closer;
-        for (int page = 0; page < form()->pages->count(); ++page) {
+        for (int page = 0; page < Control<QStackedWidget>(form(), "PageControl1")->count(); ++page) {
             // The offscreen platform does not give the activation back when the search window closes.
             QApplication::setActiveWindow(form());
             form()->ShowPage(page);
             // On the web page the browser itself has the focus, as after a click into a page.
-            QWidget *browser = form()->webPage->Browser();
-            QWidget *target = page == TForm1::PageWeb && browser ? browser : focusOn(form()->pages->currentWidget());
+            QWidget *browser = form()->webPage()->Browser();
+            QWidget *target = page == TForm1::PageWeb && browser
+                ? browser
+                : focusOn(Control<QStackedWidget>(form(), "PageControl1")->currentWidget());
             if (target == browser) {
                 browser->setFocus(Qt::MouseFocusReason);
                 target = QApplication::focusWidget();
@@ -472,7 +481,7 @@ private slots:
         resetTo(TForm1::PagePlanner);
         m_platform->calculator.clear();
         m_platform->editor.clear();
-        for (QAction *command : {form()->calculatorAction, form()->textEditorAction})
+        for (QAction *command : {Control<QAction>(form(), "Action19"), Control<QAction>(form(), "Action20")})
             command->trigger();
         QCOMPARE(m_platform->startedPrograms, QList<QStringList>{});
         m_platform->calculator = QStringLiteral("/usr/bin/test-calculator");
@@ -480,8 +489,8 @@ private slots:
 
         // The operating system itself, asked to start programs that are not there.
         m_platform.reset();
-        form()->invoicingAction->trigger();
-        form()->networkSettingsAction->trigger();
+        Control<QAction>(form(), "Action18")->trigger();
+        Control<QAction>(form(), "Action22")->trigger();
         QCOMPARE(m_presenter->texts(), QStringList{});
         QCOMPARE(form()->CurrentPage(), int(TForm1::PagePlanner));
         m_platform = std::make_unique<RecordingPlatform>();
@@ -490,11 +499,11 @@ private slots:
     void pagesSwitchWithoutReloading()
     {
         // "Biurownik Sekretarki" then "Terminarz": the same page objects come back.
-        QWidget *planner = form()->tsTerminarz;
-        QTest::mouseClick(form()->navigationBar->item(1), Qt::LeftButton);
-        QCOMPARE(form()->pages->currentWidget(), form()->contractorsPage());
-        QTest::mouseClick(form()->navigationBar->item(7), Qt::LeftButton);
-        QCOMPARE(form()->pages->currentWidget(), planner);
+        QWidget *planner = form()->tsTerminarz();
+        QTest::mouseClick(Control<TNavigationBar>(form(), "InspectorBar1")->item(1), Qt::LeftButton);
+        QCOMPARE(Control<QStackedWidget>(form(), "PageControl1")->currentWidget(), form()->contractorsPage());
+        QTest::mouseClick(Control<TNavigationBar>(form(), "InspectorBar1")->item(7), Qt::LeftButton);
+        QCOMPARE(Control<QStackedWidget>(form(), "PageControl1")->currentWidget(), planner);
     }
 
     // A register table that cannot be read is reported when its page is first asked for; the page
@@ -507,12 +516,13 @@ private slots:
         m_presenter->messages.clear();
         QVERIFY(broken.start());
         TForm1 *window = broken.form.get();
-        QTest::mouseClick(window->navigationBar->item(1), Qt::LeftButton);
+        QTest::mouseClick(Control<TNavigationBar>(window, "InspectorBar1")->item(1), Qt::LeftButton);
         QCOMPARE(m_presenter->messages.size(), 1);
         QVERIFY2(m_presenter->messages.first().text.contains(QStringLiteral("KLIENCI")),
                  qPrintable(m_presenter->messages.first().text));
         QCOMPARE(window->CurrentPage(), int(TForm1::PagePlanner));
-        QVERIFY(!qobject_cast<ContractorsPage *>(window->pages->widget(TForm1::PageContractors)));
+        QVERIFY(!qobject_cast<ContractorsPage *>(
+            Control<QStackedWidget>(window, "PageControl1")->widget(TForm1::PageContractors)));
     }
 
     void registerDatabaseFailureEndsTheProgramWithOneMessage()

@@ -1,6 +1,7 @@
 // The web page: its browser engine is loaded only when the page is first shown, each button
 // loads its address, and the page keeps what it shows while the user is elsewhere.
 #include "BuildSettings.h"
+#include "Controls.h"
 #include "ShellFixture.h"
 #include "TestMain.h"
 #include "shell/NavigationBar.h"
@@ -33,7 +34,7 @@ class TestWebPage : public QObject
     std::unique_ptr<ShellInstallation> m_installation;
 
     TForm1 *form() const { return m_installation->form.get(); }
-    WebPage *page() const { return form()->webPage; }
+    WebPage *page() const { return form()->webPage(); }
 
 private slots:
     void initTestCase()
@@ -57,7 +58,8 @@ private slots:
 
     void firstShowMakesAnEmptyBrowser()
     {
-        QTest::mouseClick(form()->navigationBar->item(9), Qt::LeftButton); // "Dodatki online"
+        QTest::mouseClick(Control<TNavigationBar>(form(), "InspectorBar1")->item(9),
+                          Qt::LeftButton); // "Dodatki online"
         QCOMPARE(form()->CurrentPage(), int(TForm1::PageWeb));
         QVERIFY(page()->Browser());
         QVERIFY(page()->Browser()->isVisible());
@@ -92,8 +94,8 @@ private slots:
 
     void aLaterPressReplacesAPageStillLoading()
     {
-        QTest::mouseClick(page()->translatorButton, Qt::LeftButton);
-        QTest::mouseClick(page()->mapsButton, Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(page(), "AdvGlowButton26"), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(page(), "AdvGlowButton27"), Qt::LeftButton);
         QCOMPARE(browserUrl(page()), QUrl(QString::fromUtf8(BuildSettings::MapsUrl)));
     }
 
@@ -101,7 +103,7 @@ private slots:
     {
         QWidget *browser = page()->Browser();
         form()->ShowPage(TForm1::PagePlanner);
-        QTest::mouseClick(form()->navigationBar->item(9), Qt::LeftButton);
+        QTest::mouseClick(Control<TNavigationBar>(form(), "InspectorBar1")->item(9), Qt::LeftButton);
         QCOMPARE(page()->Browser(), browser);
         QCOMPARE(browserUrl(page()), QUrl(QString::fromUtf8(BuildSettings::MapsUrl)));
     }
