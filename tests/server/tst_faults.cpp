@@ -556,7 +556,7 @@ private slots:
         const auto restore = qScopeGuard([] { SetProgramPathForTesting({}); });
         const QString folder = GetAppDir() + QStringLiteral("dane/Import");
         QStringList files;
-        for (const QString subfolder : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
+        for (const QString &subfolder : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
             QVERIFY(QDir().mkpath(folder + QLatin1Char('/') + subfolder));
             for (int i = 0; i < 40; ++i) {
                 files.append(folder + QStringLiteral("/%1/%2.doc").arg(subfolder).arg(i, 2, 10, QLatin1Char('0')));

@@ -78,7 +78,8 @@ QStringList openFiles(qint64 pid)
 {
     QStringList files;
     const QString folder = QStringLiteral("/proc/%1/fd").arg(pid);
-    for (const QString &descriptor : QDir(folder).entryList(QDir::System | QDir::NoDotAndDotDot))
+    for (const QString &descriptor :
+         QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
         files.append(QFile::symLinkTarget(folder + QLatin1Char('/') + descriptor));
     return files;
 }

@@ -1,5 +1,6 @@
 #include "XDesktop.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QRegularExpression>
@@ -85,20 +86,30 @@ void XDesktop::removeLeftovers()
 
 bool XDesktop::start()
 {
-    int number = 150;
-    while (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-        ++number;
-    m_display = QStringLiteral(":%1").arg(number);
-    m_server = std::make_unique<QProcess>();
-    m_server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_server->setStandardOutputFile(QProcess::nullDevice());
-    m_server->start(QStringLiteral("Xvfb"),
-                    {m_display, QStringLiteral("-screen"), QStringLiteral("0"),
-                     QStringLiteral("%1x%2x24").arg(m_screen.width()).arg(m_screen.height()),
-                     QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-    if (!m_server->waitForStarted(5000) || !waitUntil([&] { return QFile::exists(socket); }, 30000)) {
-        qWarning("Xvfb did not start on %s", qPrintable(m_display));
+    // Other test runs on the machine may start displays at the same moment: a display number
+    // that turns out to be taken (Xvfb ends at once) is left for the next one.
+    for (int number = 150 + int(QCoreApplication::applicationPid() % 50) * 4, tries = 0; tries < 40;
+         ++number, ++tries) {
+        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+            continue;
+        m_display = QStringLiteral(":%1").arg(number);
+        m_server = std::make_unique<QProcess>();
+        m_server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_server->setStandardOutputFile(QProcess::nullDevice());
+        m_server->start(QStringLiteral("Xvfb"),
+                        {m_display, QStringLiteral("-screen"), QStringLiteral("0"),
+                         QStringLiteral("%1x%2x24").arg(m_screen.width()).arg(m_screen.height()),
+                         QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+        if (m_server->waitForStarted(5000)
+            && waitUntil([&] { return QFile::exists(socket) || m_server->state() == QProcess::NotRunning; }, 30000)
+            && !m_server->waitForFinished(300))
+            break;
+        m_server.reset();
+    }
+    if (!m_server) {
+        qWarning("Xvfb did not start");
+        m_display.clear();
         return false;
     }
     m_windowManager = std::make_unique<QProcess>();
