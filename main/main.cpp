@@ -1,4 +1,5 @@
 #include "DayViewAccessible.h"
+#include "FullTextStartup.h"
 #include "MainWindow.h"
 #include "Startup.h"
 
@@ -30,6 +31,10 @@ int main(int argc, char *argv[])
     std::unique_ptr<TForm1> form = TForm1::Create();
     if (!form)
         return 1;
+    // Declared after the window so that it goes first: its update stops before the window and
+    // the database connections go.
+    FullTextStartup fullText(form.get());
+    form->setFullText(fullText.catalogue());
     form->showMaximized();
     return app.exec();
 }

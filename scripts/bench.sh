@@ -15,7 +15,7 @@ if [ -n "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ]; then
 fi
 cmake "${configure[@]}" >/dev/null
 targets=(shell_bench_installation shell_bench_firstpaint shell_bench_startup_floor planner_bench_weekswitch catalogue_bench_catalogue catalogue_bench_import
-         register_bench_registerlists register_bench_reportpdf)
+         register_bench_registerlists register_bench_reportpdf fulltext_bench_fulltext)
 cmake --build "$build" -j2 --target "${targets[@]}"
 
 work=$(mktemp -d)
@@ -61,6 +61,14 @@ echo "register list printed to PDF" >&2
 "$build/bench/register_bench_reportpdf" | grep '^TABLE' >>"$rows"
 echo "folder-tree import of 10,000 files" >&2
 "$build/bench/catalogue_bench_import" | grep '^TABLE' >>"$rows"
+# The full-text index: 10,000 generated documents (some minutes); BENCH_FULLTEXT_100K=1 adds the
+# tier of 100,000 documents (500 MB of text; about an hour on two cores).
+echo "full-text index of 10,000 documents" >&2
+"$build/bench/fulltext_bench_fulltext" 10000 | grep '^TABLE' >>"$rows"
+if [ -n "${BENCH_FULLTEXT_100K:-}" ]; then
+    echo "full-text index of 100,000 documents" >&2
+    "$build/bench/fulltext_bench_fulltext" 100000 | grep '^TABLE' >>"$rows"
+fi
 
 table=$work/table.md
 {

@@ -19,6 +19,7 @@ apt-get install -y -qq \
     libcrypto++-dev libcanberra-dev python3 desktop-file-utils \
     xvfb xauth openbox x11-utils imagemagick fonts-dejavu-core fonts-liberation2 adwaita-icon-theme poppler-utils \
     xdotool \
+    libxapian-dev libhunspell-dev hunspell-pl libpoppler-cpp-dev libzip-dev libxml2-dev catdoc antiword \
     >/dev/null
 
 # Users run Pilotex with the embedded engine, whose lock files only the group firebird may use.

@@ -12,6 +12,7 @@ struct SearchSettings
     bool SearchInsideName = true;
     int SearchLimit = 25;
     QStringList SearchHistory; // in the order first searched, no repeats regardless of letter case
+    bool SearchInContent = false; // search the documents' text as well as their names
 };
 
 SearchSettings &RememberedSearch();

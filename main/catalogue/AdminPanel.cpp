@@ -7,6 +7,7 @@
 #include "Database.h"
 #include "DocumentOpening.h"
 #include "ErrorDisplay.h"
+#include "FullTextCatalogue.h"
 #include "ImportProgressDialog.h"
 #include "Messages.h"
 #include "ServerFaults.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSplitter>
 #include <QTableView>
@@ -97,7 +99,7 @@ QString ImportFailureText(const ImportFailure &failure, const QString &folder)
     return text;
 }
 
-TPanelAdm::TPanelAdm(QWidget *owner)
+TPanelAdm::TPanelAdm(QWidget *owner, FullTextCatalogue *fullText)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       m_dm(new TdmfKatDok(this))
 {
@@ -109,6 +111,8 @@ TPanelAdm::TPanelAdm(QWidget *owner)
     dsPliki = new TDataSource(m_dm->qryKompo, this);
     buildControls();
     m_dm->OpenCatalogue();
+    if (fullText)
+        connect(this, &TPanelAdm::catalogueChanged, fullText, &FullTextCatalogue::requestUpdate);
 }
 
 TPanelAdm::~TPanelAdm() = default;
@@ -196,10 +200,10 @@ QWidget *TPanelAdm::buildButtonColumn()
     return column;
 }
 
-void TPanelAdm::Execute(QWidget *owner)
+void TPanelAdm::Execute(QWidget *owner, FullTextCatalogue *fullText)
 {
     {
-        TPanelAdm panel(owner);
+        TPanelAdm panel(owner, fullText);
         panel.exec();
     }
     // Not every platform hands the activation back to the owner when a modal window closes.
@@ -237,6 +241,7 @@ void TPanelAdm::btnDodajPKClick()
         return;
     }
     ImportProgressDialog progress(this);
+    const auto changed = qScopeGuard([this] { emit catalogueChanged(); });
     try {
         ImportFolder(m_dm, folder, progress);
     } catch (const ImportFailure &failure) {
@@ -274,8 +279,10 @@ void TPanelAdm::btnOtworzPlikClick()
 
 void TPanelAdm::btnUsunPlikPKClick()
 {
-    if (hasCurrentRow(m_dm->qryKompo) && AskYesNo(QStringLiteral("Czy napewno usunąć wskazany plik z bazy danych?")))
+    if (hasCurrentRow(m_dm->qryKompo) && AskYesNo(QStringLiteral("Czy napewno usunąć wskazany plik z bazy danych?"))) {
         m_dm->qryKompo->remove();
+        emit catalogueChanged();
+    }
 }
 
 void TPanelAdm::btnUsunDBClick()
@@ -283,6 +290,7 @@ void TPanelAdm::btnUsunDBClick()
     if (!AskYesNo(QStringLiteral("Czy napewno usunąć wszystkie dane z bazy danych?")))
         return;
     m_dm->ClearCatalogue();
+    emit catalogueChanged();
     m_dm->qryTree2->close();
     m_dm->qryTree2->open();
 }

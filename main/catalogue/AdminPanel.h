@@ -9,6 +9,7 @@ class QWidget;
 class TDataSource;
 class ImportFailure;
 class TdmfKatDok;
+class FullTextCatalogue;
 
 // What the user is told of an import that failed while storing: why, what is stored, and how to
 // complete it.
@@ -21,11 +22,12 @@ class TPanelAdm : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TPanelAdm(QWidget *owner = nullptr);
+    // Changes of the catalogue bring the full-text index, when given, up to date in the background.
+    explicit TPanelAdm(QWidget *owner = nullptr, FullTextCatalogue *fullText = nullptr);
     ~TPanelAdm() override;
 
     // Creates a panel, shows it modally and frees it when it closes.
-    static void Execute(QWidget *owner);
+    static void Execute(QWidget *owner, FullTextCatalogue *fullText = nullptr);
 
     TdmfKatDok *dataModule() const { return m_dm; }
 
@@ -40,6 +42,10 @@ public:
     void btnOtworzPlikClick();
     void btnUsunPlikPKClick();
     void btnUsunDBClick();
+
+signals:
+    // Documents were imported, deleted or wiped (also when an import stopped part way).
+    void catalogueChanged();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,5 +1,6 @@
 #include "SearchWindow.h"
 
+#include "ContentResults.h"
 #include "DataSetModel.h"
 #include "DocumentFolders.h"
 #include "DocumentOpening.h"
@@ -7,6 +8,8 @@
 #include "Messages.h"
 #include "SearchModule.h"
 #include "SearchSettings.h"
+
+#include "FullTextCatalogue.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -24,12 +28,16 @@ namespace {
 
 const QString kPhraseHint = QStringLiteral("Fragment nazwy katalogu, rozdziału, tabeli lub pozycji katalogowej");
 const QString kLimitHint = QStringLiteral("Zakończ wyszukiwanie po znalezieniu zadanej liczby pozycji");
+const QString kContentHint
+    = QStringLiteral("Szukaj dokumentów katalogu i moich dokumentów, których tekst lub nazwa zawiera wszystkie "
+                     "wpisane słowa, w dowolnej odmianie, z polskimi znakami lub bez; frazę ujmij w cudzysłów");
 
 } // namespace
 
-TZnajdzDokument::TZnajdzDokument(QWidget *owner)
+TZnajdzDokument::TZnajdzDokument(QWidget *owner, FullTextCatalogue *fullText)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_dm(new TdmfZnajdzDok(this)), dsMain(new TDataSource(m_dm->qrySzuk, this))
+      m_dm(new TdmfZnajdzDok(this)), dsMain(new TDataSource(m_dm->qrySzuk, this)), m_fullText(fullText),
+      m_contentResults(new ContentResultsModel(this))
 {
     buildControls();
 
@@ -41,10 +49,23 @@ TZnajdzDokument::TZnajdzDokument(QWidget *owner)
         cbSzukanaFraza->setCurrentText(settings.SearchHistory.last());
     else
         cbSzukanaFraza->setCurrentText(QString());
+    chkSzukajWTresci->setVisible(m_fullText != nullptr);
+    chkSzukajWTresci->setChecked(m_fullText && settings.SearchInContent);
+    if (m_fullText) {
+        connect(m_fullText, &FullTextCatalogue::progressChanged, this, &TZnajdzDokument::showIndexProgress);
+        connect(m_fullText, &FullTextCatalogue::updateFinished, this, &TZnajdzDokument::showIndexProgress);
+    }
+    showIndexProgress();
 
     TDataSet *results = m_dm->qrySzuk;
     for (auto signal : {&TDataSet::afterOpen, &TDataSet::afterClose, &TDataSet::afterScroll, &TDataSet::rowsChanged})
         connect(results, signal, this, &TZnajdzDokument::updateOpenButton);
+    connect(m_contentResults, &QAbstractItemModel::modelReset, this, &TZnajdzDokument::updateOpenButton);
+    connect(chkSzukajWTresci, &QCheckBox::toggled, this, [this](bool content) {
+        m_results->setCurrentWidget(content ? grdTresc : grdMain);
+        updateOpenButton();
+    });
+    m_results->setCurrentWidget(chkSzukajWTresci->isChecked() ? grdTresc : grdMain);
     updateOpenButton();
 }
 
@@ -88,6 +109,33 @@ void TZnajdzDokument::buildControls()
     grdMain->horizontalHeader()->setStretchLastSection(true);
     grdMain->verticalHeader()->hide();
 
+    chkSzukajWTresci = new QCheckBox(QStringLiteral("Szukaj także w &treści dokumentów"), this);
+    chkSzukajWTresci->setObjectName(QStringLiteral("chkSzukajWTresci"));
+    chkSzukajWTresci->setToolTip(kContentHint);
+
+    grdTresc = new QTableView(this);
+    grdTresc->setObjectName(QStringLiteral("grdTresc"));
+    grdTresc->setModel(m_contentResults);
+    grdTresc->setItemDelegateForColumn(ContentResultsModel::SnippetColumn, new SnippetDelegate(grdTresc));
+    grdTresc->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdTresc->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdTresc->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdTresc->setWordWrap(true);
+    grdTresc->verticalHeader()->hide();
+    grdTresc->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grdTresc->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    grdTresc->horizontalHeader()->setStretchLastSection(true);
+    grdTresc->setColumnWidth(ContentResultsModel::NameColumn, 170);
+    grdTresc->setColumnWidth(ContentResultsModel::CategoryColumn, 110);
+
+    m_results = new QStackedWidget(this);
+    m_results->addWidget(grdMain);
+    m_results->addWidget(grdTresc);
+
+    lblIndeks = new QLabel(this);
+    lblIndeks->setObjectName(QStringLiteral("lblIndeks"));
+    lblIndeks->setEnabled(false); // greyed: it tells, it asks nothing
+
     lblKomunikat = new QLabel(this);
     lblKomunikat->setObjectName(QStringLiteral("lblKomunikat"));
     btnOtworzDok = new QPushButton(QStringLiteral("&Otwórz dokument"), this);
@@ -103,31 +151,34 @@ void TZnajdzDokument::buildControls()
     search->addWidget(lblFraza, 0, 0);
     search->addWidget(cbSzukanaFraza, 0, 1, 1, 3);
     search->addWidget(chkSzukajWew, 1, 1, 1, 3);
+    search->addWidget(chkSzukajWTresci, 3, 1, 1, 3);
     search->addWidget(lblLimit, 2, 0);
     search->addWidget(edtMaksLiczPoz, 2, 1);
     search->addWidget(btnSzukaj, 2, 3);
     search->setColumnStretch(2, 1);
 
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(lblKomunikat, 1);
+    bottom->addWidget(lblKomunikat);
+    bottom->addWidget(lblIndeks, 1);
     bottom->addWidget(btnOtworzDok);
     bottom->addWidget(btnZamknij);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(search);
-    layout->addWidget(grdMain, 1);
+    layout->addWidget(m_results, 1);
     layout->addLayout(bottom);
 
     ConnectCommand(btnSzukaj, &QPushButton::clicked, this, &TZnajdzDokument::btnSzukajClick);
     ConnectCommand(btnOtworzDok, &QPushButton::clicked, this, &TZnajdzDokument::OpenSelected);
     connect(btnZamknij, &QPushButton::clicked, this, &QDialog::reject);
     ConnectCommand(grdMain, &QTableView::doubleClicked, this, &TZnajdzDokument::grdMainDblClick);
+    ConnectCommand(grdTresc, &QTableView::doubleClicked, this, &TZnajdzDokument::grdMainDblClick);
 }
 
-void TZnajdzDokument::Execute(QWidget *owner)
+void TZnajdzDokument::Execute(QWidget *owner, FullTextCatalogue *fullText)
 {
     {
-        TZnajdzDokument window(owner);
+        TZnajdzDokument window(owner, fullText);
         window.exec();
     }
     // Not every platform hands the activation back to the owner when a modal window closes,
@@ -164,6 +215,10 @@ void TZnajdzDokument::btnSzukajClick()
 
     showStatus(QStringLiteral("Trwa wyszukiwanie ..."));
     const auto clearStatus = qScopeGuard([this] { showStatus(QString()); });
+    if (searchesContent()) {
+        searchContent(phrase, *limit);
+        return;
+    }
     m_dm->RunSearch(phrase, chkSzukajWew->isChecked(), *limit);
     if (m_dm->qrySzuk->recordCount() == 0) {
         showStatus(QString());
@@ -171,10 +226,68 @@ void TZnajdzDokument::btnSzukajClick()
     }
 }
 
+void TZnajdzDokument::searchContent(const QString &phrase, int limit)
+{
+    try {
+        m_contentResults->setHits(m_fullText->find(phrase, limit));
+    } catch (const ContentSearchError &error) {
+        m_contentResults->setHits({});
+        showStatus(QString());
+        if (error.reason() == ContentSearchError::Reason::Failed)
+            ShowError(QStringLiteral("Wyszukiwanie w treści dokumentów nie powiodło się: %1\nSpróbuj ponownie.")
+                          .arg(QString::fromStdString(error.what())));
+        else
+            ShowInfo(QStringLiteral("Indeks treści dokumentów jest dopiero budowany. Spróbuj ponownie za chwilę "
+                                    "albo wyłącz szukanie w treści, by szukać w nazwach."));
+        return;
+    }
+    if (m_contentResults->hits().isEmpty()) {
+        showStatus(QString());
+        ShowInfo(QStringLiteral("Nie znaleziono danych ..."));
+        return;
+    }
+    grdTresc->selectRow(0);
+}
+
+bool TZnajdzDokument::searchesContent() const
+{
+    return m_fullText && chkSzukajWTresci->isChecked();
+}
+
+void TZnajdzDokument::showIndexProgress()
+{
+    if (!m_fullText) {
+        lblIndeks->clear();
+        return;
+    }
+    if (m_fullText->isUpdating()) {
+        lblIndeks->setText(m_fullText->total() > 0 ? QStringLiteral("Indeksowanie treści dokumentów: %1 z %2")
+                                                         .arg(m_fullText->done())
+                                                         .arg(m_fullText->total())
+                                                   : QStringLiteral("Indeksowanie treści dokumentów ..."));
+    } else if (m_fullText->hasUpdated() && m_fullText->lastSummary().unreadable > 0) {
+        lblIndeks->setText(QStringLiteral("Nieodczytane dokumenty: %1 (lista w dzienniku programu)")
+                               .arg(m_fullText->lastSummary().unreadable));
+    } else {
+        lblIndeks->clear();
+    }
+}
+
 void TZnajdzDokument::OpenSelected()
 {
     showStatus(QStringLiteral("Trwa otwieranie dokumentu ..."));
     const auto clearStatus = qScopeGuard([this] { showStatus(QString()); });
+    if (searchesContent()) {
+        const QModelIndex current = grdTresc->currentIndex();
+        if (!current.isValid())
+            return;
+        const ContentHit &hit = m_contentResults->hits().at(current.row());
+        if (hit.kind == DocumentKind::MyDocument)
+            OpenDocumentFile(hit.storedPath, this);
+        else
+            OpenCatalogueDocument(hit.storedPath, this);
+        return;
+    }
     const QString path = TrimBlanksAndControls(m_dm->qrySzuk->value(QStringLiteral("SCIEZKA")).toString());
     if (path.isEmpty())
         ShowError(QStringLiteral("Nie udało otworzyć dokumentu, ponieważ ścieżka do niego jest pusta."));
@@ -190,6 +303,8 @@ void TZnajdzDokument::grdMainDblClick()
 
 bool TZnajdzDokument::hasResults() const
 {
+    if (searchesContent())
+        return !m_contentResults->hits().isEmpty();
     return m_dm->qrySzuk->isActive() && m_dm->qrySzuk->recordCount() > 0;
 }
 
@@ -203,12 +318,19 @@ void TZnajdzDokument::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     // While the user types the phrase, the names the first search needs are read.
     m_dm->PrepareNames();
+    if (m_fullText) {
+        m_fullText->prepareSearch();
+        if (!m_fullText->hasUpdated() && !m_fullText->isUpdating())
+            m_fullText->requestUpdate();
+    }
 }
 
 void TZnajdzDokument::done(int result)
 {
     SearchSettings &settings = RememberedSearch();
     settings.SearchInsideName = chkSzukajWew->isChecked();
+    if (m_fullText)
+        settings.SearchInContent = chkSzukajWTresci->isChecked();
     // A limit that is not a valid number is not remembered; the previous one stays.
     if (const std::optional<int> limit = ParseSearchLimit(edtMaksLiczPoz->text()))
         settings.SearchLimit = *limit;

@@ -7,21 +7,26 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QStackedWidget;
 class QTableView;
 class TDataSource;
 class TdmfZnajdzDok;
+class ContentResultsModel;
+class FullTextCatalogue;
 
 // The search window: finds catalogue documents by a fragment of their name and opens the one
 // picked. Reads the remembered search settings when created and writes them back when closed.
+// Given the catalogue's full-text index, it also finds documents by the words of their text
+// (and of their names), in any Polish form, with a passage of the text for each.
 class TZnajdzDokument : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TZnajdzDokument(QWidget *owner = nullptr);
+    explicit TZnajdzDokument(QWidget *owner = nullptr, FullTextCatalogue *fullText = nullptr);
     ~TZnajdzDokument() override;
 
     // Creates a search window, shows it modally and frees it when it closes.
-    static void Execute(QWidget *owner);
+    static void Execute(QWidget *owner, FullTextCatalogue *fullText = nullptr);
 
     void OpenSelected();
     TdmfZnajdzDok *dataModule() const { return m_dm; }
@@ -38,9 +43,15 @@ private:
     void updateOpenButton();
     bool hasResults() const;
     void showStatus(const QString &text);
+    bool searchesContent() const;
+    void searchContent(const QString &phrase, int limit);
+    void showIndexProgress();
 
     TdmfZnajdzDok *m_dm;
     TDataSource *dsMain;
+    FullTextCatalogue *m_fullText;
+    ContentResultsModel *m_contentResults;
+    QStackedWidget *m_results;
 
     QComboBox *cbSzukanaFraza;
     QCheckBox *chkSzukajWew;
@@ -50,4 +61,7 @@ private:
     QLabel *lblKomunikat;
     QPushButton *btnOtworzDok;
     QPushButton *btnZamknij;
+    QCheckBox *chkSzukajWTresci; // shown only with a full-text index
+    QTableView *grdTresc; // the results of a search in the text
+    QLabel *lblIndeks; // how far the index update has come
 };

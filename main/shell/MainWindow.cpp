@@ -539,12 +539,12 @@ void TForm1::ShowCategory(int group, const QString &name)
 void TForm1::actZnajdzDokumentExecute()
 {
     emit searchCommandRun();
-    TZnajdzDokument::Execute(this);
+    TZnajdzDokument::Execute(this, m_fullText);
 }
 
 void TForm1::actPanelAdmExecute()
 {
-    TPanelAdm::Execute(this);
+    TPanelAdm::Execute(this, m_fullText);
 }
 
 void TForm1::actMojeDokumentyExecute()

@@ -21,6 +21,7 @@ class TCommandRibbon;
 class TRegisterLists;
 class TRegisterWindows;
 class TDokumenty;
+class FullTextCatalogue;
 
 // The main window "KOMPENDO": navigation bar on the left, category dock along the bottom, the
 // command bars on top and the seven pages in between, switched without tabs.
@@ -71,6 +72,9 @@ public:
     TRegisterLists *RegisterLists();
     // The secretary's and the accountant's documents, made hidden when first asked for.
     TDokumenty *Dokumenty();
+    // The catalogue's full-text index, which the search window and the administration panel use;
+    // none when not set.
+    void setFullText(FullTextCatalogue *fullText) { m_fullText = fullText; }
 
 public slots:
     // The category operation behind the dock items 0-9 and the category commands.
@@ -157,4 +161,5 @@ private:
     bool m_registerListsOpen = false;
     TRegisterWindows *m_registerWindows = nullptr;
     TDokumenty *m_dokumenty = nullptr;
+    FullTextCatalogue *m_fullText = nullptr;
 };

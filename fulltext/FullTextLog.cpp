@@ -1,0 +1,3 @@
+#include "FullTextLog.h"
+
+Q_LOGGING_CATEGORY(lcFullText, "kompendo.fulltext", QtInfoMsg)
