@@ -93,6 +93,9 @@ QString GetAppDir()
 
 QString GetIniFileName()
 {
+    const QString configured = qEnvironmentVariable(ConfigFileVariable);
+    if (!configured.isEmpty())
+        return QFileInfo(configured).absoluteFilePath();
     const QFileInfo program(programPath());
     return program.absolutePath() + QLatin1Char('/') + program.completeBaseName() + QStringLiteral(".ini");
 }
@@ -108,6 +111,11 @@ QString ExpandAppDir(const QString &value)
     return result.replace(QStringLiteral("${APP_DIR}"), GetAppDir(), Qt::CaseInsensitive);
 }
 
+bool SelectsEmbeddedEngine(const QString &embeddedValue)
+{
+    return asciiUpper(embeddedValue) == QLatin1String("YES");
+}
+
 QString NativeLocalPath(const QString &path)
 {
     QString result = path;
@@ -118,7 +126,7 @@ TRConProp ReadConnectionProps(const QString &iniPath, const QString &section)
 {
     const IniFile ini(iniPath);
     TRConProp props;
-    props.Embedded = asciiUpper(ini.readString(section, QStringLiteral("embedded"), QString())) == QLatin1String("YES");
+    props.Embedded = SelectsEmbeddedEngine(ini.readString(section, QStringLiteral("embedded"), QString()));
     if (props.Embedded) {
         props.Port = QStringLiteral("3050");
     } else {

@@ -59,9 +59,12 @@ struct TRConProp
 };
 
 // The program's folder with a trailing separator, and the configuration file beside the
-// executable (the executable path without its extension, then ".ini").
+// executable (the executable path without its extension, then ".ini"). KOMPENDO_CONFIG, when
+// set, names the configuration file instead: kompendo-start sets it to the machine-wide file
+// that an administrator wrote for every user of the computer.
 QString GetAppDir();
 QString GetIniFileName();
+inline constexpr char ConfigFileVariable[] = "KOMPENDO_CONFIG";
 // Tests run the start-up code as if the program lay elsewhere; an empty path restores the real one.
 void SetProgramPathForTesting(const QString &executablePath);
 
@@ -70,6 +73,8 @@ QString ExpandAppDir(const QString &value);
 // A stored or configured local path written with '\' uses it as a separator.
 QString NativeLocalPath(const QString &path);
 
+// True for an `embedded` value that selects the embedded engine: "yes" in any letter case.
+bool SelectsEmbeddedEngine(const QString &embeddedValue);
 TRConProp ReadConnectionProps(const QString &iniPath, const QString &section);
 // The register database: fixed build settings (the file pilot.gdb in the program folder on the
 // server RegisterDbHost:3050) unless the configuration file has a section database_register,

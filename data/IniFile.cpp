@@ -8,6 +8,9 @@
 #include <optional>
 #include <utility>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 enum class Encoding { EightBit, Utf8Bom, Utf16LE, Utf16BE };
@@ -275,11 +278,26 @@ bool mayOverwrite(const QString &path)
     return file.open(QIODevice::ReadWrite);
 }
 
+// The new file takes the place of the old one and keeps its permissions; it also keeps the old
+// one's owner and group where the writer may give them (always for an administrator), so that a
+// file opened to a group of users stays readable to them after an edit.
+void keepOwnership(const QString &path, const struct stat &before)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat after = {};
+    if (::stat(name.constData(), &after) != 0 || (after.st_uid == before.st_uid && after.st_gid == before.st_gid))
+        return;
+    // A user who may not give the file to its old owner leaves it as written: the write itself succeeded.
+    [[maybe_unused]] const int given = ::chown(name.constData(), before.st_uid, before.st_gid);
+}
+
 void save(const QString &path, const IniText &ini)
 {
     // A missing folder is not made: the write fails, as with the profile functions.
     if (!mayOverwrite(path))
         throw IniWriteError(path);
+    struct stat before = {};
+    const bool existed = ::stat(QFile::encodeName(path).constData(), &before) == 0;
     QSaveFile file(path);
     // A writable file in a folder that does not allow new files is still written, in place.
     file.setDirectWriteFallback(true);
@@ -288,6 +306,8 @@ void save(const QString &path, const IniText &ini)
     const QByteArray bytes = serialize(ini);
     if (file.write(bytes) != bytes.size() || !file.commit())
         throw IniWriteError(path);
+    if (existed)
+        keepOwnership(path, before);
 }
 
 } // namespace

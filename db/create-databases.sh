@@ -3,7 +3,8 @@
 #   DIR/db/KOMPO.GDB   document database   (docs.sql)
 #   DIR/db/TERMIN.GDB  planner database    (planner.sql)
 #   DIR/pilot.gdb      register database   (register.sql)
-# With --demo it also loads the demo data and writes the demo documents below DIR/dane.
+# With --demo it also loads the demo data and writes the demo documents below DIR/dane; with
+# --from it fills them with the rows of another installation's embedded databases instead.
 
 set -euo pipefail
 shopt -u patsub_replacement 2>/dev/null || true
@@ -13,12 +14,19 @@ PAGE_SIZE=16384
 
 usage() {
     cat <<EOF
-Usage: $(basename "$0") [--server] [--demo] [--force] [--grant USER] DIR
+Usage: $(basename "$0") [--server] [--port PORT] [--demo] [--from SOURCE] [--force] [--grant USER] DIR
 
   --server  create the databases through the Firebird server on localhost
             (user SYSDBA, password from KOMPENDO_SYSDBA_PASSWORD, default plonwiatr);
             the folders are given to the user firebird so the server can use them
+  --port PORT
+            the server's port (default 3050)
   --demo    also load the demo data and write the demo documents below DIR/dane
+  --from SOURCE
+            copy the databases of the installation folder SOURCE (db/KOMPO.GDB,
+            db/TERMIN.GDB, pilot.gdb, opened by the embedded engine) with gbak instead
+            of creating them empty: every row, key and generator value comes along;
+            every Pilotex using SOURCE must be closed
   --force   replace database files that already exist
   --grant USER
             give the server user USER the rights the programs need in every database:
@@ -33,6 +41,8 @@ fail() {
 }
 
 server=0
+port=
+source_dir=
 demo=0
 force=0
 grantee=
@@ -40,6 +50,10 @@ dir=
 while [ $# -gt 0 ]; do
     case "$1" in
         --server) server=1 ;;
+        --port) [ $# -ge 2 ] || { usage >&2; fail "--port needs a port number"; }
+                port=$2; shift ;;
+        --from) [ $# -ge 2 ] || { usage >&2; fail "--from needs an installation folder"; }
+                source_dir=$2; shift ;;
         --demo) demo=1 ;;
         --force) force=1 ;;
         --grant) [ $# -ge 2 ] || { usage >&2; fail "--grant needs a user name"; }
@@ -53,7 +67,14 @@ while [ $# -gt 0 ]; do
 done
 [ -n "$dir" ] || { usage >&2; fail "no installation folder given"; }
 [[ -z $grantee || $grantee =~ ^[A-Za-z][A-Za-z0-9_]{0,30}$ ]] || fail "--grant: $grantee is not a plain user name"
+[[ -z $port || $port =~ ^[0-9]{1,5}$ ]] || fail "--port: $port is not a port number"
+[[ -z $port || $server = 1 ]] || fail "--port is for --server only"
+[[ -z $source_dir || $demo = 0 ]] || fail "--from and --demo cannot be given together"
 command -v isql-fb >/dev/null || fail "isql-fb not found (package firebird3.0-utils)"
+if [ -n "$source_dir" ]; then
+    command -v gbak >/dev/null || fail "gbak not found (package firebird3.0-utils)"
+    source_dir=$(cd "$source_dir" 2>/dev/null && pwd) || fail "--from: no folder $source_dir"
+fi
 
 mkdir -p "$dir/db" || fail "cannot create $dir/db"
 dir=$(cd "$dir" && pwd)
@@ -64,6 +85,18 @@ declare -A target=(
     [register]="$dir/pilot.gdb"
 )
 kinds=(docs planner register)
+declare -A source_file=(
+    [docs]="$source_dir/db/KOMPO.GDB"
+    [planner]="$source_dir/db/TERMIN.GDB"
+    [register]="$source_dir/pilot.gdb"
+)
+if [ -n "$source_dir" ]; then
+    for kind in "${kinds[@]}"; do
+        [ -f "${source_file[$kind]}" ] || fail "--from: ${source_file[$kind]} does not exist"
+        [ "${source_file[$kind]}" != "${target[$kind]}" ] || fail "--from: the source and the target are the same files"
+    done
+fi
+sysdba_password=${KOMPENDO_SYSDBA_PASSWORD:-plonwiatr}
 
 for kind in "${kinds[@]}"; do
     if [ -e "${target[$kind]}" ]; then
@@ -132,15 +165,41 @@ COMMIT;
 SQL
 }
 
+# Where isql-fb and gbak find a database: through the server, or the file itself.
+location_of() {
+    if [ "$server" = 1 ]; then
+        printf '%s' "localhost${port:+/$port}:$1"
+    else
+        printf '%s' "$1"
+    fi
+}
+
+# Copies an embedded database into a new one: gbak reads the source file with the embedded
+# engine (it fails while another program has the file open) and restores it through the server.
+# A restore keeps every row, the keys and the generators' values. The password reaches gbak and
+# isql-fb through their environment, never on a command line.
+copy_database() {
+    local kind=$1 file=$2 location
+    location=$(location_of "$file")
+    rm -f "$file"
+    created+=("$file")
+    ISC_USER=SYSDBA ISC_PASSWORD=$sysdba_password gbak -b -g "${source_file[$kind]}" stdout |
+        ISC_USER=SYSDBA ISC_PASSWORD=$sysdba_password gbak -c stdin "$location" ||
+        fail "copying ${source_file[$kind]} into $file failed (is a Pilotex still using it?)"
+    if [ -n "$grantee" ]; then
+        grant_sql "$grantee" | ISC_USER=SYSDBA ISC_PASSWORD=$sysdba_password isql-fb -q -b -ch UTF8 "$location" ||
+            fail "giving $grantee its rights in $file failed"
+    fi
+}
+
 # The isql-fb session reads everything, the password included, from its input:
 # nothing secret appears on a command line.
 create_database() {
     local kind=$1 file=$2 location credentials
+    location=$(location_of "$file")
     if [ "$server" = 1 ]; then
-        location="localhost:$file"
-        credentials="USER 'SYSDBA' PASSWORD $(sql_quote "${KOMPENDO_SYSDBA_PASSWORD:-plonwiatr}")"
+        credentials="USER 'SYSDBA' PASSWORD $(sql_quote "$sysdba_password")"
     else
-        location=$file
         credentials="USER 'SYSDBA'"
     fi
     rm -f "$file"
@@ -166,7 +225,11 @@ create_database() {
 }
 
 for kind in "${kinds[@]}"; do
-    create_database "$kind" "${target[$kind]}"
+    if [ -n "$source_dir" ]; then
+        copy_database "$kind" "${target[$kind]}"
+    else
+        create_database "$kind" "${target[$kind]}"
+    fi
 done
 
 if [ "$demo" = 1 ]; then
@@ -175,6 +238,8 @@ fi
 
 if [ "$demo" = 1 ]; then
     echo "Created ${target[docs]}, ${target[planner]} and ${target[register]} with the demo data."
+elif [ -n "$source_dir" ]; then
+    echo "Created ${target[docs]}, ${target[planner]} and ${target[register]} with the rows of $source_dir."
 else
     echo "Created ${target[docs]}, ${target[planner]} and ${target[register]}."
 fi

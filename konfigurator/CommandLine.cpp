@@ -17,26 +17,34 @@
 
 namespace {
 
-const QString helpText
-    = QStringLiteral("Użycie:\n"
-                     "  konfigurator [PLIK]\n"
-                     "      Okno konfiguratora dla pliku konfiguracyjnego PLIK (domyślnie Pilotex.ini\n"
-                     "      w folderze konfiguratora). Ścieżkę zaczynającą się od \"-\" podaj jako ./-nazwa.\n"
-                     "  konfigurator --encrypt-password\n"
-                     "      Czyta jedno hasło (jeden wiersz) ze standardowego wejścia i wypisuje jego postać\n"
-                     "      zaszyfrowaną, taką, jaką konfigurator zapisuje w kluczu password, np.:\n"
-                     "          printf '%s\\n' \"$HASLO\" | konfigurator --encrypt-password\n"
-                     "      Hasła nie podaje się w wierszu poleceń, bo widzieliby je inni użytkownicy komputera.\n"
-                     "  konfigurator --check [PLIK]\n"
-                     "      Wypisuje, czego program Pilotex użyje z pliku PLIK (domyślnie Pilotex.ini w folderze\n"
-                     "      konfiguratora): foldery dokumentów oraz dla każdej bazy danych silnik wbudowany\n"
-                     "      albo serwer i port, ścieżkę bazy danych i użytkownika (nigdy hasła), i sprawdza\n"
-                     "      połączenie z każdą bazą. ${APP_DIR} oznacza folder konfiguratora.\n"
-                     "  konfigurator --help\n"
-                     "      Ten opis.\n"
-                     "\n"
-                     "Kody wyjścia: 0 wszystko w porządku; 1 połączenie z bazą danych nie udało się, brak pliku\n"
-                     "konfiguracyjnego albo pusty folder dokumentów; 2 błędne wywołanie.\n");
+const QString helpText = QStringLiteral(
+    "Użycie:\n"
+    "  konfigurator [PLIK]\n"
+    "      Okno konfiguratora dla pliku konfiguracyjnego PLIK (domyślnie plik wskazany\n"
+    "      zmienną KOMPENDO_CONFIG, a bez niej Pilotex.ini w folderze konfiguratora).\n"
+    "      Ścieżkę zaczynającą się od \"-\" podaj jako ./-nazwa.\n"
+    "  konfigurator --encrypt-password\n"
+    "      Czyta jedno hasło (jeden wiersz) ze standardowego wejścia i wypisuje jego postać\n"
+    "      zaszyfrowaną, taką, jaką konfigurator zapisuje w kluczu password, np.:\n"
+    "          printf '%s\\n' \"$HASLO\" | konfigurator --encrypt-password\n"
+    "      Hasła nie podaje się w wierszu poleceń, bo widzieliby je inni użytkownicy komputera.\n"
+    "  konfigurator --check [PLIK]\n"
+    "      Wypisuje, czego program Pilotex użyje z pliku PLIK (domyślnie jak wyżej): foldery\n"
+    "      dokumentów oraz dla każdej bazy danych silnik wbudowany\n"
+    "      albo serwer i port, ścieżkę bazy danych i użytkownika (nigdy hasła), i sprawdza\n"
+    "      połączenie z każdą bazą. ${APP_DIR} oznacza folder konfiguratora.\n"
+    "  konfigurator --import USTAWIENIA [PLIK]\n"
+    "      Zapisuje w pliku konfiguracyjnym PLIK (domyślnie jak wyżej; brakujący plik tworzy) to,\n"
+    "      co ustala plik USTAWIENIA, np. wiersze wypisane przez kompendo-server-setup: foldery\n"
+    "      dokumentów oraz dla każdej z trzech baz danych silnik (embedded), host, port, plik\n"
+    "      bazy, użytkownika i hasło w postaci zaszyfrowanej. Pozostałe wiersze pliku zostają.\n"
+    "      Np. konfiguracja całego komputera, przez administratora:\n"
+    "          sudo /opt/kompendo/konfigurator --import kompendo-serwer.ini /etc/kompendo/Pilotex.ini\n"
+    "  konfigurator --help\n"
+    "      Ten opis.\n"
+    "\n"
+    "Kody wyjścia: 0 wszystko w porządku; 1 połączenie z bazą danych nie udało się, brak pliku\n"
+    "konfiguracyjnego, pusty folder dokumentów albo nieudany zapis; 2 błędne wywołanie.\n");
 
 int usageError(QTextStream &err, const QString &message)
 {
@@ -224,6 +232,49 @@ int check(const QStringList &options, QTextStream &out, QTextStream &err)
     return ConfigurationCheck(iniPath, out).run();
 }
 
+int failure(QTextStream &err, const QString &message)
+{
+    err << message << "\n";
+    err.flush();
+    return ExitCheckFailed;
+}
+
+// The settings of another file taken into the configuration file, as if typed into the window and
+// saved: the keys the window does not edit and every other line stay as they are.
+int importSettings(const QStringList &options, QTextStream &out, QTextStream &err)
+{
+    if (options.size() < 2 || options.size() > 3)
+        return usageError(err,
+                          QStringLiteral("--import przyjmuje plik z ustawieniami i najwyżej jeden plik "
+                                         "konfiguracyjny."));
+    const QString linesPath = options.at(1);
+    const QString iniPath = options.size() == 3 ? options.at(2) : KonfigIniFileName({});
+    const QFileInfo lines(linesPath);
+    if (!lines.isFile() || !lines.isReadable())
+        return failure(err, QStringLiteral("Nie można odczytać pliku z ustawieniami %1.").arg(linesPath));
+    TKonfigSettings settings = LoadSettings(iniPath);
+    const int taken = MergeSettings(settings, linesPath);
+    if (taken == 0)
+        return failure(err,
+                       QStringLiteral("Plik %1 nie ustala niczego, co zapisuje konfigurator (sekcje document, "
+                                      "database_docs, database_planner i database_register).")
+                           .arg(linesPath));
+    try {
+        SaveSettings(iniPath, settings);
+    } catch (const IniWriteError &) {
+        return failure(err,
+                       QStringLiteral("Nie można zapisać pliku konfiguracyjnego %1: brak prawa zapisu albo "
+                                      "brak folderu. Plik konfiguracyjny całego komputera zapisuje "
+                                      "administrator (sudo).")
+                           .arg(iniPath));
+    }
+    out << QStringLiteral("Zapisano w pliku %1 ustawienia z pliku %2 (kluczy: %3).").arg(iniPath, linesPath).arg(taken)
+        << "\n"
+        << QStringLiteral("Połączenia sprawdza: konfigurator --check %1").arg(iniPath) << "\n";
+    out.flush();
+    return ExitSuccess;
+}
+
 } // namespace
 
 bool IsCommandLineRequest(const QStringList &arguments)
@@ -247,5 +298,7 @@ int RunCommandLine(const QStringList &arguments, QIODevice &in, bool inIsTermina
         return encryptPassword(options, in, inIsTerminal, out, err);
     if (command == QLatin1String("--check"))
         return check(options, out, err);
+    if (command == QLatin1String("--import"))
+        return importSettings(options, out, err);
     return usageError(err, QStringLiteral("Nieznana opcja: %1").arg(command));
 }

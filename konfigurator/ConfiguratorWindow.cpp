@@ -8,6 +8,7 @@
 #include "KompendoApplication.h"
 #include "Messages.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -19,6 +20,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QValidator>
@@ -118,8 +120,10 @@ const QString folderDocsSubject = QStringLiteral("Folder dokumentów");
 const QString folderMyDocsSubject = QStringLiteral("Folder \"Moje dokumenty\"");
 const QString fileDocsSubject = QStringLiteral("Plik bazy danych dokumentów");
 const QString filePlannerSubject = QStringLiteral("Plik bazy danych terminarza");
+const QString fileRegisterSubject = QStringLiteral("Plik bazy danych kadr i kontaktów");
 const QString docsGroupTitle = QStringLiteral("Baza danych dokumentów");
 const QString plannerGroupTitle = QStringLiteral("Baza danych terminarza");
+const QString registerGroupTitle = QStringLiteral("Baza danych kadr i kontaktów");
 
 } // namespace
 
@@ -137,7 +141,8 @@ TMain::TMain(const QString &iniPath, QWidget *parent)
     setFont(font);
     buildControls();
     connectHandlers();
-    setFixedSize(ClientWidth, ClientHeight);
+    // Three database groups need more height than the two of old; the window still keeps one size.
+    setFixedSize(ClientWidth, std::max(ClientHeight, sizeHint().height()));
     FormCreate();
 }
 
@@ -155,6 +160,11 @@ void TMain::buildControls()
         buildDbGroup(m_planner,
                      {plannerGroupTitle, QStringLiteral("DbPlanner"), QStringLiteral("btnDbPlannerTestConnection"),
                       QString(), QStringLiteral("Wybierz plik bazy danych terminarza")}));
+    layout->addWidget(
+        buildDbGroup(m_register,
+                     {registerGroupTitle, QStringLiteral("DbRegister"), QStringLiteral("btnDbRegisterTestConnection"),
+                      QStringLiteral("Wybierz plik bazy danych kadr i kontaktów"),
+                      QStringLiteral("Wybierz plik bazy danych kadr i kontaktów")}));
     layout->addStretch(1);
     layout->addLayout(buildButtonBar());
     const int labelWidth = labelColumnWidth(this);
@@ -197,6 +207,10 @@ QGroupBox *TMain::buildDbGroup(TDbGroup &group, const TDbGroupNames &names)
     auto *box = new QGroupBox(names.title, this);
     const auto name
         = [&](const char *kind, const char *role) { return QLatin1String(kind) + names.prefix + QLatin1String(role); };
+    group.chkEmbedded = new QCheckBox(QStringLiteral("Silnik wbudowany"), box);
+    group.chkEmbedded->setObjectName(name("chk", "Embedded"));
+    group.chkEmbedded->setToolTip(QStringLiteral("Plik bazy danych otwiera sam program, bez serwera bazy danych; "
+                                                 "host i port nie są wtedy używane"));
     group.edtHost = lineEdit(box, name("edt", "Host"),
                              QStringLiteral("Nazwa komputera, na którym jest umieszczona baza danych "));
     group.edtPort
@@ -216,32 +230,38 @@ QGroupBox *TMain::buildDbGroup(TDbGroup &group, const TDbGroupNames &names)
     group.btnTestConnection = pictureButton(box, names.testButton, QStyle::SP_DriveNetIcon,
                                             QStringLiteral("Testuj połączenie z bazą danych"));
     group.edtPort->setFixedWidth(80);
-    group.edtUser->setFixedWidth(200);
-    group.edtPassword->setFixedWidth(200);
+    group.edtUser->setFixedWidth(150);
+    group.edtPassword->setFixedWidth(150);
+    group.lblHost = label(box, QStringLiteral("Host:"), group.edtHost);
+    group.lblPort = label(box, QStringLiteral("Port:"), group.edtPort);
 
     auto *grid = new QGridLayout(box);
     grid->setContentsMargins(GroupSideMargin, 12, GroupSideMargin, 10);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(8);
     grid->setColumnStretch(1, 1);
-    grid->addWidget(label(box, QStringLiteral("Host:"), group.edtHost), 0, 0);
-    grid->addWidget(group.edtHost, 0, 1);
-    grid->addWidget(label(box, QStringLiteral("Port:"), group.edtPort), 1, 0);
-    grid->addWidget(group.edtPort, 1, 1, Qt::AlignLeft);
+    addDbGroupRows(grid, group, box);
+    return box;
+}
+
+// Four rows: the engine; host and port; the file; user, password and the test. Host and port
+// share a row, and so do user and password, so that three groups fit on a small screen.
+void TMain::addDbGroupRows(QGridLayout *grid, const TDbGroup &group, QWidget *box)
+{
+    grid->addWidget(group.chkEmbedded, 0, 1, 1, 3);
+    grid->addWidget(group.lblHost, 1, 0);
+    grid->addWidget(group.edtHost, 1, 1);
+    grid->addWidget(group.lblPort, 1, 2);
+    grid->addWidget(group.edtPort, 1, 3, Qt::AlignLeft);
     grid->addWidget(label(box, QStringLiteral("Plik bazy danych:"), group.edtFile), 2, 0);
-    grid->addWidget(group.edtFile, 2, 1);
-    grid->addWidget(group.btnFile, 2, 2);
-    grid->addWidget(group.btnFileCheck, 2, 3);
+    grid->addWidget(group.edtFile, 2, 1, 1, 3);
+    grid->addWidget(group.btnFile, 2, 4);
+    grid->addWidget(group.btnFileCheck, 2, 5);
     grid->addWidget(label(box, QStringLiteral("Użytkownik:"), group.edtUser), 3, 0);
     grid->addWidget(group.edtUser, 3, 1, Qt::AlignLeft);
-    grid->addWidget(label(box, QStringLiteral("Hasło:"), group.edtPassword), 4, 0);
-    auto *passwordRow = new QHBoxLayout;
-    passwordRow->setSpacing(6);
-    passwordRow->addWidget(group.edtPassword);
-    passwordRow->addWidget(group.btnTestConnection);
-    passwordRow->addStretch(1);
-    grid->addLayout(passwordRow, 4, 1);
-    return box;
+    grid->addWidget(label(box, QStringLiteral("Hasło:"), group.edtPassword), 3, 2);
+    grid->addWidget(group.edtPassword, 3, 3, Qt::AlignLeft);
+    grid->addWidget(group.btnTestConnection, 3, 4);
 }
 
 QLayout *TMain::buildButtonBar()
@@ -265,12 +285,26 @@ void TMain::connectHandlers()
     ConnectCommand(btnSelectDirMyDocs, &QToolButton::clicked, this, &TMain::btnSelectDirMyDocsClick);
     ConnectCommand(m_docs.btnFile, &QToolButton::clicked, this, &TMain::btnDbDocFileClick);
     ConnectCommand(m_planner.btnFile, &QToolButton::clicked, this, &TMain::btnDbPlannerFileClick);
+    ConnectCommand(m_register.btnFile, &QToolButton::clicked, this, &TMain::btnDbRegisterFileClick);
     ConnectCommand(btnCheckDirDocs, &QToolButton::clicked, this, &TMain::btnCheckDirDocsClick);
     ConnectCommand(btnCheckDirMyDocs, &QToolButton::clicked, this, &TMain::btnCheckDirMyDocsClick);
     ConnectCommand(m_docs.btnFileCheck, &QToolButton::clicked, this, &TMain::btnDbDocFileCheckClick);
     ConnectCommand(m_planner.btnFileCheck, &QToolButton::clicked, this, &TMain::btnDbPlannerFileCheckClick);
+    ConnectCommand(m_register.btnFileCheck, &QToolButton::clicked, this, &TMain::btnDbRegisterFileCheckClick);
     ConnectCommand(m_docs.btnTestConnection, &QToolButton::clicked, this, &TMain::btnDbDocsTestConnectionClick);
     ConnectCommand(m_planner.btnTestConnection, &QToolButton::clicked, this, &TMain::btnDbPlannerTestConnectionClick);
+    ConnectCommand(m_register.btnTestConnection, &QToolButton::clicked, this, &TMain::btnDbRegisterTestConnectionClick);
+    for (TDbGroup *group : {&m_docs, &m_planner, &m_register}) {
+        ConnectCommand(group->chkEmbedded, &QCheckBox::toggled, this, [group] {
+            const bool embedded = group->chkEmbedded->isChecked();
+            // The server's values come back when the server is chosen again.
+            if (embedded) {
+                group->serverHost = group->edtHost->text();
+                group->serverPort = group->edtPort->text();
+            }
+            showEngine(*group, embedded);
+        });
+    }
     ConnectCommand(btnSave, &QPushButton::clicked, this, &TMain::btnSaveClick);
     ConnectCommand(btnCancel, &QPushButton::clicked, this, &TMain::btnCancelClick);
 }
@@ -286,12 +320,18 @@ void TMain::showSettings(const TKonfigSettings &settings)
     edtDirMyDocs->setText(settings.DirMyDocs);
     showGroup(m_docs, settings.Docs);
     showGroup(m_planner, settings.Planner);
+    showGroup(m_register, settings.Register);
 }
 
-void TMain::showGroup(const TDbGroup &group, const TDbGroupSettings &settings)
+void TMain::showGroup(TDbGroup &group, const TDbGroupSettings &settings)
 {
-    group.edtHost->setText(settings.Host);
-    group.edtPort->setText(settings.Port);
+    {
+        const QSignalBlocker quiet(group.chkEmbedded);
+        group.chkEmbedded->setChecked(settings.Embedded);
+    }
+    group.serverHost = settings.Host;
+    group.serverPort = settings.Port;
+    showEngine(group, settings.Embedded);
     group.edtFile->setText(settings.Database);
     group.edtUser->setText(settings.User.toUpper());
     group.edtPassword->setText(settings.Password);
@@ -304,13 +344,29 @@ TKonfigSettings TMain::typedSettings() const
     settings.DirMyDocs = edtDirMyDocs->text();
     settings.Docs = typedGroup(m_docs);
     settings.Planner = typedGroup(m_planner);
+    settings.Register = typedGroup(m_register);
     return settings;
 }
 
 TDbGroupSettings TMain::typedGroup(const TDbGroup &group)
 {
-    return {group.edtHost->text(), group.edtPort->text(), group.edtFile->text(), group.edtUser->text(),
+    const bool embedded = group.chkEmbedded->isChecked();
+    return {embedded,
+            embedded ? group.serverHost : group.edtHost->text(),
+            embedded ? group.serverPort : group.edtPort->text(),
+            group.edtFile->text(),
+            group.edtUser->text(),
             group.edtPassword->text()};
+}
+
+// An embedded database has no host and port: the fields are empty and cannot be edited.
+void TMain::showEngine(TDbGroup &group, bool embedded)
+{
+    group.edtHost->setText(embedded ? QString() : group.serverHost);
+    group.edtPort->setText(embedded ? QString() : group.serverPort);
+    for (QWidget *serverControl : {static_cast<QWidget *>(group.lblHost), static_cast<QWidget *>(group.lblPort),
+                                   static_cast<QWidget *>(group.edtHost), static_cast<QWidget *>(group.edtPort)})
+        serverControl->setEnabled(!embedded);
 }
 
 void TMain::chooseFolder(QLineEdit *field, const QString &caption)
@@ -353,6 +409,11 @@ void TMain::btnDbPlannerFileClick()
     chooseDatabaseFile(m_planner.edtFile, QStringLiteral("Wybierz plik bazy danych terminarza"));
 }
 
+void TMain::btnDbRegisterFileClick()
+{
+    chooseDatabaseFile(m_register.edtFile, QStringLiteral("Wybierz plik bazy danych kadr i kontaktów"));
+}
+
 void TMain::btnCheckDirDocsClick()
 {
     ShowCheckReport(CheckFolderExists(folderDocsSubject, edtDirDocs->text()));
@@ -373,9 +434,23 @@ void TMain::btnDbPlannerFileCheckClick()
     ShowCheckReport(CheckFileExists(filePlannerSubject, m_planner.edtFile->text()));
 }
 
+void TMain::btnDbRegisterFileCheckClick()
+{
+    ShowCheckReport(CheckFileExists(fileRegisterSubject, m_register.edtFile->text()));
+}
+
+// What the group shows: the file itself for the embedded engine (an empty host), else the server.
 TRConProp TMain::connectionSettings(const TDbGroup &group, const QString &groupTitle)
 {
     TRConProp settings;
+    settings.Database = ExpandAppDir(group.edtFile->text());
+    settings.User = group.edtUser->text();
+    settings.Password = group.edtPassword->text();
+    if (group.chkEmbedded->isChecked()) {
+        settings.Embedded = true;
+        settings.Port = QStringLiteral("3050");
+        return settings;
+    }
     settings.Host = group.edtHost->text();
     settings.Port = group.edtPort->text();
     bool whole = false;
@@ -385,20 +460,20 @@ TRConProp TMain::connectionSettings(const TDbGroup &group, const QString &groupT
                                                 "portu TCP serwera bazy danych, na przykład 3050.")
                                      .arg(settings.Port, groupTitle));
     }
-    settings.Database = ExpandAppDir(group.edtFile->text());
-    settings.User = group.edtUser->text();
-    settings.Password = group.edtPassword->text();
     return settings;
 }
 
-void TMain::testConnection(const TDbGroup &group, bool docsConnection, const TConnectionTexts &texts)
+void TMain::testConnection(const TDbGroup &group, TTestedDatabase database, const TConnectionTexts &texts)
 {
     const TRConProp settings = connectionSettings(group, texts.groupTitle);
     TConnectionTestOutcome outcome;
     {
         const TdmfDbTest dmfDbTest;
         const WaitCursor wait;
-        outcome = TdmfDbTest::TryConnect(docsConnection ? dmfDbTest.cnDocs() : dmfDbTest.cnPlanner(), settings);
+        const QSqlDatabase connection = database == TTestedDatabase::Docs ? dmfDbTest.cnDocs()
+            : database == TTestedDatabase::Planner                        ? dmfDbTest.cnPlanner()
+                                                                          : dmfDbTest.cnRegister();
+        outcome = TdmfDbTest::TryConnect(connection, settings);
     }
     // The first connection loads the database engine, which takes over the termination signals.
     InstallTerminationHandler();
@@ -412,16 +487,23 @@ void TMain::testConnection(const TDbGroup &group, bool docsConnection, const TCo
 
 void TMain::btnDbDocsTestConnectionClick()
 {
-    testConnection(m_docs, true,
+    testConnection(m_docs, TTestedDatabase::Docs,
                    {docsGroupTitle, QStringLiteral("Połączenie do bazy danych dokumentów udało się."),
                     QStringLiteral("Połączenie do bazy danych dokumentów nie udało się.")});
 }
 
 void TMain::btnDbPlannerTestConnectionClick()
 {
-    testConnection(m_planner, false,
+    testConnection(m_planner, TTestedDatabase::Planner,
                    {plannerGroupTitle, QStringLiteral("Połączenie do bazy danych terminarza udało się."),
                     QStringLiteral("Połączenie do bazy danych terminarza nie udało się.")});
+}
+
+void TMain::btnDbRegisterTestConnectionClick()
+{
+    testConnection(m_register, TTestedDatabase::Register,
+                   {registerGroupTitle, QStringLiteral("Połączenie do bazy danych kadr i kontaktów udało się."),
+                    QStringLiteral("Połączenie do bazy danych kadr i kontaktów nie udało się.")});
 }
 
 void TMain::btnSaveClick()

@@ -3,7 +3,10 @@
 #include <QString>
 #include <QWidget>
 
+class QCheckBox;
+class QGridLayout;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -12,7 +15,8 @@ struct TKonfigSettings;
 struct TRConProp;
 
 // The configurator's window: edits the configuration file, checks that the folders and database
-// files exist and tests the database connections with the values as typed.
+// files exist and tests the database connections with the values as typed. Each of the three
+// database groups (documents, planner, register) chooses between the embedded engine and a server.
 class TMain : public QWidget
 {
     Q_OBJECT
@@ -31,12 +35,15 @@ public slots:
     void btnSelectDirMyDocsClick();
     void btnDbDocFileClick();
     void btnDbPlannerFileClick();
+    void btnDbRegisterFileClick();
     void btnCheckDirDocsClick();
     void btnCheckDirMyDocsClick();
     void btnDbDocFileCheckClick();
     void btnDbPlannerFileCheckClick();
+    void btnDbRegisterFileCheckClick();
     void btnDbDocsTestConnectionClick();
     void btnDbPlannerTestConnectionClick();
+    void btnDbRegisterTestConnectionClick();
     void btnSaveClick();
     void btnCancelClick();
 
@@ -48,6 +55,9 @@ private:
     // The controls of one database group.
     struct TDbGroup
     {
+        QCheckBox *chkEmbedded = nullptr;
+        QLabel *lblHost = nullptr;
+        QLabel *lblPort = nullptr;
         QLineEdit *edtHost = nullptr;
         QLineEdit *edtPort = nullptr;
         QLineEdit *edtFile = nullptr;
@@ -56,12 +66,15 @@ private:
         QToolButton *btnFile = nullptr;
         QToolButton *btnFileCheck = nullptr;
         QToolButton *btnTestConnection = nullptr;
+        // The server's host and port, kept while the embedded engine is chosen and no field shows them.
+        QString serverHost;
+        QString serverPort;
     };
     // Object names and texts that tell the two groups apart.
     struct TDbGroupNames
     {
         QString title;
-        QString prefix; // "DbDoc" or "DbPlanner"
+        QString prefix; // "DbDoc", "DbPlanner" or "DbRegister"
         QString testButton;
         QString fileButtonTip; // empty: no tooltip
         QString fileDialogCaption;
@@ -77,19 +90,22 @@ private:
     void buildControls();
     QLayout *buildFolderRows();
     QGroupBox *buildDbGroup(TDbGroup &group, const TDbGroupNames &names);
+    static void addDbGroupRows(QGridLayout *grid, const TDbGroup &group, QWidget *box);
     QLayout *buildButtonBar();
     void connectHandlers();
 
     void FormCreate();
     void showSettings(const TKonfigSettings &settings);
     TKonfigSettings typedSettings() const;
-    static void showGroup(const TDbGroup &group, const TDbGroupSettings &settings);
+    static void showGroup(TDbGroup &group, const TDbGroupSettings &settings);
     static TDbGroupSettings typedGroup(const TDbGroup &group);
+    static void showEngine(TDbGroup &group, bool embedded);
 
     void chooseFolder(QLineEdit *field, const QString &caption);
     void chooseDatabaseFile(QLineEdit *field, const QString &caption);
     static TRConProp connectionSettings(const TDbGroup &group, const QString &groupTitle);
-    void testConnection(const TDbGroup &group, bool docsConnection, const TConnectionTexts &texts);
+    enum class TTestedDatabase { Docs, Planner, Register };
+    void testConnection(const TDbGroup &group, TTestedDatabase database, const TConnectionTexts &texts);
 
     QString m_iniPath;
     TResultMark m_resultMark = TResultMark::None;
@@ -103,6 +119,7 @@ private:
     QToolButton *btnCheckDirMyDocs = nullptr;
     TDbGroup m_docs;
     TDbGroup m_planner;
+    TDbGroup m_register;
     QPushButton *btnSave = nullptr;
     QPushButton *btnCancel = nullptr;
 };

@@ -37,13 +37,14 @@ TdmfDbTest::TdmfDbTest(QObject *parent) : QObject(parent)
         throw DriverUnavailableError();
     m_docsName = uniqueConnectionName("cnDocs");
     m_plannerName = uniqueConnectionName("cnPlanner");
-    QSqlDatabase::addDatabase(QString::fromLatin1(Driver), m_docsName);
-    QSqlDatabase::addDatabase(QString::fromLatin1(Driver), m_plannerName);
+    m_registerName = uniqueConnectionName("pilot");
+    for (const QString &name : {m_docsName, m_plannerName, m_registerName})
+        QSqlDatabase::addDatabase(QString::fromLatin1(Driver), name);
 }
 
 TdmfDbTest::~TdmfDbTest()
 {
-    for (const QString &name : {m_docsName, m_plannerName}) {
+    for (const QString &name : {m_docsName, m_plannerName, m_registerName}) {
         QSqlDatabase::database(name, false).close();
         QSqlDatabase::removeDatabase(name);
     }
@@ -57,6 +58,11 @@ QSqlDatabase TdmfDbTest::cnDocs() const
 QSqlDatabase TdmfDbTest::cnPlanner() const
 {
     return QSqlDatabase::database(m_plannerName, false);
+}
+
+QSqlDatabase TdmfDbTest::cnRegister() const
+{
+    return QSqlDatabase::database(m_registerName, false);
 }
 
 TConnectionTestOutcome TdmfDbTest::TryConnect(QSqlDatabase connection, const TRConProp &settings)

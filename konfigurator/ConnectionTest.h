@@ -22,7 +22,7 @@ struct TConnectionTestOutcome
     bool failedWithError() const { return !Opened && Error.isValid(); }
 };
 
-// The data module of the connection test: two connections of its own, set up anew for every
+// The data module of the connection test: three connections of its own, set up anew for every
 // attempt. Create one instance per test; its destructor closes and removes the connections.
 class TdmfDbTest : public QObject
 {
@@ -36,6 +36,7 @@ public:
 
     QSqlDatabase cnDocs() const;
     QSqlDatabase cnPlanner() const;
+    QSqlDatabase cnRegister() const;
 
     // Sets the connection from the settings, connects and disconnects again. An empty host opens
     // the file with the embedded engine. Throws ConfigurationError before any attempt when the
@@ -45,4 +46,5 @@ public:
 private:
     QString m_docsName;
     QString m_plannerName;
+    QString m_registerName;
 };

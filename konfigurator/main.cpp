@@ -3,6 +3,7 @@
 #include "ConfiguratorSettings.h"
 #include "ConfiguratorWindow.h"
 #include "FirebirdLockFolder.h"
+#include "FirstStartNotice.h"
 #include "KompendoApplication.h"
 #include "Messages.h"
 
@@ -37,6 +38,7 @@ int runWindow(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Kompendo"));
     AccessKeys::Install(&app);
     SetApplicationTitle(QStringLiteral("Konfigurator aplikacji Ordeno"));
+    ShowFirstStartNotice();
     auto *window = new TMain(KonfigIniFileName(QCoreApplication::arguments()));
     window->show();
     return app.exec();

@@ -5,8 +5,11 @@
 #include "DocumentFolders.h"
 #include "ErrorDisplay.h"
 #include "KompendoApplication.h"
+#include "Logging.h"
 #include "Messages.h"
 #include "SearchSettings.h"
+
+#include <QFile>
 
 namespace {
 
@@ -32,6 +35,22 @@ bool reportDocumentFolders(DocumentFoldersRead read)
     return true;
 }
 
+// A file that exists but may not be read would otherwise read as empty and be reported as a file
+// without a documents folder.
+bool configurationReadable()
+{
+    const QString path = GetIniFileName();
+    QFile file(path);
+    if (!file.exists() || file.open(QIODevice::ReadOnly))
+        return true;
+    qCWarning(lcConfig).noquote() << "Configuration file" << path << "cannot be read:" << file.errorString();
+    ShowError(QStringLiteral("Nie można odczytać pliku konfiguracyjnego aplikacji: %1\nTwoje konto nie ma prawa "
+                             "odczytu tego pliku. Poproś administratora komputera o to prawo (na przykład o dodanie "
+                             "konta do grupy, która może czytać ten plik).\nProgram zostanie zamknięty.")
+                  .arg(path));
+    return false;
+}
+
 } // namespace
 
 PilotexStartup::PilotexStartup() = default;
@@ -39,7 +58,7 @@ PilotexStartup::~PilotexStartup() = default;
 
 bool PilotexStartup::start()
 {
-    if (!reportDocumentFolders(ReadDocumentFolders()))
+    if (!configurationReadable() || !reportDocumentFolders(ReadDocumentFolders()))
         return false;
     InitSearchSettings();
     m_db = std::make_unique<TdmfDB>();

@@ -5,6 +5,7 @@
 
 #include "AccessKeys.h"
 #include "FirebirdLockFolder.h"
+#include "FirstStartNotice.h"
 #include "KompendoApplication.h"
 #include "Messages.h"
 #include "WindowSizes.h"
@@ -24,6 +25,7 @@ int main(int argc, char *argv[])
     QAccessible::installFactory(DayViewAccessibleFactory);
 
     InstallTerminationHandler();
+    ShowFirstStartNotice();
     PilotexStartup startup;
     if (!startup.start())
         return 1;

@@ -7,6 +7,7 @@ Needs a desktop with the accessibility bus (for example ../shared/tools/desktop.
 with at-spi2-core), ImageMagick's import and convert, and python3-pyatspi. Starts DEMO_DIR/Pilotex,
 brings each page to the front through the accessibility bus as a user's click would, and writes
 OUT_DIR/<page>.png, 1200 pixels wide with a reduced palette so the help document stays small.
+Then starts DEMO_DIR/konfigurator and writes its window as OUT_DIR/konfigurator.png (needs xdotool).
 """
 import os
 import subprocess
@@ -28,6 +29,22 @@ PAGES = [
 def shoot(path):
     subprocess.run(['import', '-window', 'root', '-resize', '1200x', path], check=True)
     subprocess.run(['convert', path, '-dither', 'None', '-colors', '96', 'PNG8:' + path], check=True)
+
+
+def shoot_configurator(demo, out, env):
+    """The configurator's window alone, at its own size."""
+    konfigurator = subprocess.Popen([os.path.join(demo, 'konfigurator')], cwd=demo, env=env)
+    try:
+        time.sleep(3)
+        window = subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', '^Konfigurator aplikacji Pilotex$'],
+                                check=True, capture_output=True, text=True).stdout.split()[0]
+        path = os.path.join(out, 'konfigurator.png')
+        subprocess.run(['import', '-window', window, path], check=True)
+        subprocess.run(['convert', path, '-dither', 'None', '-colors', '96', 'PNG8:' + path], check=True)
+        print('konfigurator.png')
+    finally:
+        konfigurator.kill()
+        konfigurator.wait()
 
 
 def main():
@@ -52,6 +69,7 @@ def main():
     finally:
         pilotex.kill()
         pilotex.wait()
+    shoot_configurator(demo, out, env)
     return 0
 
 

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# For development and the tests only, never on a production server: it stops the machine's
+# Firebird service and sets SYSDBA's password. Production servers are set up with
+# kompendo-server-setup (db/kompendo-server-setup), which does neither.
 # Starts the local Firebird server with the SYSDBA password the tests and the register
 # connection use (KOMPENDO_SYSDBA_PASSWORD, by default the build's RegisterDbPassword default).
 # With KOMPENDO_DB_USER_PASSWORD set it also makes the programs' own server user

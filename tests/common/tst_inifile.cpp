@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 class TestIniFile : public QObject
 {
     Q_OBJECT
@@ -300,6 +303,26 @@ private slots:
                      + QStringLiteral("new=Łódź\r\n").toUtf8());
         QCOMPARE(ini.readString("document", "documents", ""), QStringLiteral("/srv/Księgowość"));
         QCOMPARE(ini.readString("document", "my_documents", ""), QStringLiteral("/srv/Dział płac"));
+    }
+
+    // A file opened to a group of users (the machine-wide configuration) stays theirs to read
+    // after a write: permissions, owner and group as they were.
+    void writeKeepsPermissionsOwnerAndGroup()
+    {
+        const QString path = fileWith("[a]\nk=1\n");
+        const QByteArray name = QFile::encodeName(path);
+        QVERIFY(::chmod(name.constData(), 0640) == 0);
+        const bool administrator = ::geteuid() == 0;
+        const uid_t owner = administrator ? 65534 : ::geteuid();
+        const gid_t group = administrator ? 65534 : ::getegid();
+        QVERIFY(::chown(name.constData(), owner, group) == 0);
+        IniFile(path).writeString(QStringLiteral("a"), QStringLiteral("k"), QStringLiteral("2"));
+        QCOMPARE(contents(path), QByteArray("[a]\nk=2\n"));
+        struct stat after = {};
+        QVERIFY(::stat(name.constData(), &after) == 0);
+        QCOMPARE(after.st_mode & 07777, mode_t(0640));
+        QCOMPARE(after.st_uid, owner);
+        QCOMPARE(after.st_gid, group);
     }
 
     void readOnlyFileIsNotWritten()

@@ -120,6 +120,8 @@ private slots:
             << QStringList{"--encrypt-password", "tajne"} << QByteArray("x\n");
         QTest::newRow("no password on the input") << QStringList{"--encrypt-password"} << QByteArray();
         QTest::newRow("two files to check") << QStringList{"--check", "a.ini", "b.ini"} << QByteArray();
+        QTest::newRow("nothing to import") << QStringList{"--import"} << QByteArray();
+        QTest::newRow("import into two files") << QStringList{"--import", "a.ini", "b.ini", "c.ini"} << QByteArray();
     }
 
     void usageErrors()
@@ -251,6 +253,106 @@ private slots:
             qPrintable(outcome.out));
         QCOMPARE(outcome.out.count(QStringLiteral("  połączenie: udane\n")), 1);
         QVERIFY(outcome.out.endsWith(QStringLiteral("Wynik: błędów: 3.\n")));
+    }
+
+    // The lines the server set-up prints, taken into a desktop's file: server, file, user and the
+    // enciphered password of all three databases, everything else of the file as it was.
+    void importTakesTheServerLinesAndKeepsTheRest()
+    {
+        const QByteArray stored = EncryptPassword("Biuro-2024!");
+        const QString lines = m_dir.filePath(QStringLiteral("serwer.ini"));
+        QByteArray serverLines = "; printed by the set-up\n";
+        for (const char *section : {"database_docs", "database_planner", "database_register"})
+            serverLines += QByteArray("[") + section
+                + "]\nembedded=no\nhost=serwer.biuro\nport=3051\ndatabase=/srv/kompendo/" + section
+                + "\nuser=kompendo\npassword=" + stored + "\n";
+        writeFile(lines, serverLines);
+        const QString target = m_dir.filePath(QStringLiteral("machine.ini"));
+        writeFile(target,
+                  "; the administrator's note\n[document]\ndocuments=/srv/dane\n[database_docs]\nembedded=yes\n"
+                  "database=${APP_DIR}db/KOMPO.GDB\nextra=kept\n[calendar]\nurl=x\n");
+
+        const Outcome outcome = run({QStringLiteral("--import"), lines, target});
+        QVERIFY2(outcome.code == ExitSuccess, qPrintable(outcome.err));
+        QVERIFY(outcome.out.contains(target));
+        QVERIFY(!outcome.out.contains(QString::fromLatin1(stored))
+                && !outcome.err.contains(QString::fromLatin1(stored)));
+
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        QVERIFY2(
+            written.startsWith("; the administrator's note\n[document]\ndocuments=/srv/dane\nmy_documents=${APP_DIR}"
+                               "MyDocuments\n[database_docs]\nembedded=no\n"),
+            written.constData());
+        QVERIFY(written.contains("extra=kept\n"));
+        QVERIFY(written.contains("[calendar]\nurl=x\n"));
+        QCOMPARE(written.count("password=" + stored + "\n"), 3);
+        const QList<TRConProp> imported{ReadConnectionProps(target, QStringLiteral("database_docs")),
+                                        ReadConnectionProps(target, QStringLiteral("database_planner")),
+                                        ReadRegisterConnectionProps(target)};
+        for (const TRConProp &props : imported) {
+            QVERIFY(!props.Embedded);
+            QCOMPARE(props.Host, QStringLiteral("serwer.biuro"));
+            QCOMPARE(props.Port, QStringLiteral("3051"));
+            QVERIFY(props.Database.startsWith(QStringLiteral("/srv/kompendo/database_")));
+            QCOMPARE(props.User, QStringLiteral("KOMPENDO"));
+            QCOMPARE(props.Password, QStringLiteral("Biuro-2024!"));
+        }
+    }
+
+    // A missing file is made complete: the folders get the configurator's defaults, so that
+    // Pilotex starts with it.
+    void importIntoAMissingFileMakesAWholeConfiguration()
+    {
+        const QString lines = m_dir.filePath(QStringLiteral("planner-only.ini"));
+        writeFile(lines, "[database_planner]\nhost=srv\n");
+        const QString target = m_dir.filePath(QStringLiteral("new.ini"));
+        QFile::remove(target);
+        QCOMPARE(run({QStringLiteral("--import"), lines, target}).code, int(ExitSuccess));
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(),
+                 QByteArray("[document]\ndocuments=${APP_DIR}\nmy_documents=${APP_DIR}MyDocuments\n"
+                            "[database_docs]\nhost=localhost\nport=3050\n"
+                            "database=${APP_DIR}db\\KOMPO.GDB\nuser=SYSDBA\npassword=\n"
+                            "[database_planner]\nhost=srv\nport=3050\n"
+                            "database=${APP_DIR}db\\TERMIN.GDB\nuser=SYSDBA\npassword=\n"));
+    }
+
+    void importFailuresLeaveTheFileAsItWas_data()
+    {
+        QTest::addColumn<QString>("lines"); // relative to the test folder
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no such file") << "none.ini"
+                                      << "kept.ini"
+                                      << "Nie można odczytać pliku z ustawieniami";
+        QTest::newRow("nothing the configurator writes") << "foreign.ini"
+                                                         << "kept.ini"
+                                                         << "nie ustala niczego";
+        QTest::newRow("target folder missing") << "good.ini"
+                                               << "missing/Pilotex.ini"
+                                               << "Nie można zapisać pliku konfiguracyjnego";
+    }
+
+    void importFailuresLeaveTheFileAsItWas()
+    {
+        QFETCH(QString, lines);
+        QFETCH(QString, target);
+        QFETCH(QString, message);
+        writeFile(m_dir.filePath(QStringLiteral("foreign.ini")), "[database]\nhost=x\n[other]\nuser=y\n");
+        writeFile(m_dir.filePath(QStringLiteral("good.ini")), "[database_docs]\nhost=x\n");
+        const QByteArray kept = "[document]\ndocuments=/old\n";
+        writeFile(m_dir.filePath(QStringLiteral("kept.ini")), kept);
+        const Outcome outcome = run({QStringLiteral("--import"), m_dir.filePath(lines), m_dir.filePath(target)});
+        QCOMPARE(outcome.code, int(ExitCheckFailed));
+        QVERIFY2(outcome.err.contains(message), qPrintable(outcome.err));
+        QVERIFY(outcome.out.isEmpty());
+        QFile file(m_dir.filePath(QStringLiteral("kept.ini")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), kept);
+        QVERIFY(!QDir(m_dir.filePath(QStringLiteral("missing"))).exists());
     }
 
     void checkOfAMissingFileFails()

@@ -6,6 +6,7 @@
 #include "TestMain.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -22,6 +23,7 @@ QString sysdbaPassword()
 
 const QString docsSuccess = QStringLiteral("Połączenie do bazy danych dokumentów udało się.");
 const QString plannerSuccess = QStringLiteral("Połączenie do bazy danych terminarza udało się.");
+const QString registerSuccess = QStringLiteral("Połączenie do bazy danych kadr i kontaktów udało się.");
 
 } // namespace
 
@@ -180,6 +182,57 @@ private slots:
         setField("edtDbPlannerPassword", sysdbaPassword());
         QCOMPARE(test("btnDbPlannerTestConnection"), QStringList{plannerSuccess});
         QCOMPARE(otherAttachments(DbKind::Planner), 0);
+    }
+
+    // Every group tests what it shows: the file itself when "Silnik wbudowany" is checked (a file
+    // in a folder the server may not read, so that only the embedded engine can open it), the
+    // server otherwise.
+    void eachGroupTestsWithTheEngineItShows_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("success");
+        QTest::addColumn<int>("kindNumber");
+        QTest::addColumn<bool>("embedded");
+        for (const bool embedded : {true, false}) {
+            const char *engine = embedded ? "embedded" : "server";
+            QTest::addRow("documents, %s", engine)
+                << "DbDoc"
+                << "btnDbDocsTestConnection" << docsSuccess << int(DbKind::Docs) << embedded;
+            QTest::addRow("planner, %s", engine)
+                << "DbPlanner"
+                << "btnDbPlannerTestConnection" << plannerSuccess << int(DbKind::Planner) << embedded;
+            QTest::addRow("register, %s", engine)
+                << "DbRegister"
+                << "btnDbRegisterTestConnection" << registerSuccess << int(DbKind::Register) << embedded;
+        }
+    }
+
+    void eachGroupTestsWithTheEngineItShows()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, button);
+        QFETCH(QString, success);
+        QFETCH(int, kindNumber);
+        QFETCH(bool, embedded);
+        const auto kind = DbKind(kindNumber);
+        TestDatabases local(DbMode::Embedded);
+        const auto name = [&](const char *kindOfControl, const char *role) {
+            return (QLatin1String(kindOfControl) + group + QLatin1String(role)).toLatin1();
+        };
+        const auto field
+            = [&](const char *role, const QString &text) { setField(name("edt", role).constData(), text); };
+        field("Host", QStringLiteral("localhost"));
+        field("Port", QStringLiteral("3050"));
+        control<QCheckBox>(name("chk", "Embedded").constData())->setChecked(embedded);
+        field("File", embedded ? local.filePath(kind) : m_server->filePath(kind));
+        field("User", QStringLiteral("SYSDBA"));
+        field("Password", embedded ? QString() : sysdbaPassword());
+        QCOMPARE(test(button.toLatin1().constData()), QStringList{success});
+        if (embedded)
+            local.open(kind, QStringLiteral("afterTest")); // nothing of the test stays attached
+        else
+            QCOMPARE(otherAttachments(kind), 0);
     }
 
     // An empty host opens the file with the embedded engine, as embedded=yes does in Pilotex.

@@ -1,4 +1,5 @@
 // The configurator's window driven through its real widgets: loading, saving, checks, closing.
+#include "BuildSettings.h"
 #include "ConfiguratorSettings.h"
 #include "ConfiguratorWindow.h"
 #include "Database.h"
@@ -6,16 +7,19 @@
 #include "Recorders.h"
 #include "TestMain.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -65,6 +69,16 @@ class TestKonfiguratorWindow : public QObject
 
     void click(const char *button) { QTest::mouseClick(control<QAbstractButton>(button), Qt::LeftButton); }
 
+    // A click on the box itself: the row beside its text is not the check box's to take.
+    void clickCheckBox(const char *name)
+    {
+        auto *box = control<QCheckBox>(name);
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
+    }
+
     void setField(const char *name, const QString &text) { control(name)->setText(text); }
 
     // The window is freed on close; this lets the deferred deletion happen.
@@ -106,7 +120,8 @@ private slots:
     {
         openWindow(m_iniPath);
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Konfigurator aplikacji Pilotex"));
-        QCOMPARE(m_window->size(), QSize(646, 580));
+        QCOMPARE(m_window->width(), 646);
+        QVERIFY(m_window->height() >= 580);
         QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
         QVERIFY(!(m_window->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
 
@@ -116,11 +131,18 @@ private slots:
         for (const char *text : {"Katalog dokumentów:", "Katalog \"Moje dokumenty\":", "Host:", "Port:",
                                  "Plik bazy danych:", "Użytkownik:", "Hasło:"})
             QVERIFY2(labels.contains(QString::fromUtf8(text)), text);
-        QCOMPARE(labels.count(QStringLiteral("Hasło:")), 2);
+        QCOMPARE(labels.count(QStringLiteral("Hasło:")), 3);
+        QStringList groups;
+        for (const QGroupBox *group : m_window->findChildren<QGroupBox *>())
+            groups << group->title();
+        QCOMPARE(groups,
+                 (QStringList{"Baza danych dokumentów", "Baza danych terminarza", "Baza danych kadr i kontaktów"}));
+        for (const char *box : {"chkDbDocEmbedded", "chkDbPlannerEmbedded", "chkDbRegisterEmbedded"})
+            QCOMPARE(control<QCheckBox>(box)->text(), QStringLiteral("Silnik wbudowany"));
         QCOMPARE(control<QPushButton>("btnSave")->text(), QStringLiteral("&Zapisz"));
         QCOMPARE(control<QPushButton>("btnCancel")->text(), QStringLiteral("&Anuluj"));
 
-        for (const char *password : {"edtDbDocPassword", "edtDbPlannerPassword"}) {
+        for (const char *password : {"edtDbDocPassword", "edtDbPlannerPassword", "edtDbRegisterPassword"}) {
             QLineEdit *edit = control(password);
             QCOMPARE(edit->echoMode(), QLineEdit::Password);
             QCOMPARE(edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit), int('*'));
@@ -140,7 +162,7 @@ private slots:
         row("edtDirMyDocs", "");
         row("btnSelectDirMyDocs", "Wybierz katalog \"Moich dokumentów\"");
         row("btnCheckDirMyDocs", "Sprawdź czy katalog \"Moje dokumenty\" istnieje");
-        for (const char *group : {"DbDoc", "DbPlanner"}) {
+        for (const char *group : {"DbDoc", "DbPlanner", "DbRegister"}) {
             const QByteArray g(group);
             const auto name = [&](const char *kind, const char *role) { return QByteArray(kind) + g + role; };
             row(name("edt", "Host"), "Nazwa komputera, na którym jest umieszczona baza danych ");
@@ -152,8 +174,10 @@ private slots:
         }
         row("btnDbDocFile", "Wybierz plik bazy danych dokumentów");
         row("btnDbPlannerFile", "");
+        row("btnDbRegisterFile", "Wybierz plik bazy danych kadr i kontaktów");
         row("btnDbDocsTestConnection", "Testuj połączenie z bazą danych");
         row("btnDbPlannerTestConnection", "Testuj połączenie z bazą danych");
+        row("btnDbRegisterTestConnection", "Testuj połączenie z bazą danych");
         row("btnSave", "Zapisz parametry do pliku konfiguracyjnego");
         row("btnCancel", "Zrezygnuj zmiany parametrów w pliku konfiguracyjnym");
     }
@@ -184,7 +208,11 @@ private slots:
                                                                  {"edtDbPlannerPort", "3050"},
                                                                  {"edtDbPlannerFile", {}},
                                                                  {"edtDbPlannerUser", "SYSDBA"},
-                                                                 {"edtDbPlannerPassword", {}}};
+                                                                 {"edtDbPlannerPassword", {}},
+                                                                 {"edtDbRegisterHost", BuildSettings::RegisterDbHost},
+                                                                 {"edtDbRegisterPort", "3050"},
+                                                                 {"edtDbRegisterFile", "${APP_DIR}pilot.gdb"},
+                                                                 {"edtDbRegisterPassword", {}}};
         for (const auto &[name, text] : initial)
             QVERIFY2(control(name)->text() == text, name);
 
@@ -243,7 +271,8 @@ private slots:
               "key = value\r\n";
         writeFile(m_iniPath, before);
         openWindow(m_iniPath);
-        QCOMPARE(control("edtDbDocHost")->text(), QStringLiteral("srv"));
+        QVERIFY(control<QCheckBox>("chkDbDocEmbedded")->isChecked());
+        QCOMPARE(control("edtDbDocHost")->text(), QString());
         QCOMPARE(control("edtDbDocUser")->text(), QStringLiteral("JAN"));
         QCOMPARE(control("edtDbDocPassword")->text(), QStringLiteral("zażółć gęślą"));
         QCOMPARE(control("edtDbPlannerHost")->text(), QStringLiteral("localhost"));
@@ -281,6 +310,133 @@ private slots:
         QVERIFY(saved.contains("user=SYSDBA\npassword=" + EncryptPassword("Tajne1") + "\n"));
     }
 
+    // The engine check box reads `embedded`; host and port are shown and editable for a server
+    // only, and come back when the server is chosen again; the line is written only when the
+    // choice changes what the file says, and host and port lines only for a server.
+    void engineCheckBox_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<bool>("embedded");
+        QTest::addColumn<QString>("hostAfterClick"); // null: the check box is not clicked
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray embeddedSection = "[database_docs]\nembedded= Yes \nhost=srv\nport=3051\ndatabase=/d/K.GDB\n"
+                                           "user=JAN\npassword=\n";
+        const QByteArray serverSection
+            = "[database_docs]\nhost=srv\nport=3051\ndatabase=/d/K.GDB\nuser=JAN\npassword=\n";
+        QTest::newRow("embedded, saved as it was") << embeddedSection << true << QString() << embeddedSection;
+        QTest::newRow("embedded to the server")
+            << embeddedSection << true << "srv"
+            << QByteArray(
+                   "[database_docs]\nembedded=no\nhost=srv\nport=3051\ndatabase=/d/K.GDB\nuser=JAN\npassword=\n");
+        QTest::newRow("server to embedded") << serverSection << false << "" << serverSection + "embedded=yes\n";
+        QTest::newRow("embedded without server lines to the server")
+            << QByteArray("[database_docs]\nembedded=yes\ndatabase=/d/K.GDB\n") << true << "localhost"
+            << QByteArray("[database_docs]\nembedded=no\ndatabase=/d/K.GDB\nhost=localhost\nport=3050\nuser=SYSDBA\n"
+                          "password=\n");
+    }
+
+    void engineCheckBox()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(bool, embedded);
+        QFETCH(QString, hostAfterClick);
+        QFETCH(QByteArray, after);
+        writeFile(m_iniPath, before);
+        openWindow(m_iniPath);
+        auto *engine = control<QCheckBox>("chkDbDocEmbedded");
+        const auto shownAsServer = [&](bool server) {
+            for (const char *name : {"edtDbDocHost", "edtDbDocPort"}) {
+                if (control(name)->isEnabled() != server || (!server && !control(name)->text().isEmpty()))
+                    return false;
+            }
+            return true;
+        };
+        QCOMPARE(engine->isChecked(), embedded);
+        QVERIFY(shownAsServer(!embedded));
+        if (!hostAfterClick.isNull()) {
+            clickCheckBox("chkDbDocEmbedded");
+            QCOMPARE(engine->isChecked(), !embedded);
+            QVERIFY(shownAsServer(embedded));
+            QCOMPARE(control("edtDbDocHost")->text(), hostAfterClick);
+        }
+        click("btnSave");
+        QVERIFY(windowClosed());
+        const QByteArray saved = contents(m_iniPath);
+        QVERIFY2(saved.startsWith(after), saved.constData());
+    }
+
+    // A host typed before the embedded engine was chosen is what the server choice shows again.
+    void typedHostComesBackWithTheServer()
+    {
+        openWindow(m_iniPath);
+        setField("edtDbPlannerHost", QStringLiteral("serwer.biuro"));
+        setField("edtDbPlannerPort", QStringLiteral("3051"));
+        clickCheckBox("chkDbPlannerEmbedded");
+        QCOMPARE(control("edtDbPlannerHost")->text(), QString());
+        clickCheckBox("chkDbPlannerEmbedded");
+        QCOMPARE(control("edtDbPlannerHost")->text(), QStringLiteral("serwer.biuro"));
+        QCOMPARE(control("edtDbPlannerPort")->text(), QStringLiteral("3051"));
+    }
+
+    // The delivered configuration (all three databases embedded) opened and saved unchanged
+    // still makes Pilotex open the same files with the embedded engine.
+    void deliveredConfigurationSavedUnchangedStaysEmbedded()
+    {
+        QFile delivered(QStringLiteral(KOMPENDO_SOURCE_DIR "/packaging/Pilotex.ini"));
+        QVERIFY(delivered.open(QIODevice::ReadOnly));
+        writeFile(m_iniPath, delivered.readAll());
+        const auto readAll = [&] {
+            QList<TRConProp> props;
+            for (const char *section : {"database_docs", "database_planner"})
+                props << ReadConnectionProps(m_iniPath, QString::fromLatin1(section));
+            props << ReadRegisterConnectionProps(m_iniPath);
+            return props;
+        };
+        const QList<TRConProp> before = readAll();
+        openWindow(m_iniPath);
+        for (const char *group : {"DbDoc", "DbPlanner", "DbRegister"}) {
+            const QByteArray prefix(group);
+            QVERIFY(control<QCheckBox>(QByteArray("chk" + prefix + "Embedded").constData())->isChecked());
+            QVERIFY(control(QByteArray("edt" + prefix + "Host").constData())->text().isEmpty());
+            QVERIFY(!control(QByteArray("edt" + prefix + "Port").constData())->isEnabled());
+        }
+        click("btnSave");
+        QVERIFY(windowClosed());
+        const QList<TRConProp> after = readAll();
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            QVERIFY(after[i].Embedded);
+            QCOMPARE(after[i].Host, QString());
+            QCOMPARE(after[i].Database, before[i].Database);
+            QCOMPARE(after[i].User, before[i].User);
+        }
+    }
+
+    // Without a register section Pilotex uses the built-in register connection: a save that
+    // leaves the group as shown writes no section; a changed group writes one, and while its
+    // password field stays empty the built-in password stays in force.
+    void registerSectionIsWrittenOnlyWhenSet()
+    {
+        writeFile(m_iniPath, "[document]\ndocuments=/d\n");
+        openWindow(m_iniPath);
+        QCOMPARE(control("edtDbRegisterHost")->text(), QString::fromUtf8(BuildSettings::RegisterDbHost));
+        QCOMPARE(control("edtDbRegisterFile")->text(), QStringLiteral("${APP_DIR}pilot.gdb"));
+        click("btnSave");
+        QVERIFY(windowClosed());
+        QVERIFY(!contents(m_iniPath).contains("[database_register]"));
+
+        openWindow(m_iniPath);
+        setField("edtDbRegisterHost", QStringLiteral("kadry.biuro"));
+        click("btnSave");
+        QVERIFY(windowClosed());
+        const QByteArray saved = contents(m_iniPath);
+        QVERIFY2(saved.endsWith("[database_register]\nhost=kadry.biuro\nport=3050\ndatabase=${APP_DIR}pilot.gdb\nuser="
+                                + QByteArray(BuildSettings::RegisterDbUser).toUpper() + "\n"),
+                 saved.constData());
+        const TRConProp pilot = ReadRegisterConnectionProps(m_iniPath);
+        QCOMPARE(pilot.Host, QStringLiteral("kadry.biuro"));
+        QCOMPARE(pilot.Password, QString::fromUtf8(BuildSettings::RegisterDbPassword));
+    }
+
     void existenceChecks_data()
     {
         QTest::addColumn<QString>("button");
@@ -292,6 +448,7 @@ private slots:
         const QString myDocs = QStringLiteral("Folder \"Moje dokumenty\"");
         const QString docsFile = QStringLiteral("Plik bazy danych dokumentów");
         const QString plannerFile = QStringLiteral("Plik bazy danych terminarza");
+        const QString registerFile = QStringLiteral("Plik bazy danych kadr i kontaktów");
         QTest::newRow("folder blanks") << "btnCheckDirDocs"
                                        << "edtDirDocs"
                                        << "   " << false << docs + " nie jest zadany.";
@@ -319,6 +476,9 @@ private slots:
         QTest::newRow("file is a folder") << "btnDbPlannerFileCheck"
                                           << "edtDbPlannerFile"
                                           << "${APP_DIR}db" << false << plannerFile + " nie istnieje.";
+        QTest::newRow("register file") << "btnDbRegisterFileCheck"
+                                       << "edtDbRegisterFile"
+                                       << "${APP_DIR}db/KOMPO.GDB" << true << registerFile + " istnieje.";
         QTest::newRow("file looked up as typed")
             << "btnDbPlannerFileCheck"
             << "edtDbPlannerFile"

@@ -2,6 +2,7 @@
 #include "Database.h"
 #include "DatabaseModule.h"
 #include "ErrorDisplay.h"
+#include "FirstStartNotice.h"
 #include "KompendoApplication.h"
 #include "PasswordCipher.h"
 #include "Recorders.h"
@@ -15,7 +16,9 @@
 #include <QTimer>
 
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +41,37 @@ QByteArray serverSection(const char *name, const char *file, const QByteArray &p
     return QByteArray("[") + name + "]\nhost=localhost\nport=3050\ndatabase=${APP_DIR}" + file
         + "\nuser=sysdba\npassword=" + EncryptPassword(password) + "\n";
 }
+
+// Sets an environment variable for the scope's life.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char *name, const QString &value) : m_name(name) { qputenv(name, value.toUtf8()); }
+    ~ScopedVariable() { qunsetenv(m_name); }
+    ScopedVariable(const ScopedVariable &) = delete;
+    ScopedVariable &operator=(const ScopedVariable &) = delete;
+
+private:
+    const char *m_name;
+};
+
+// Root may read every file: for the scope's life the process's file checks are those of
+// "nobody" (the real user stays root, so the effective one can come back).
+class OrdinaryUser
+{
+public:
+    OrdinaryUser() : m_active(::geteuid() == 0 && ::setegid(65534) == 0 && ::seteuid(65534) == 0) {}
+    ~OrdinaryUser()
+    {
+        if (m_active && (::seteuid(0) != 0 || ::setegid(0) != 0))
+            qFatal("cannot become root again");
+    }
+    OrdinaryUser(const OrdinaryUser &) = delete;
+    OrdinaryUser &operator=(const OrdinaryUser &) = delete;
+
+private:
+    bool m_active;
+};
 
 } // namespace
 
@@ -121,6 +155,86 @@ private slots:
         QVERIFY(!startup.start());
         QCOMPARE(presenter.texts(), QStringList{message.arg(GetIniFileName())});
         QCOMPARE(presenter.messages.first().title, QStringLiteral("Błąd"));
+    }
+
+    // kompendo-start names the machine-wide configuration in KOMPENDO_CONFIG: Pilotex reads it
+    // in place of the file beside the program.
+    void machineWideConfigurationReplacesTheProgramsFile()
+    {
+        install(DbMode::Embedded, "[document]\ndocuments=/not/this/one\n");
+        const QString machine = m_dbs->folder() + QStringLiteral("machine.ini");
+        QFile file(machine);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[document]\ndocuments=${APP_DIR}\nmy_documents=${APP_DIR}\n" + embeddedSections());
+        file.close();
+        const ScopedVariable configured(ConfigFileVariable, machine);
+        RecordingPresenter presenter;
+        PilotexStartup startup;
+        QVERIFY2(startup.start(), qPrintable(presenter.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(GetIniFileName(), machine);
+        QCOMPARE(DocumentsFolder(), m_dbs->folder());
+        QVERIFY(presenter.messages.isEmpty());
+    }
+
+    // A file the user may not read is said to be that, not a file without a documents folder.
+    void unreadableConfigurationIsSaidPlainly()
+    {
+        QTemporaryDir folder;
+        QVERIFY(QFile::setPermissions(folder.path(),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                          | QFile::ExeOther));
+        const QString machine = folder.filePath(QStringLiteral("Pilotex.ini"));
+        QFile file(machine);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[document]\ndocuments=/d\n");
+        file.close();
+        QVERIFY(QFile::setPermissions(machine, {}));
+        const ScopedVariable configured(ConfigFileVariable, machine);
+        RecordingPresenter presenter;
+        bool started = true;
+        {
+            const OrdinaryUser nobody;
+            PilotexStartup startup;
+            started = startup.start();
+        }
+        QVERIFY(!started);
+        QCOMPARE(presenter.messages.size(), 1);
+        QCOMPARE(presenter.messages.first().title, QStringLiteral("Błąd"));
+        QVERIFY2(presenter.messages.first().text.startsWith(
+                     QStringLiteral("Nie można odczytać pliku konfiguracyjnego aplikacji: ") + machine),
+                 qPrintable(presenter.messages.first().text));
+    }
+
+    // The first start through kompendo-start says once, in a window, where the user's data
+    // lives and which configuration is in force.
+    void firstStartSaysWhereTheDataLives_data()
+    {
+        QTest::addColumn<QString>("machineConfiguration");
+        QTest::addColumn<QString>("mentioned");
+        QTest::newRow("the user's own configuration") << QString() << "Pilotex.ini; zmienia je konfigurator";
+        QTest::newRow("the machine's configuration")
+            << "/etc/kompendo/Pilotex.ini"
+            << "pliku konfiguracyjnego tego komputera: /etc/kompendo/Pilotex.ini";
+    }
+
+    void firstStartSaysWhereTheDataLives()
+    {
+        QFETCH(QString, machineConfiguration);
+        QFETCH(QString, mentioned);
+        SetProgramPathForTesting(QStringLiteral("/home/anna/.local/share/kompendo/Pilotex"));
+        std::unique_ptr<ScopedVariable> configured;
+        if (!machineConfiguration.isEmpty())
+            configured = std::make_unique<ScopedVariable>(ConfigFileVariable, machineConfiguration);
+        qputenv(NewUserFolderVariable, "/home/anna/.local/share/kompendo");
+        RecordingPresenter presenter;
+        ShowFirstStartNotice();
+        ShowFirstStartNotice(); // a second program started from the first says nothing
+        QCOMPARE(presenter.messages.size(), 1);
+        QCOMPARE(presenter.messages.first().title, QStringLiteral("Komunikat"));
+        const QString text = presenter.messages.first().text;
+        QVERIFY2(text.contains(QStringLiteral("w folderze:\n/home/anna/.local/share/kompendo")), qPrintable(text));
+        QVERIFY2(text.contains(mentioned), qPrintable(text));
+        QVERIFY(qEnvironmentVariableIsEmpty(NewUserFolderVariable));
     }
 
     void emptyMyDocumentsIsReportedAndStartUpGoesOn()

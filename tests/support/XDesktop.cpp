@@ -1,11 +1,17 @@
 #include "XDesktop.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +54,24 @@ QString unquoted(const QString &line)
     return text;
 }
 
+// X servers on Linux listen on an abstract socket of the same name as their socket file too;
+// that one vanishes with the server.
+bool serverAnswers(const QString &socketPath)
+{
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return false;
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(socketPath);
+    const size_t length = std::min(size_t(name.size()), sizeof(address.sun_path) - 1);
+    std::memcpy(address.sun_path + 1, name.constData(), length); // sun_path[0] == 0: abstract
+    const auto size = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + length);
+    const bool answered = ::connect(probe, reinterpret_cast<const sockaddr *>(&address), size) == 0;
+    ::close(probe);
+    return answered;
+}
+
 } // namespace
 
 QString XDesktop::missingTools(const QStringList &alsoNeeded)
@@ -74,44 +98,41 @@ XDesktop::~XDesktop()
     removeLeftovers();
 }
 
-// A server that was killed leaves its lock file and socket behind.
+// A server that was killed leaves its socket file behind (a server that chose its own display
+// keeps no lock file). Another test's server may have taken the number again meanwhile: the file
+// is removed only when no server answers on the display.
 void XDesktop::removeLeftovers()
 {
     if (m_display.isEmpty())
         return;
-    const QString number = m_display.mid(1);
-    QFile::remove(QStringLiteral("/tmp/.X%1-lock").arg(number));
-    QFile::remove(QStringLiteral("/tmp/.X11-unix/X%1").arg(number));
+    const QString socketPath = QStringLiteral("/tmp/.X11-unix/X%1").arg(m_display.mid(1));
+    if (!serverAnswers(socketPath))
+        QFile::remove(socketPath);
 }
 
 bool XDesktop::start()
 {
-    // Other test runs on the machine may start displays at the same moment: a display number
-    // that turns out to be taken (Xvfb ends at once) is left for the next one.
-    for (int number = 150 + int(QCoreApplication::applicationPid() % 50) * 4, tries = 0; tries < 40;
-         ++number, ++tries) {
-        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-            continue;
-        m_display = QStringLiteral(":%1").arg(number);
-        m_server = std::make_unique<QProcess>();
-        m_server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_server->setStandardOutputFile(QProcess::nullDevice());
-        m_server->start(QStringLiteral("Xvfb"),
-                        {m_display, QStringLiteral("-screen"), QStringLiteral("0"),
-                         QStringLiteral("%1x%2x24").arg(m_screen.width()).arg(m_screen.height()),
-                         QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-        if (m_server->waitForStarted(5000)
-            && waitUntil([&] { return QFile::exists(socket) || m_server->state() == QProcess::NotRunning; }, 30000)
-            && !m_server->waitForFinished(300))
-            break;
-        m_server.reset();
-    }
-    if (!m_server) {
+    // The server itself takes the first free display and says which one on its output: tests
+    // that start displays at the same moment never race for a number.
+    m_server = std::make_unique<QProcess>();
+    m_server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_server->start(QStringLiteral("Xvfb"),
+                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                     QStringLiteral("%1x%2x24").arg(m_screen.width()).arg(m_screen.height()),
+                     QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    const auto displayAnnounced = [&] {
+        m_server->waitForReadyRead(50);
+        return m_server->canReadLine();
+    };
+    bool numbered = false;
+    int number = -1;
+    if (m_server->waitForStarted(5000) && waitUntil(displayAnnounced, 30000))
+        number = m_server->readLine().trimmed().toInt(&numbered);
+    if (!numbered) {
         qWarning("Xvfb did not start");
-        m_display.clear();
         return false;
     }
+    m_display = QStringLiteral(":%1").arg(number);
     m_windowManager = std::make_unique<QProcess>();
     m_windowManager->setProcessEnvironment(environment());
     m_windowManager->setStandardOutputFile(QProcess::nullDevice());
@@ -202,9 +223,34 @@ bool XDesktop::pressKeys(const QString &window, const QString &keys) const
     QProcess xdotool;
     xdotool.setProcessEnvironment(environment());
     xdotool.start(QStringLiteral("xdotool"),
-                  QStringList{QStringLiteral("windowactivate"), QStringLiteral("--sync"), window, QStringLiteral("key"),
-                              QStringLiteral("--clearmodifiers")}
-                      + keys.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+                  {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window, QStringLiteral("key"),
+                   QStringLiteral("--clearmodifiers"), keys});
+    return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
+}
+
+bool XDesktop::clickAt(const QString &window, double xFraction, double yFraction) const
+{
+    QProcess geometry;
+    geometry.setProcessEnvironment(environment());
+    geometry.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    if (!geometry.waitForFinished(10000) || geometry.exitCode() != 0)
+        return false;
+    int width = 0;
+    int height = 0;
+    for (const QByteArray &line : geometry.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("WIDTH="))
+            width = line.mid(6).toInt();
+        else if (line.startsWith("HEIGHT="))
+            height = line.mid(7).toInt();
+    }
+    if (width <= 0 || height <= 0)
+        return false;
+    QProcess xdotool;
+    xdotool.setProcessEnvironment(environment());
+    xdotool.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window, QStringLiteral("mousemove"),
+                   QStringLiteral("--window"), window, QString::number(int(width * xFraction)),
+                   QString::number(int(height * yFraction)), QStringLiteral("click"), QStringLiteral("1")});
     return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
 }
 

@@ -41,9 +41,10 @@ public:
 
     // The first managed window whose title starts with the text; empty when there is none.
     QString windowTitled(const QString &start) const;
-    // Activates the window and types the keys (xdotool's names, "ctrl+f", several apart by
-    // blanks: "alt+n k"); needs xdotool.
+    // Activates the window and types the keys (xdotool's names, "ctrl+f"); needs xdotool.
     bool pressKeys(const QString &window, const QString &keys) const;
+    // Activates the window and clicks the left button at that fraction of its width and height.
+    bool clickAt(const QString &window, double xFraction, double yFraction) const;
 
     // Takes the display away at once, as a logout or a lost connection does.
     void killServer();
