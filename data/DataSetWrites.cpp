@@ -252,8 +252,16 @@ TDataSet::WriteStatement TDataSet::generatedUpdate() const
         const QString column = tableColumnFor(field);
         if (column.isEmpty() || field == key)
             continue;
-        conditions.append(quotedName(column) + QStringLiteral(" IS NOT DISTINCT FROM ?"));
         returned.append(quotedName(column));
+        if (m_fields.at(field).type.id() == QMetaType::QDateTime && m_original.value(field).isValid()) {
+            // Firebird keeps tenths of a millisecond, the driver reads whole ones (cut, not rounded):
+            // a time that another program wrote with a finer fraction still matches the time read.
+            conditions.append(QStringLiteral("%1 >= ? AND %1 < DATEADD(MILLISECOND, 1, CAST(? AS TIMESTAMP))")
+                                  .arg(quotedName(column)));
+            statement.bindings.append({field, true});
+        } else {
+            conditions.append(quotedName(column) + QStringLiteral(" IS NOT DISTINCT FROM ?"));
+        }
         statement.bindings.append({field, true});
     }
     statement.text = QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ")

@@ -194,10 +194,11 @@ void OfferRowReload(const RowConflictError &conflict, TypedValues typed)
         ShowError(rowConflictText(conflict, typed));
         return;
     }
-    const QString question = conflict.kind() == RowConflictError::Kind::Changed
-        ? QStringLiteral("Czy wczytać wersję zapisaną w bazie danych? Wpisane zmiany zostaną "
-                         "wtedy odrzucone.")
-        : QStringLiteral("Czy usunąć go także z listy? Wpisane zmiany zostaną wtedy odrzucone.");
+    QString question = conflict.kind() == RowConflictError::Kind::Changed
+        ? QStringLiteral("Czy wczytać wersję zapisaną w bazie danych?")
+        : QStringLiteral("Czy usunąć go także z listy?");
+    if (typed == TypedValues::KeptInWindow)
+        question += QStringLiteral(" Wpisane zmiany zostaną wtedy odrzucone.");
     if (!AskYesNo(rowConflictText(conflict, typed) + QStringLiteral("\n\n") + question))
         return;
     try {

@@ -71,20 +71,20 @@ TdmfKatDok::TdmfKatDok(QObject *parent)
     qryKat->setSql(QStringLiteral("SELECT * FROM kategorie"));
 
     qryTree2->setSql(QStringLiteral("SELECT tr_id, id, CAST( id AS INTEGER ) AS id1, kat FROM tree2"));
-    qryTree2->setUpdateSql(QStringLiteral("INSERT INTO tree2 (TR_ID, ID, KAT) VALUES (:TR_ID, :ID, :KAT)"),
-                           QStringLiteral("UPDATE tree2 SET TR_ID = :TR_ID, ID = :ID, KAT = :KAT "
-                                          "WHERE tree2.TR_ID = :OLD_TR_ID"),
+    // Updates are generated from the table, so that a rename checks that no other user renamed
+    // the subcategory since it was read.
+    qryTree2->setTable(QStringLiteral("tree2"), QStringLiteral("TR_ID"));
+    qryTree2->setUpdateSql(QStringLiteral("INSERT INTO tree2 (TR_ID, ID, KAT) VALUES (:TR_ID, :ID, :KAT)"), QString(),
                            QStringLiteral("DELETE FROM tree2 WHERE tree2.TR_ID = :OLD_TR_ID"));
     qryTree2->setMaster(qryKat, QStringLiteral("KAT_ID"), QStringLiteral("ID"));
     connect(qryTree2, &TDataSet::afterInsert, this, &TdmfKatDok::qryTree2AfterInsert);
 
     qryKompo->setSql(QStringLiteral("SELECT kmp_id, kmp_tr_id, kategoria, kategoria2, sciezka, nazwa FROM kompo"));
+    qryKompo->setTable(QStringLiteral("kompo"), QStringLiteral("KMP_ID"));
     qryKompo->setUpdateSql(
         QStringLiteral("INSERT INTO kompo (KMP_ID, KMP_TR_ID, KATEGORIA, KATEGORIA2, SCIEZKA, NAZWA) "
                        "VALUES (:KMP_ID, :KMP_TR_ID, :KATEGORIA, :KATEGORIA2, :SCIEZKA, :NAZWA)"),
-        QStringLiteral("UPDATE kompo SET KMP_ID = :KMP_ID, KMP_TR_ID = :KMP_TR_ID, KATEGORIA = :KATEGORIA, "
-                       "KATEGORIA2 = :KATEGORIA2, SCIEZKA = :SCIEZKA, NAZWA = :NAZWA WHERE kompo.KMP_ID = :OLD_KMP_ID"),
-        QStringLiteral("DELETE FROM kompo WHERE kompo.KMP_ID = :OLD_KMP_ID"));
+        QString(), QStringLiteral("DELETE FROM kompo WHERE kompo.KMP_ID = :OLD_KMP_ID"));
     qryKompo->setMaster(qryTree2, QStringLiteral("TR_ID"), QStringLiteral("KMP_TR_ID"));
     connect(qryKompo, &TDataSet::afterInsert, this, &TdmfKatDok::qryKompoAfterInsert);
     // The search window holds the documents' names in memory.

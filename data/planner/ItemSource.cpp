@@ -37,6 +37,17 @@ EventConflictError::EventConflictError(Kind kind, const QString &subject, const 
     : DbError(cause.isValid() ? cause : withoutRow()), m_kind(kind), m_subject(subject)
 {}
 
+bool EventReadAgain(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EventConflictError &conflict) {
+        return conflict.kind() == EventConflictError::Kind::Changed;
+    } catch (...) {
+        return false;
+    }
+}
+
 bool TPlannerItem::overlaps(const QDateTime &from, const QDateTime &to) const
 {
     if (End > Start)
@@ -203,10 +214,16 @@ void TDBDaySource::updateItem(TPlannerItem *item)
     } catch (const RowConflictError &conflict) {
         if (conflict.kind() == RowConflictError::Kind::Deleted)
             throw EventConflictError(EventConflictError::Kind::Deleted, item->Subject, conflict.error());
-        // The row is read again, so that storing once more puts the typed values knowingly in
-        // place of the other user's change.
+        // The row and the event are read again: the event shows what is stored, and a store
+        // once more (the event window's values) knowingly replaces the other user's change.
+        const QString subject = item->Subject;
         data->refreshRow();
-        throw EventConflictError(EventConflictError::Kind::Changed, item->Subject, conflict.error());
+        if (data->locate(FieldKey, item->Key)) {
+            readStandardFields(*data, *item);
+            emit fieldsToItem(this, data, item);
+            emit itemChanged(item);
+        }
+        throw EventConflictError(EventConflictError::Kind::Changed, subject, conflict.error());
     }
     emit itemChanged(item);
 }

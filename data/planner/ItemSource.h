@@ -7,13 +7,14 @@
 #include <QObject>
 #include <QPointer>
 
+#include <exception>
 #include <memory>
 #include <vector>
 
 // A store of an event found that another user changed or deleted its row since the days were
 // read, or the event's row is not among the rows read: nothing was written. A row changed
-// elsewhere has been read again, so that storing once more puts the event's values knowingly in
-// place of that change.
+// elsewhere has been read again, and the event with it (it shows what is stored), so that
+// storing values once more puts them knowingly in place of that change.
 class EventConflictError : public DbError
 {
 public:
@@ -26,6 +27,10 @@ private:
     Kind m_kind;
     QString m_subject;
 };
+
+// Whether the failure of a store left the event read again, holding what is stored now instead
+// of what the store tried to write (another user changed its row meanwhile).
+bool EventReadAgain(std::exception_ptr failure);
 
 // Makes events of the rows of "PLAN" that overlap the days shown and writes events back through
 // the dataset of its data source. The dataset reads one window of days at a time (parameters
@@ -64,7 +69,8 @@ public:
     // EventConflictError when another user changed or deleted the event meanwhile.
     TPlannerItem *insertItem(const QDateTime &start, const QDateTime &end, const QStringList &notes = {});
     // Stores the event: an event of newItem() gets its row now (and its key), any other one
-    // writes its row.
+    // writes its row. When another user changed the row meanwhile, the event is read again
+    // (itemChanged) before EventConflictError is thrown; any other failure leaves it as given.
     void updateItem(TPlannerItem *item);
     // Deletes the row and then the event; the pointer is invalid afterwards. An event of
     // newItem() that was never stored only leaves the view.

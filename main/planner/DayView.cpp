@@ -452,12 +452,22 @@ void TPlannerView::finishDrag()
         return;
     if (item->Start == m_originalStart && item->End == m_originalEnd)
         return;
-    if (!RunCommand([&] { m_source->updateItem(item); }, ReportEventFailure)) {
-        // The row keeps its old place, so the event goes back there too.
-        item->Start = m_originalStart;
-        item->End = m_originalEnd;
-        invalidateLayout();
-    }
+    RunCommand(
+        [&] {
+            try {
+                m_source->updateItem(item);
+            } catch (...) {
+                // The row keeps its old place, so the event goes back there too; read again after
+                // another user's change, it already shows where that user left it.
+                if (!EventReadAgain(std::current_exception())) {
+                    item->Start = m_originalStart;
+                    item->End = m_originalEnd;
+                }
+                invalidateLayout();
+                throw;
+            }
+        },
+        ReportEventFailure);
 }
 
 void TPlannerView::cancelDrag()

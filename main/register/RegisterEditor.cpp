@@ -3,6 +3,7 @@
 #include "DataSet.h"
 #include "ErrorDisplay.h"
 #include "FieldLink.h"
+#include "Logging.h"
 
 #include <QDateEdit>
 #include <QDialogButtonBox>
@@ -92,6 +93,8 @@ void TRegisterEditor::Ok()
 
 void TRegisterEditor::Cancel()
 {
+    // Discarding a new row removes it from the list: that is no reason to close differently.
+    QObject::disconnect(m_rowRemoved);
     if (TDataSet *list = m_source->dataSet())
         list->cancel();
     finish();
@@ -99,7 +102,24 @@ void TRegisterEditor::Cancel()
 
 void TRegisterEditor::finish()
 {
-    QDialog::done(QDialog::Accepted);
+    done(QDialog::Accepted);
+}
+
+void TRegisterEditor::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    QObject::disconnect(m_rowRemoved);
+    if (TDataSet *list = m_source->dataSet())
+        m_rowRemoved = connect(list, &TDataSet::rowRemoved, this, [this] {
+            qCInfo(lcRegister).noquote() << "The row of" << windowTitle() << "left the list: the window closes";
+            done(QDialog::Rejected);
+        });
+}
+
+void TRegisterEditor::done(int result)
+{
+    QObject::disconnect(m_rowRemoved);
+    QDialog::done(result);
 }
 
 void TRegisterEditor::reject()

@@ -14,7 +14,9 @@ class TDataSource;
 // register list, "Ok" stores the list and closes, "Anuluj" discards and closes. The window
 // never starts, deletes or reads rows itself: the command that opens it has put the list on
 // the right row. A store the database refuses leaves the window open with the row pending
-// (the error reaches the general error display).
+// (the error reaches the general error display). A row taken off the list while the window
+// is open (the user agreed to drop a row another user deleted) closes the window: the list
+// then stands on another row, which the window's fields must never write.
 class TRegisterEditor : public QDialog
 {
     Q_OBJECT
@@ -30,11 +32,13 @@ public:
     // Escape and the close box close the window without storing or discarding; a window
     // without a close box can only be left with "Ok" or "Anuluj".
     void reject() override;
+    void done(int result) override;
 
 protected:
     virtual void Ok();
     virtual void Cancel();
     void finish(); // closes the window after Ok or Cancel
+    void showEvent(QShowEvent *event) override;
 
     // The area above the buttons, for the fields.
     QVBoxLayout *body() const { return m_body; }
@@ -53,6 +57,7 @@ private:
     QPushButton *m_ok;
     QPushButton *m_cancel;
     bool m_closeBox;
+    QMetaObject::Connection m_rowRemoved;
 };
 
 // Helpers shared with the register windows that do not follow the one-list pattern.

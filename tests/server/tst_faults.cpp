@@ -1,6 +1,7 @@
 // Faults of a shared server: the server stopped and started under an open editor, two users
 // changing or deleting the same row, and a row held by another transaction. Runs against a
 // private Firebird server (tests/support/PrivateServer) that the tests stop and start.
+#include "../planner/MouseInput.h"
 #include "Controls.h"
 #include "ErrorDisplay.h"
 #include "ServerFaults.h"
@@ -9,6 +10,9 @@
 #include "catalogue/AdminPanel.h"
 #include "catalogue/CatalogueImport.h"
 #include "catalogue/CatalogueModule.h"
+#include "catalogue/ChangeNameDialog.h"
+#include "catalogue/DocumentsModule.h"
+#include "catalogue/MyDocumentsPage.h"
 #include "planner/AlarmFields.h"
 #include "planner/DayView.h"
 #include "planner/EventDialog.h"
@@ -28,6 +32,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -385,12 +390,26 @@ private slots:
         QCOMPARE(nameField(editor)->text(), QStringLiteral("Edytowany"));
         QCOMPARE(fixture.scalar(fixture.registerPath, QStringLiteral("select count(*) from klienci")).toInt(), 1);
 
-        // Agreeing takes the row out of the list as well.
+        // Agreeing takes the row out of the list as well, and the window with it: the list
+        // stands on the neighbouring row now, which the window's fields must not reach.
         presenter.answers.enqueue(QMessageBox::Yes);
         note(clickOk(editor));
         QCOMPARE(second.qklienci->recordCount(), 1);
         QCOMPARE(second.qklienci->state(), DataSetState::Browse);
         QCOMPARE(second.qklienci->value(Nazwa).toString(), QStringLiteral("Zostaje"));
+        QVERIFY(!editor.isVisible());
+        QCOMPARE(editor.result(), int(QDialog::Rejected));
+        QCOMPARE(fixture.scalar(fixture.registerPath, QStringLiteral("select NAZWA from klienci")).toString(),
+                 QStringLiteral("Zostaje"));
+
+        // Cancelling a new contractor closes its window once, as cancelled.
+        second.qklienci->append();
+        TListakontakt added(&second, nullptr);
+        QSignalSpy finished(&added, &QDialog::finished);
+        added.show();
+        Control<QPushButton>(&added, "btnAnuluj")->click();
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(second.qklienci->recordCount(), 1);
     }
 
     // Two users change the same event of the planner; then one deletes it under the other.
@@ -438,9 +457,11 @@ private slots:
                 .toString();
         };
         QCOMPARE(subject(), QStringLiteral("Spotkanie u klienta"));
-        QCOMPARE(theirs->Subject, QStringLiteral("Spotkanie w biurze"));
+        // The second user's event was read again: it shows what is stored.
+        QCOMPARE(theirs->Subject, QStringLiteral("Spotkanie u klienta"));
 
         // Told so, the second user stores again, in place of the first user's change.
+        theirs->Subject = QStringLiteral("Spotkanie w biurze");
         theirs->Update();
         ++m_operations;
         QCOMPARE(subject(), QStringLiteral("Spotkanie w biurze"));
@@ -669,6 +690,212 @@ private slots:
                  qPrintable(presenter.messages.last().text));
         QCOMPARE(count(QStringLiteral("select count(*) from \"PLAN\"")), 1);
         QCOMPARE(planner.tasks()->taskCount(), 0);
+    }
+
+    // Another user changes an event while this desktop shows it. A move with the mouse is
+    // refused and the event is then shown as stored, so that the next move keeps the other
+    // user's subject, notes and time; in the event window "Anuluj" after the refusal leaves the
+    // stored event shown, and "Zapisz" stores what was typed.
+    void eventChangedUnderTheDayView()
+    {
+        ServerFixture fixture;
+        fixture.openPlanner(QStringLiteral("cnPlanner"));
+        const QSqlDatabase other = fixture.openPlanner(QStringLiteral("cnPlannerB"));
+        const QString key = QStringLiteral("{00000000-0000-0000-0000-000000000001}");
+        const QDate tuesday(2027, 3, 2);
+        exec(other,
+             QStringLiteral("INSERT INTO \"PLAN\" (KEY, STARTTIME, ENDTIME, SUBJECT, NOTES, ALARM_F_AKTYWNY) "
+                            "VALUES (?, ?, ?, 'Spotkanie', 'sala 1', 0)"),
+             {key, tuesday.startOfDay().addSecs(10 * 3600), tuesday.startOfDay().addSecs(11 * 3600)});
+        PlannerWindow planner;
+        auto *view = Control<TPlannerView>(planner.page, "Planner");
+        QCOMPARE(planner.page->DBDaySource->items().size(), size_t(1));
+        TPlannerItem *event = planner.page->DBDaySource->items().front().get();
+        const auto stored = [&](const QString &column) {
+            return fixture.scalar(fixture.plannerPath,
+                                  QStringLiteral("select %1 from \"PLAN\" where key = ?").arg(column), {key});
+        };
+        const auto at = [&](int hour, int minute) { return tuesday.startOfDay().addSecs(hour * 3600 + minute * 60); };
+        exec(other,
+             QStringLiteral("UPDATE \"PLAN\" SET SUBJECT = 'Spotkanie u klienta', NOTES = 'sala 2', "
+                            "STARTTIME = ?, ENDTIME = ? WHERE KEY = ?"),
+             {at(10, 30), at(11, 30), key});
+        RecordingPresenter presenter;
+        view->ensureRowVisible(20);
+        ++m_faults;
+        drag(view->viewport(), view->itemRect(event, 1).center(),
+             view->itemRect(event, 1).center() + QPoint(0, 4 * view->rowHeight()));
+        QCOMPARE(presenter.messages.size(), 1);
+        QVERIFY2(presenter.texts().first().contains(QStringLiteral("pokazuje je teraz takie, jakie jest zapisane")),
+                 qPrintable(presenter.texts().first()));
+        QCOMPARE(event->Subject, QStringLiteral("Spotkanie u klienta"));
+        QCOMPARE(event->Notes, QStringList{QStringLiteral("sala 2")});
+        QCOMPARE(event->Start, at(10, 30));
+        QCOMPARE(event->End, at(11, 30));
+
+        drag(view->viewport(), view->itemRect(event, 1).center(),
+             view->itemRect(event, 1).center() + QPoint(0, 2 * view->rowHeight()));
+        ++m_operations;
+        QCOMPARE(presenter.messages.size(), 1);
+        QCOMPARE(stored(QStringLiteral("subject")).toString(), QStringLiteral("Spotkanie u klienta"));
+        QCOMPARE(stored(QStringLiteral("notes")).toString(), QStringLiteral("sala 2"));
+        QCOMPARE(stored(QStringLiteral("starttime")).toDateTime(), at(11, 30));
+
+        // The event window: refused, then cancelled, then saved over the other user's change.
+        exec(other, QStringLiteral("UPDATE \"PLAN\" SET SUBJECT = 'Spotkanie przeniesione' WHERE KEY = ?"), {key});
+        for (const char *button : {"btnCancel", "btnSave"}) {
+            const int before = int(presenter.messages.size());
+            bool answered = false;
+            QTimer::singleShot(0, [&, button] {
+                auto *dialog = qobject_cast<TEventDialog *>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                answered = true;
+                Control<QLineEdit>(dialog, "edtSubject")->setText(QStringLiteral("Spotkanie z zarządem"));
+                Control<QPushButton>(dialog, "btnSave")->click();
+                if (qstrcmp(button, "btnSave") == 0)
+                    Control<QPushButton>(dialog, "btnSave")->click();
+                else
+                    Control<QPushButton>(dialog, "btnCancel")->click();
+            });
+            planner.page->EditPlannerItem(event);
+            QVERIFY(answered);
+            ++m_faults;
+            if (qstrcmp(button, "btnCancel") == 0) {
+                QCOMPARE(presenter.messages.size(), before + 1);
+                QVERIFY2(presenter.texts().last().contains(QStringLiteral("Wpisane dane pozostają w oknie")),
+                         qPrintable(presenter.texts().last()));
+                QCOMPARE(event->Subject, QStringLiteral("Spotkanie przeniesione"));
+                QCOMPARE(stored(QStringLiteral("subject")).toString(), QStringLiteral("Spotkanie przeniesione"));
+                // Changed once more: the next window's first "Zapisz" is refused, the second stores.
+                exec(other, QStringLiteral("UPDATE \"PLAN\" SET SUBJECT = 'Spotkanie odwołane' WHERE KEY = ?"), {key});
+            } else {
+                ++m_operations;
+                QCOMPARE(presenter.messages.size(), before + 1);
+                QCOMPARE(event->Subject, QStringLiteral("Spotkanie z zarządem"));
+                QCOMPARE(stored(QStringLiteral("subject")).toString(), QStringLiteral("Spotkanie z zarządem"));
+            }
+        }
+    }
+
+    // Times written by another program with a fraction of a millisecond (Firebird keeps tenths
+    // of a millisecond; the program reads and writes whole ones) do not make every store of the
+    // event a conflict, while another user's change of them still does.
+    void eventTimesWithAFractionOfAMillisecond()
+    {
+        ServerFixture fixture;
+        fixture.openPlanner(QStringLiteral("cnPlanner"));
+        const QSqlDatabase other = fixture.openPlanner(QStringLiteral("cnPlannerB"));
+        const QString key = QStringLiteral("{00000000-0000-0000-0000-000000000002}");
+        exec(other,
+             QStringLiteral("INSERT INTO \"PLAN\" (KEY, STARTTIME, ENDTIME, SUBJECT, ALARM_F_AKTYWNY, "
+                            "ALARM_TIME_BEFORE) VALUES (?, '2027-03-02 10:00:00.1234', "
+                            "'2027-03-02 11:00:00.9999', 'Import', 0, '1899-12-30 00:30:00.0005')"),
+             {key});
+        TdmfPlanner module;
+        TDataSource source(module.tblPlan, nullptr);
+        TDBDaySource days;
+        days.setDataSource(&source);
+        QObject::connect(&days, &TDBDaySource::fieldsToItem, &DBDaySourceFieldsToItem);
+        QObject::connect(&days, &TDBDaySource::itemToFields, &DBDaySourceItemToFields);
+        days.setDay(QDate(2027, 3, 1));
+        QCOMPARE(days.items().size(), size_t(1));
+        TPlannerItem *event = days.items().front().get();
+        QCOMPARE(event->Start.time(), QTime(10, 0, 0, 123));
+
+        event->Subject = QStringLiteral("Import poprawiony");
+        event->Update();
+        ++m_operations;
+        QCOMPARE(
+            fixture.scalar(fixture.plannerPath, QStringLiteral("select subject from \"PLAN\" where key = ?"), {key})
+                .toString(),
+            QStringLiteral("Import poprawiony"));
+
+        exec(other, QStringLiteral("UPDATE \"PLAN\" SET ENDTIME = '2027-03-02 11:00:00.0015' WHERE KEY = ?"), {key});
+        event->Subject = QStringLiteral("Po zmianie końca");
+        ++m_faults;
+        try {
+            event->Update();
+            QFAIL("a store over another user's change of the end succeeded");
+        } catch (const EventConflictError &conflict) {
+            QCOMPARE(conflict.kind(), EventConflictError::Kind::Changed);
+        }
+        QCOMPARE(event->End.time(), QTime(11, 0, 0, 1));
+    }
+
+    // Two users rename one subcategory, or one document of "Moje dokumenty": the second rename
+    // stores nothing and says so, naming no window that holds the name; a row the other user
+    // deleted is said to be gone. Neither rename writes over the other.
+    void renamesOfOneRowByTwoUsers_data()
+    {
+        QTest::addColumn<bool>("subcategory");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("subcategory renamed meanwhile") << true << false;
+        QTest::newRow("subcategory deleted meanwhile") << true << true;
+        QTest::newRow("document renamed meanwhile") << false << false;
+        QTest::newRow("document deleted meanwhile") << false << true;
+    }
+    void renamesOfOneRowByTwoUsers()
+    {
+        QFETCH(bool, subcategory);
+        QFETCH(bool, deleted);
+        ServerFixture fixture;
+        const QSqlDatabase docs = fixture.openDocs(QStringLiteral("cnDocs"));
+        const QSqlDatabase other = fixture.openDocs(QStringLiteral("cnDocsB"));
+        exec(docs, QStringLiteral("INSERT INTO tree2 (TR_ID, ID, KAT) VALUES (1, '7', 'Umowy')"));
+        exec(docs, QStringLiteral("INSERT INTO mydocs (MD_ID, MD_NAME, MD_PATH) VALUES (1, 'Umowy', '/dok/u.odt')"));
+        const QString table = subcategory ? QStringLiteral("tree2") : QStringLiteral("mydocs");
+        const QString column = subcategory ? QStringLiteral("KAT") : QStringLiteral("MD_NAME");
+
+        TPanelAdm panel;
+        TdmfDocs documents;
+        MyDocumentsPage page;
+        page.BindMyDocuments(&documents);
+        OpenIfClosed(page.dsMojeDok);
+        if (subcategory) {
+            panel.show();
+            QVERIFY(panel.dataModule()->qryKat->locate(QStringLiteral("KAT_ID"), 7));
+            QCOMPARE(panel.dataModule()->qryTree2->recordCount(), 1);
+        } else {
+            page.show();
+        }
+        exec(other,
+             deleted ? QStringLiteral("DELETE FROM %1").arg(table)
+                     : QStringLiteral("UPDATE %1 SET %2 = 'Umowy 2026'").arg(table, column));
+
+        RecordingPresenter presenter;
+        presenter.answers.enqueue(QMessageBox::Yes); // read the row again
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<TbcChangeName *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            answered = true;
+            retype(Control<QLineEdit>(dialog, "edtNazwa"), QStringLiteral("Umowy 2027"));
+            Control<QPushButton>(dialog, "btnSave")->click();
+        });
+        ++m_faults;
+        if (subcategory)
+            QTest::mouseClick(Control<QPushButton>(&panel, "btnPoprawPK"), Qt::LeftButton);
+        else
+            QTest::mouseClick(Control<QPushButton>(&page, "btnZmienNazwe"), Qt::LeftButton);
+        QVERIFY(answered);
+        QCOMPARE(presenter.messages.size(), 1);
+        const QString text = presenter.texts().first();
+        QVERIFY2(text.startsWith(deleted ? QStringLiteral("Nie zapisano zmian: tego wiersza nie ma już w bazie danych")
+                                         : QStringLiteral("Nie zapisano zmian: ten wiersz zmienił w międzyczasie")),
+                 qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("w oknie")) && !text.contains(QStringLiteral("Wpisane")),
+                 qPrintable(text));
+        QCOMPARE(
+            fixture.scalar(fixture.docsPath, QStringLiteral("select list(%1) from %2").arg(column, table)).toString(),
+            deleted ? QString() : QStringLiteral("Umowy 2026"));
+        // "Tak" read the row again: the list shows what is stored.
+        TDataSet *list = subcategory ? panel.dataModule()->qryTree2 : documents.qryMojeDok;
+        QCOMPARE(list->state(), DataSetState::Browse);
+        QCOMPARE(list->recordCount(), deleted ? 0 : 1);
+        if (!deleted)
+            QCOMPARE(list->value(column).toString(), QStringLiteral("Umowy 2026"));
     }
 
     // "Anuluj" in the dialog of a new event while the server is down leaves no blank event,
