@@ -3,9 +3,11 @@
 #
 #   scripts/demo.sh [--no-start] [DIR]
 #
-# DIR (default: demo/ in the project) receives both programs, Pilotex.ini, the three
-# databases with demo data (opened by the embedded engine, no server needed) and the demo
-# catalogue folder dane/. With --no-start the folder is made and nothing is started.
+# DIR (default: demo/ in the project) receives the installed program folder (everything the
+# package holds: both programs, the help document opis.doc, icons, desktop entries), with
+# Pilotex.ini and the three databases of the demo (opened by the embedded engine, no server
+# needed) and the demo catalogue folder dane/. With --no-start the folder is made and nothing
+# is started. KOMPENDO_SKIP_BUILD=1 takes the build in BUILD_DIR as it is.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -14,7 +16,7 @@ target=
 for arg in "$@"; do
     case $arg in
         --no-start) start=no ;;
-        -h|--help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         -*) echo "Unknown option: $arg" >&2; exit 2 ;;
         *) target=$arg ;;
     esac
@@ -24,8 +26,10 @@ target=${target:-$root/demo}
 if [[ -z ${KOMPENDO_SKIP_INSTALL:-} ]]; then
     "$root/scripts/install-deps.sh"
 fi
-"$root/scripts/build.sh"
-bin_dir=${BUILD_DIR:-$root/build}/bin
+if [[ -z ${KOMPENDO_SKIP_BUILD:-} ]]; then
+    "$root/scripts/build.sh"
+fi
+build_dir=${BUILD_DIR:-$root/build}
 
 # A folder is only ever emptied when it is one of our demo installations.
 if [[ -e $target ]]; then
@@ -35,7 +39,7 @@ if [[ -e $target ]]; then
             exit 1
         fi
     else
-        rm -rf "${target:?}"/{db,dane,MyDocuments,pilot.gdb,Pilotex,libkompendo_webengine.so,konfigurator,Pilotex.ini}
+        find "${target:?}" -mindepth 1 -maxdepth 1 ! -name .kompendo-demo -exec rm -rf {} +
     fi
 fi
 mkdir -p "$target"
@@ -50,13 +54,9 @@ if [[ $(id -u) -ne 0 ]] && ! id -nG | tr ' ' '\n' | grep -qx firebird; then
     mkdir -p -m 0700 "$FIREBIRD_LOCK"
 fi
 
-install -m 0755 "$bin_dir/Pilotex" "$target/Pilotex"
-# The web page's browser engine, loaded by Pilotex from its own folder when first shown.
-install -m 0644 "$bin_dir/libkompendo_webengine.so" "$target/libkompendo_webengine.so"
-if [[ -x $bin_dir/konfigurator ]]; then
-    install -m 0755 "$bin_dir/konfigurator" "$target/konfigurator"
-fi
-mkdir -p "$target/MyDocuments"
+# Everything the package installs, then the demo's configuration and databases in place of the
+# delivered ones.
+cmake --install "$build_dir" --prefix "$target" >/dev/null
 cat > "$target/Pilotex.ini" <<'INI'
 ; Demo installation: all three databases are opened by the embedded engine.
 [document]
@@ -75,7 +75,7 @@ embedded=yes
 database=${APP_DIR}pilot.gdb
 user=SYSDBA
 INI
-bash "$root/db/create-databases.sh" --demo "$target"
+bash "$root/db/create-databases.sh" --demo --force "$target"
 echo "Demo installation ready in $target"
 
 if [[ $start == yes ]]; then

@@ -16,7 +16,7 @@ apt-get install -y -qq \
     qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase qt6-translations-l10n qt6-webengine-dev qt6-svg-dev \
     libgl-dev libvulkan-dev \
     libfbclient2 firebird3.0-server firebird3.0-server-core firebird3.0-utils \
-    libcrypto++-dev libcanberra-dev python3 desktop-file-utils \
+    libcrypto++-dev libcanberra-dev libglib2.0-dev shared-mime-info python3 desktop-file-utils \
     xvfb xauth openbox x11-utils imagemagick fonts-dejavu-core fonts-liberation2 adwaita-icon-theme poppler-utils \
     xdotool \
     libxapian-dev libhunspell-dev hunspell-pl libpoppler-cpp-dev libzip-dev libxml2-dev catdoc antiword \

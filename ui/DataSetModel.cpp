@@ -86,9 +86,19 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
     if (!m_dataSet || !index.isValid() || index.column() >= m_fieldIndexes.size())
         return QVariant();
     const QVariant value = m_dataSet->valueAt(index.row(), m_fieldIndexes.at(index.column()));
+    const TGridColumn::Shows shows = m_columns.at(index.column()).shows;
     switch (role) {
     case Qt::DisplayRole:
+        if (shows == TGridColumn::Shows::FileName) {
+            // Paths stored by installations on Windows use '\' as separator.
+            const QString path = value.toString();
+            return path.mid(std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1);
+        }
         return displayText(value);
+    case Qt::ToolTipRole:
+        if (shows != TGridColumn::Shows::Value)
+            return value.toString();
+        return QVariant();
     case Qt::EditRole:
         return value;
     case Qt::TextAlignmentRole:
@@ -130,12 +140,12 @@ QString TDataSetModel::displayText(const QVariant &value)
     case QMetaType::UnknownType:
         return QString();
     case QMetaType::QDate:
-        return locale.toString(value.toDate(), QLocale::ShortFormat);
+        return value.toDate().toString(DateFormat);
     case QMetaType::QDateTime: {
         const QDateTime dateTime = value.toDateTime();
         if (dateTime.time() == QTime(0, 0))
-            return locale.toString(dateTime.date(), QLocale::ShortFormat);
-        return locale.toString(dateTime, QLocale::ShortFormat);
+            return dateTime.date().toString(DateFormat);
+        return dateTime.toString(DateFormat + QStringLiteral(" HH:mm"));
     }
     case QMetaType::QTime:
         return locale.toString(value.toTime(), QLocale::ShortFormat);
@@ -156,6 +166,19 @@ void makeRowSelectingAndReadOnly(QTableView *view)
 }
 
 } // namespace
+
+QList<TGridColumn> DocumentPathColumns(const QString &field)
+{
+    return {{field, QStringLiteral("Nazwa"), 0, TGridColumn::Shows::FileName},
+            {field, QStringLiteral("Ścieżka"), 0, TGridColumn::Shows::Path}};
+}
+
+void ShowDocumentPaths(QTableView *grid)
+{
+    grid->setTextElideMode(Qt::ElideMiddle);
+    grid->setWordWrap(false);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+}
 
 QTableView *MakeListView(const QString &objectName, QWidget *parent)
 {

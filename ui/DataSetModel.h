@@ -8,13 +8,16 @@
 
 class QTableView;
 
-// One grid column: the field it shows, its header title and its width in pixels (0 leaves the
-// view's default).
+// One grid column: the field it shows, its header title, its width in pixels (0 leaves the
+// view's default) and, for a field holding a file's full path, whether it shows the path (in
+// full in its tooltip too) or only the file's name (the path in its tooltip).
 struct TGridColumn
 {
+    enum class Shows { Value, Path, FileName };
     QString field;
     QString title;
     int width = 0;
+    Shows shows = Shows::Value;
 };
 
 // A read-only table model over the dataset of a data source. It follows the dataset: a new,
@@ -38,8 +41,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-    // How a grid (and a printed list) writes a value: dates in the locale's short form, a
-    // timestamp at midnight as its date alone, NULL as nothing.
+    // How a grid, an editor and a printed list write a date: day and month always with two
+    // digits (04.03.2024), as Polish offices write them; Qt's Polish short form drops the day's
+    // leading zero.
+    static inline const QString DateFormat = QStringLiteral("dd.MM.yyyy");
+    // How a grid (and a printed list) writes a value: dates as DateFormat, a timestamp at
+    // midnight as its date alone, NULL as nothing.
     static QString displayText(const QVariant &value);
 
 private:
@@ -55,6 +62,12 @@ private:
     int m_rows = 0;
     QList<QMetaObject::Connection> m_connections;
 };
+
+// The columns of a document list whose field holds each file's full path: "Nazwa", the file's
+// name, and "Ścieżka", the path. ShowDocumentPaths makes the grid's columns share its width
+// and elide long paths in the middle, where the folders are, keeping the file's name in view.
+QList<TGridColumn> DocumentPathColumns(const QString &field);
+void ShowDocumentPaths(QTableView *grid);
 
 // Keeps a QTableView and a data source in step both ways: clicking a row moves the dataset
 // A read-only list view as every list of the program shows one: whole rows, one at a time,

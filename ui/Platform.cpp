@@ -3,10 +3,8 @@
 #include "ErrorDisplay.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QUrl>
 
 #include <canberra.h>
 
@@ -106,13 +104,15 @@ void KeepDescriptorsFromStartedPrograms()
     ::closedir(folder);
 }
 
-bool Platform::openDocument(const QString &path, QWidget *)
+DocumentOpening Platform::openDocument(const QString &path, QWidget *)
 {
     KeepDescriptorsFromStartedPrograms();
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        return true;
-    qCWarning(lcUi).noquote() << "The desktop did not open" << path;
-    return false;
+    const DocumentOpening opening = OpenWithDefaultApplication(path);
+    if (opening.result == DocumentOpening::Result::NoProgram)
+        qCWarning(lcUi).noquote() << "No program is set to open" << path << "of type" << opening.fileType;
+    else if (opening.result == DocumentOpening::Result::Failed)
+        qCWarning(lcUi).noquote() << "The desktop did not open" << path << ":" << opening.error;
+    return opening;
 }
 
 bool Platform::startDetached(const QString &program, const QStringList &arguments, const QString &workingFolder)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DesktopApplications.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,9 +14,9 @@ class Platform
 public:
     virtual ~Platform() = default;
 
-    // The shell's "open" of a document in its associated application. The result is
-    // only whether the request was handed over.
-    virtual bool openDocument(const QString &path, QWidget *owner);
+    // The shell's "open" of a document in the application associated with its type: opened,
+    // no program set for its type, or the desktop's failure.
+    virtual DocumentOpening openDocument(const QString &path, QWidget *owner);
     // Starts a program detached; nothing waits for it.
     virtual bool startDetached(const QString &program, const QStringList &arguments = {},
                                const QString &workingFolder = {});

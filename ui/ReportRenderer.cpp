@@ -3,6 +3,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -22,6 +23,83 @@ QFont reportFont(double points)
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);
     return font;
+}
+
+const QChar kEllipsis(0x2026);
+
+// A paragraph broken into the lines it takes at the given width.
+QStringList wrappedLines(const QString &paragraph, const QFont &font, double width, QPaintDevice *device)
+{
+    if (paragraph.isEmpty())
+        return {QString()};
+    QTextLayout layout(paragraph, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines.append(paragraph.mid(line.textStart(), line.textLength()));
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// The text, shortened as needed, with "…" at its end within the width.
+QString withEllipsis(QString text, const QFontMetricsF &metrics, double width)
+{
+    text = text.trimmed();
+    while (!text.isEmpty() && metrics.horizontalAdvance(text + kEllipsis) > width)
+        text.chop(1);
+    return text.trimmed() + kEllipsis;
+}
+
+// The lines a cell of the given inner size shows of a text ('\n' starts a new line): as many
+// whole lines as fit. When the text needs more, each of its lines gets a line of the cell while
+// there is room, then the rest of the room goes to them in order, and a line cut short ends
+// with "…".
+QStringList cellLines(const QString &text, const QFont &font, const QSizeF &size, QPaintDevice *device)
+{
+    const QFontMetricsF metrics(font, device);
+    const int room = std::max(1, int(std::floor((size.height() + 1e-6) / metrics.height())));
+    QList<QStringList> paragraphs;
+    qsizetype needed = 0;
+    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+        paragraphs.append(wrappedLines(paragraph, font, size.width(), device));
+        needed += paragraphs.last().size();
+    }
+    if (needed <= room) {
+        QStringList all;
+        for (const QStringList &lines : std::as_const(paragraphs))
+            all += lines;
+        return all;
+    }
+
+    // Too many lines: every paragraph gets a line while there is room (so that a second line,
+    // like a postal code under a long street, is not pushed out by the first), then the rest
+    // of the room goes to the paragraphs in order.
+    QList<int> shown(paragraphs.size(), 0);
+    int left = room;
+    for (int i = 0; i < paragraphs.size() && left > 0; ++i, --left)
+        shown[i] = 1;
+    for (int i = 0; i < paragraphs.size() && left > 0; ++i) {
+        const int more = std::min(left, int(paragraphs.at(i).size()) - shown.at(i));
+        shown[i] += more;
+        left -= more;
+    }
+
+    QStringList lines;
+    for (int i = 0; i < paragraphs.size() && shown.at(i) > 0; ++i) {
+        const QStringList &all = paragraphs.at(i);
+        const int count = shown.at(i);
+        const bool lastShown = i + 1 == paragraphs.size() || shown.at(i + 1) == 0;
+        const bool cut = count < all.size() || (lastShown && i + 1 < paragraphs.size());
+        for (int line = 0; line < count - 1; ++line)
+            lines.append(all.at(line));
+        lines.append(cut ? withEllipsis(all.at(count - 1), metrics, size.width()) : all.at(count - 1));
+    }
+    return lines;
 }
 
 // Whole rows that fit in a height, with a little slack so that rounding never drops one.
@@ -109,9 +187,22 @@ void TReportRenderer::paintPage(QPainter &painter, const Page &page, double dots
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(area);
         const QRectF inside = area.adjusted(padding, padding / 2, -padding, -padding / 2);
+        // Only whole lines are drawn, so nothing is cut in half at the cell's edges; the block
+        // of lines sits in the cell as its alignment says.
+        const QStringList lines = cellLines(text, painter.font(), inside.size(), painter.device());
+        const double lineHeight = QFontMetricsF(painter.font(), painter.device()).height();
+        const double blockHeight = lineHeight * lines.size();
+        double top = inside.top();
+        if (alignment & Qt::AlignVCenter)
+            top += (inside.height() - blockHeight) / 2;
+        else if (alignment & Qt::AlignBottom)
+            top += inside.height() - blockHeight;
         painter.setClipRect(inside);
         painter.setPen(Qt::black);
-        painter.drawText(inside, int(alignment) | Qt::TextWordWrap, text);
+        const int horizontal = int(alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextSingleLine;
+        for (int i = 0; i < lines.size(); ++i)
+            painter.drawText(QRectF(inside.left(), top + i * lineHeight, inside.width(), lineHeight), horizontal,
+                             lines.at(i));
     };
 
     double width = 0;

@@ -31,8 +31,9 @@ struct TReportTable
 // Lays a printed list out on A4 pages with 10 mm margins: a heading block (the title over the
 // full width, then the column headers, both shaded) at the top of the first page only and only
 // when there are rows, then one framed row of fixed height per record, continuing on further
-// pages without repeating the heading. Texts wrap inside their cells and what does not fit is
-// cut off. An empty list gives one blank page.
+// pages without repeating the heading. Texts wrap inside their cells; only whole lines are
+// drawn, and a text that needs more lines than its cell holds ends with "…". An empty list gives
+// one blank page.
 class TReportRenderer
 {
 public:

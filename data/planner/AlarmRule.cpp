@@ -32,3 +32,19 @@ bool AlarmDue(const TPlannerItem &item, const QDateTime &now)
     const qint64 untilStart = now.msecsTo(item.Start);
     return untilStart >= 0 && untilStart < leadMSecs;
 }
+
+void TRungAlarms::remember(const TPlannerItem &item)
+{
+    m_starts.insert(item.Key, item.Start);
+}
+
+void TRungAlarms::forget(const TPlannerItem &item)
+{
+    m_starts.remove(item.Key);
+}
+
+bool TRungAlarms::rang(const TPlannerItem &item) const
+{
+    const auto found = m_starts.constFind(item.Key);
+    return found != m_starts.constEnd() && *found == item.Start;
+}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
+#include <QString>
 
 class TPlannerItem;
 
@@ -10,3 +12,18 @@ class TPlannerItem;
 // 03:30 on the night the clocks go forward rings at 01:30, and one that reaches back past midnight
 // rings on the evening before.
 bool AlarmDue(const TPlannerItem &item, const QDateTime &now);
+
+// The alarms that rang during this run, by event key and start. An event's alarm rings once even
+// when its event is read again (another week shown and back, a click on the calendar): its rung
+// alarm is still known. It may ring again when its event starts at another time, or after the
+// user stored it with an active alarm again (forget). Nothing of this outlives the run.
+class TRungAlarms
+{
+public:
+    void remember(const TPlannerItem &item);
+    void forget(const TPlannerItem &item);
+    bool rang(const TPlannerItem &item) const;
+
+private:
+    QHash<QString, QDateTime> m_starts;
+};

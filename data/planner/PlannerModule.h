@@ -8,6 +8,7 @@ class TDataSet;
 // The planner's data module: the events and the task list, both on the planner connection.
 // tblPlan reads the events of one window of days: its parameters FIRSTDAY and DAYAFTER are set by
 // the day view's item source, which reads the window again whenever the days shown change.
+// tblAlarms reads the same way the days from today, for the alarms while another week is shown.
 class TdmfPlanner : public QObject
 {
     Q_OBJECT
@@ -18,6 +19,7 @@ public:
     static constexpr int TaskTextLength = 1024;
 
     TDataSet *tblPlan;
+    TDataSet *tblAlarms;
     TDataSet *Zlista;
 
     // Deletes the task's row from "list" (inside the caller's Transaction, when it plans the

@@ -51,20 +51,20 @@ INSERT INTO urlopy (ID, OD, DOK)
     SELECT ID, '2024-08-12', '2024-08-23' FROM pracownicy WHERE NAZWISKOIMIE = 'Żak Piotr';
 
 INSERT INTO akta (ID, NAZWISKOIMIE, NAZWISKOROD, IMIONARODZ, NAZWISKORODMATKI, DATAURODZ, MIEJSCEURODZ,
-                  OBYWATELSTWO, NIP, PESEL, TELEFON, EMAIL, SERIADOW, NRDOW, DOWWYDPRZEZ, WYKSZTAUCENIE,
+                  OBYWATELSTWO, NIP, PESEL, TELEFON, EMAIL, SERIADOW, NRDOW, DOWWYDPRZEZ, DOWWYDW, WYKSZTAUCENIE,
                   NAZWASZKOLY, ZAWOD, SPECJALNOSC, TYTUL, KURSY, STOSUNEKDOWOJSKA, OSOBADOWYP)
 VALUES (NEXT VALUE FOR GEN_AKTA_ID, 'Wiśniewska Małgorzata Zofia', 'Kamińska', 'Jan, Krystyna', 'Lewandowska',
         '1985-06-14', 'Poznań', 'polskie', '777-000-12-34', '85061412345', '601 111 222', 'm.wisniewska@example.pl',
-        'ABC', '123456', 'Prezydent Miasta Poznania', 'wyższe', 'Uniwersytet Ekonomiczny w Poznaniu, 2009',
+        'ABC', '123456', 'Prezydent Miasta Poznania', 'Poznań', 'wyższe', 'Uniwersytet Ekonomiczny w Poznaniu, 2009',
         'ekonomista', 'rachunkowość', 'magister', 'Kurs kadrowo-płacowy (2015)', 'nie podlega',
         'Tomasz Wiśniewski, tel. 601 111 333');
 INSERT INTO akta (ID, NAZWISKOIMIE, NAZWISKOROD, IMIONARODZ, NAZWISKORODMATKI, DATAURODZ, MIEJSCEURODZ,
                   OBYWATELSTWO, PESEL, TELEFON, WYKSZTAUCENIE, NAZWASZKOLY, ZAWOD, STOSUNEKDOWOJSKA,
-                  STOPIENWOJ, NRKSWOJ, WKU, OSOBADOWYP)
+                  STOPIENWOJ, NRSPECWOJ, NRKSWOJ, WKU, OSOBADOWYP)
 VALUES (NEXT VALUE FOR GEN_AKTA_ID, 'Dąbrowski Łukasz', 'Dąbrowski', 'Marek, Halina', 'Zielińska',
         '1990-11-02', 'Gdańsk', 'polskie', '90110254321', '502 333 444', 'średnie techniczne',
         'Technikum Mechaniczne w Gdańsku, 2010', 'technik mechanik', 'przeniesiony do rezerwy',
-        'szeregowy', 'WKU-123456', 'WKU Gdańsk', 'Halina Dąbrowska, tel. 58 300 20 10');
+        'szeregowy', '0000100', 'WKU-123456', 'WKU Gdańsk', 'Halina Dąbrowska, tel. 58 300 20 10');
 
 INSERT INTO zatrudnienie (ID, PRACODAWCA, STANOWISKO, OD, DOZAT)
     SELECT ID, 'Biuro Rachunkowe „Saldo”', 'Księgowa', '2009-09-01', '2017-12-31'

@@ -10,6 +10,7 @@
 #include "FullTextCatalogue.h"
 #include "ImportProgressDialog.h"
 #include "Messages.h"
+#include "RowIndicator.h"
 #include "ServerFaults.h"
 
 #include <QDir>
@@ -32,8 +33,7 @@ QTableView *makeGrid(const QString &name, TDataSource *source, const QString &fi
     QTableView *grid = MakeListView(name, parent);
     new TGridBinder(grid, source, {{field, TdmfKatDok::fieldTitle(field)}});
     grid->horizontalHeader()->setStretchLastSection(true);
-    grid->verticalHeader()->setVisible(true); // the row indicator: the current row's section stands out
-    grid->verticalHeader()->setFixedWidth(14);
+    ShowRowIndicator(grid, 14);
     grid->verticalHeader()->setDefaultSectionSize(22);
     return grid;
 }

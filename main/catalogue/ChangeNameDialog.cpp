@@ -23,7 +23,8 @@ TbcChangeName::TbcChangeName(const QString &field, int maxLength, QWidget *owner
 {
     setObjectName(QStringLiteral("bcChangeName"));
     setWindowTitle(QStringLiteral("Zmień nazwę ..."));
-    resize(630, 140);
+    // A dialog frame: only the close button, no resizing, so no maximise button either.
+    setFixedSize(630, 140);
 
     lblNazwa = new QLabel(QStringLiteral("Nazwa:"), this);
     lblNazwa->setObjectName(QStringLiteral("lblNazwa"));
@@ -53,16 +54,44 @@ TbcChangeName::TbcChangeName(const QString &field, int maxLength, QWidget *owner
     name->addWidget(lblNazwa);
     name->addWidget(edtNazwa, 1);
 
+    lblBlankName = new QLabel(QStringLiteral("Nazwa nie może być pusta. Wpisz nazwę albo wybierz „Zrezygnuj”."), this);
+    lblBlankName->setObjectName(QStringLiteral("lblBlankName"));
+    QPalette warning = lblBlankName->palette();
+    warning.setColor(QPalette::WindowText, QColor(176, 0, 32));
+    lblBlankName->setPalette(warning);
+    lblBlankName->setIndent(lblNazwa->sizeHint().width() + name->spacing());
+    lblBlankName->hide();
+    connect(edtNazwa, &QLineEdit::textChanged, this, &TbcChangeName::nameChanged);
+
     auto *layout = new QVBoxLayout(this);
     layout->addStretch();
     layout->addLayout(name);
+    layout->addWidget(lblBlankName);
     layout->addStretch();
     layout->addWidget(strip);
+}
+
+bool TbcChangeName::nameIsBlank() const
+{
+    return edtNazwa->text().trimmed().isEmpty();
+}
+
+void TbcChangeName::nameChanged()
+{
+    btnSave->setEnabled(!nameIsBlank());
+    lblBlankName->setVisible(nameIsBlank());
+}
+
+void TbcChangeName::accept()
+{
+    if (!nameIsBlank())
+        QDialog::accept();
 }
 
 void TbcChangeName::BindDataSet(TDataSet *dataSet)
 {
     dsMain->setDataSet(dataSet);
+    nameChanged();
 }
 
 TZmianNazwyMojegoDok::TZmianNazwyMojegoDok(QWidget *owner) : TbcChangeName(QStringLiteral("MD_NAME"), NameLength, owner)

@@ -11,6 +11,8 @@ class TDataSource;
 // The general rename dialog: one name field bound to a column of the current row of a list.
 // "&Zapisz" ends it with Accepted (the caller stores the row), "Z&rezygnuj", Escape and the close
 // box with Rejected (the caller discards the change). The dialog never stores or discards itself.
+// A blank name is refused: while the field holds nothing but blanks, "&Zapisz" is disabled and a
+// line under the field says why.
 class TbcChangeName : public QDialog
 {
     Q_OBJECT
@@ -23,11 +25,17 @@ public:
 
     TDataSource *dsMain;
 
+    void accept() override;
+
 private:
     QLabel *lblNazwa;
     QLineEdit *edtNazwa;
     QPushButton *btnSave;
     QPushButton *btnCancel;
+    QLabel *lblBlankName;
+
+    bool nameIsBlank() const;
+    void nameChanged();
 };
 
 // Renames an entry of my documents (MD_NAME of qryMojeDok).

@@ -50,15 +50,17 @@ void OpenDocumentFile(const QString &path, QWidget *owner)
     // The desktop resolves no relative path (a relative documents folder gives one), so it is
     // handed the file it was checked as; the message names that file too.
     const QString absolute = info.absoluteFilePath();
-    if (info.exists() && !info.isDir() && !readable(absolute)) {
+    if (!info.exists() || info.isDir()) {
+        ShowError(QStringLiteral("Plik w podanej ścieżce nie istnieje.\n Plik: ") + absolute + QStringLiteral("."));
+        return;
+    }
+    if (!readable(absolute)) {
         // The application the desktop starts would fail on it, often without a word.
         ShowError(QStringLiteral("Nie można otworzyć pliku: nie masz prawa do jego odczytu.\n Plik: ") + absolute
                   + QStringLiteral(".\nPoproś właściciela pliku lub administratora o prawo odczytu."));
         return;
     }
-    if (info.exists() && !info.isDir() && CurrentPlatform().openDocument(absolute, owner))
-        return;
-    ShowError(QStringLiteral("Plik w podanej ścieżce nie istnieje.\n Plik: ") + absolute + QStringLiteral("."));
+    ShowOpeningFailure(CurrentPlatform().openDocument(absolute, owner), absolute);
 }
 
 QString ChooseDocumentFile(QWidget *owner)

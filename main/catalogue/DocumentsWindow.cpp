@@ -4,7 +4,6 @@
 #include "ErrorDisplay.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -14,14 +13,15 @@ TDokumenty::TDokumenty(TRegisterLists *lists, QWidget *mainWindow)
       dsDokumenty(new TDataSource(this)), m_lists(lists)
 {
     setObjectName(QStringLiteral("Dokumenty"));
-    resize(580, 490);
+    // A window without title-bar buttons has a fixed size: window managers that keep some
+    // buttons whatever the hints say (openbox keeps minimise and close) then offer no maximise
+    // and no resizing either. Closing it through the window manager is "Zamknij".
+    setFixedSize(580, 490);
 
     grid = MakeListView(QStringLiteral("DocumentsGrid"), this);
-    grid->setWordWrap(false);
-    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    // Every column of the list, titled with its name; the path takes the room the others leave.
-    auto *binder = new TGridBinder(grid, dsDokumenty);
-    connect(binder->model(), &QAbstractItemModel::modelReset, this, &TDokumenty::stretchPathColumn);
+    // NAZWA holds each document's full path: its name and its path are what the user reads.
+    new TGridBinder(grid, dsDokumenty, DocumentPathColumns(QStringLiteral("NAZWA")));
+    ShowDocumentPaths(grid);
 
     btnDodaj = new QPushButton(QIcon::fromTheme(QStringLiteral("list-add")), QStringLiteral("Dodaj "), this);
     btnDodaj->setObjectName(QStringLiteral("btnDodaj"));
@@ -65,18 +65,6 @@ void TDokumenty::showMode(DocumentRole mode)
     setWindowTitle(mode == DocumentRole::Secretary ? QStringLiteral("Dokumenty sekretarki")
                                                    : QStringLiteral("Dokumenty księgowej"));
     exec();
-}
-
-void TDokumenty::stretchPathColumn()
-{
-    const auto *model = qobject_cast<const TDataSetModel *>(grid->model());
-    if (!model)
-        return;
-    const QList<TGridColumn> columns = model->columns();
-    for (int column = 0; column < columns.size(); ++column) {
-        if (columns.at(column).field.compare(QLatin1String("NAZWA"), Qt::CaseInsensitive) == 0)
-            grid->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Stretch);
-    }
 }
 
 void TDokumenty::btnDodajClick()

@@ -11,7 +11,8 @@ class TRegisterLists;
 
 // The window of the secretary's documents and of the accountant's documents of the current
 // personnel file: one window for the run, shown modally in one of the two modes, which its title
-// names. Documents are added and removed here; it offers no opening.
+// names. The grid shows each document's name and path. Documents are added and removed here; it
+// offers no opening.
 class TDokumenty : public QDialog
 {
     Q_OBJECT
@@ -32,7 +33,6 @@ public:
 
 private:
     void showMode(DocumentRole mode);
-    void stretchPathColumn();
 
     TRegisterLists *m_lists;
     DocumentRole m_mode = DocumentRole::Secretary;

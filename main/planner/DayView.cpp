@@ -57,8 +57,8 @@ void TPlannerView::setItemSource(TDBDaySource *source)
     m_source = source;
     if (m_source) {
         connect(m_source, &TDBDaySource::itemsReset, this, &TPlannerView::itemsReset);
-        connect(m_source, &TDBDaySource::itemAdded, this, &TPlannerView::invalidateLayout);
-        connect(m_source, &TDBDaySource::itemChanged, this, &TPlannerView::invalidateLayout);
+        connect(m_source, &TDBDaySource::itemAdded, this, &TPlannerView::itemStored);
+        connect(m_source, &TDBDaySource::itemChanged, this, &TPlannerView::itemStored);
         connect(m_source, &TDBDaySource::itemAboutToBeRemoved, this, &TPlannerView::forget);
     }
     itemsReset();
@@ -158,11 +158,30 @@ void TPlannerView::itemsReset()
     m_popupItem = nullptr;
     m_dragItem = nullptr;
     m_drag = DragKind::None;
+    // An event read again keeps the inactive alarm it had after ringing, as it would have had
+    // without the read; storing it again writes that to its row.
+    if (m_source) {
+        for (const auto &item : m_source->items()) {
+            if (m_rungAlarms.rang(*item))
+                item->Alarm.Active = false;
+        }
+    }
+    m_alarmSourceStale = true;
+    invalidateLayout();
+}
+
+// A stored event with an active alarm was armed by the user (again): it may ring at its time.
+void TPlannerView::itemStored(TPlannerItem *item)
+{
+    if (item->Alarm.Active)
+        m_rungAlarms.forget(*item);
+    m_alarmSourceStale = true;
     invalidateLayout();
 }
 
 void TPlannerView::forget(TPlannerItem *item)
 {
+    m_alarmSourceStale = true;
     if (m_selectedItem == item)
         m_selectedItem = nullptr;
     if (m_popupItem == item)

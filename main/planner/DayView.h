@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "AlarmRule.h"
 #include "ItemSource.h"
 #include "PlannerItem.h"
 #include "WeekLayout.h"
@@ -95,9 +96,15 @@ public:
     static constexpr int AlarmCheckInterval = 500;
     void setAlarmsEnabled(bool enabled);
     bool alarmsEnabled() const { return m_alarmTimer.isActive(); }
+    // A second item source on the same table, for the alarms of the next day from now while the
+    // days shown do not hold them (another week is shown): the check reads it from today when
+    // it needs it, again after every change made in the view, and joins its events to the
+    // view's own (an event in both counts once).
+    void setAlarmSource(TDBDaySource *source);
     // One check at the given moment. Every alarm due then goes inactive first, then the item-alarm
-    // signal and the event's handler are called, one alarm after the other. Nothing is checked
-    // while an alarm is being delivered or while the mouse is held down in the grid.
+    // signal and the event's handler are called, one alarm after the other. An alarm rings once
+    // in a run, however often its event is read again. Nothing is checked while an alarm is being
+    // delivered or while the mouse is held down in the grid.
     void checkAlarms(const QDateTime &now);
 
 signals:
@@ -161,6 +168,10 @@ private:
     void paintSegment(QPainter &painter, const Segment &segment, const QRectF &box) const;
     bool takesDrop(const QMimeData *data, const QPoint &pos);
     QString alarmText(const TPlannerItem &item) const;
+    void itemStored(TPlannerItem *item);
+    std::vector<TPlannerItem *> alarmItems(const QDateTime &now);
+    TPlannerItem *alarmItem(const QString &key) const;
+    bool holdsAlarmItem(const TPlannerItem *item) const;
     void paintHeader(QPainter &painter, const QSize &size) const;
 
     QPointer<TDBDaySource> m_source;
@@ -196,6 +207,10 @@ private:
     QTimer m_clock; // moves the line of the current time
     QTimer m_alarmTimer;
     bool m_deliveringAlarm = false;
+    QPointer<TDBDaySource> m_alarmSource;
+    bool m_alarmSourceStale = true;
+    QDateTime m_alarmSourceRetry; // after a failed read, the next read waits until then
+    TRungAlarms m_rungAlarms;
     mutable bool m_printing = false;
     mutable QFont m_paintFont;
 };

@@ -9,6 +9,7 @@
 
 #include <QMetaMethod>
 #include <QScopedValueRollback>
+#include <QSet>
 
 #include <algorithm>
 
@@ -33,14 +34,72 @@ QString TPlannerView::alarmText(const TPlannerItem &item) const
     return item.Alarm.Message;
 }
 
+void TPlannerView::setAlarmSource(TDBDaySource *source)
+{
+    m_alarmSource = source;
+    m_alarmSourceStale = true;
+}
+
+// The events whose alarms the check looks at: the view's own and, when the days shown do not
+// hold the whole next day from now, those of the alarm source that the view does not show.
+std::vector<TPlannerItem *> TPlannerView::alarmItems(const QDateTime &now)
+{
+    std::vector<TPlannerItem *> items;
+    QSet<QString> keys;
+    for (const auto &item : m_source->items()) {
+        items.push_back(item.get());
+        keys.insert(item->Key);
+    }
+    const bool shownHoldsNextDay = m_source->windowStart() <= now && now.addDays(1) <= m_source->windowEnd();
+    if (!m_alarmSource || shownHoldsNextDay)
+        return items;
+    const bool outdated = m_alarmSourceStale || m_alarmSource->day() != now.date();
+    if (outdated && (!m_alarmSourceRetry.isValid() || now >= m_alarmSourceRetry)) {
+        try {
+            m_alarmSource->setDay(now.date());
+            m_alarmSourceStale = false;
+            m_alarmSourceRetry = QDateTime();
+        } catch (const std::exception &error) {
+            // Nothing to tell the user every half second: the next read is tried in a minute,
+            // and the week shown goes on being checked.
+            qCWarning(lcPlanner) << "Alarms of today's events could not be read:" << error.what();
+            m_alarmSourceRetry = now.addSecs(60);
+        }
+    }
+    for (const auto &item : m_alarmSource->items()) {
+        if (!keys.contains(item->Key))
+            items.push_back(item.get());
+    }
+    return items;
+}
+
+// Found again by its key: a message left open a while may have outlived the event.
+TPlannerItem *TPlannerView::alarmItem(const QString &key) const
+{
+    for (const TDBDaySource *source : {m_source.data(), m_alarmSource.data()}) {
+        if (!source)
+            continue;
+        for (const auto &item : source->items()) {
+            if (item->Key == key)
+                return item.get();
+        }
+    }
+    return nullptr;
+}
+
+bool TPlannerView::holdsAlarmItem(const TPlannerItem *item) const
+{
+    return (m_source && m_source->contains(item)) || (m_alarmSource && m_alarmSource->contains(item));
+}
+
 void TPlannerView::checkAlarms(const QDateTime &now)
 {
     if (!m_source || m_deliveringAlarm || m_drag != DragKind::None)
         return;
     const bool sounds = isSignalConnected(QMetaMethod::fromSignal(&TPlannerView::itemAlarm));
     QStringList due;
-    for (const auto &item : m_source->items()) {
-        if ((item->Alarm.Handler || sounds) && AlarmDue(*item, now))
+    for (const TPlannerItem *item : alarmItems(now)) {
+        if ((item->Alarm.Handler || sounds) && !m_rungAlarms.rang(*item) && AlarmDue(*item, now))
             due.append(item->Key);
     }
     if (due.isEmpty())
@@ -48,19 +107,19 @@ void TPlannerView::checkAlarms(const QDateTime &now)
     // A message is modal and the timer goes on meanwhile: the next alarm waits for it.
     const QScopedValueRollback delivering(m_deliveringAlarm, true);
     for (const QString &key : due) {
-        // Found again by its key: a message left open a while may have outlived the event.
-        const auto &items = m_source->items();
-        const auto found = std::find_if(items.begin(), items.end(), [&](const auto &own) { return own->Key == key; });
-        if (found == items.end() || !(*found)->Alarm.Active)
+        TPlannerItem *item = alarmItem(key);
+        if (!item || !item->Alarm.Active || m_rungAlarms.rang(*item))
             continue;
-        TPlannerItem *item = found->get();
         qCInfo(lcPlanner) << "Alarm of the event starting at" << item->Start.toString(Qt::ISODate);
         item->Alarm.Active = false;
+        m_rungAlarms.remember(*item);
         viewport()->update();
         emit itemAlarm(item);
-        if (!m_source || !m_source->contains(item) || !item->Alarm.Handler)
+        if (!holdsAlarmItem(item) || !item->Alarm.Handler)
             continue;
-        if (!item->Alarm.Handler->HandleAlarm(QString(), alarmText(*item), 0, 0, item))
+        if (!item->Alarm.Handler->HandleAlarm(QString(), alarmText(*item), 0, 0, item)) {
             item->Alarm.Active = true;
+            m_rungAlarms.forget(*item);
+        }
     }
 }

@@ -134,10 +134,15 @@ void PlannerPage::BuildDayView()
     DBDaySource->setDataSource(dsPlan);
     connect(DBDaySource, &TDBDaySource::fieldsToItem, this, &PlannerPage::DBDaySourceFieldsToItem);
     connect(DBDaySource, &TDBDaySource::itemToFields, this, &PlannerPage::DBDaySourceItemToFields);
+    dsAlarms = new TDataSource(this);
+    AlarmSource = new TDBDaySource(this);
+    AlarmSource->setDataSource(dsAlarms);
+    connect(AlarmSource, &TDBDaySource::fieldsToItem, this, &PlannerPage::DBDaySourceFieldsToItem);
 
     Planner = new TPlannerView(DayViewArea);
     Planner->setObjectName(QStringLiteral("Planner"));
     Planner->setItemSource(DBDaySource);
+    Planner->setAlarmSource(AlarmSource);
     DayViewLayout->addWidget(Planner);
 
     pmnuPlannerItem = new QMenu(this);
@@ -177,6 +182,7 @@ void PlannerPage::CreatePlannerModule()
 {
     m_dmfPlanner = new TdmfPlanner(this);
     dsPlan->setDataSet(m_dmfPlanner->tblPlan);
+    dsAlarms->setDataSet(m_dmfPlanner->tblAlarms);
     DBDaySource->giveWindow();
     OpenIfClosed(dsPlan);
     dsZadania->setDataSet(m_dmfPlanner->Zlista);
@@ -440,9 +446,17 @@ void PlannerPage::exportHtmlClicked()
     const QString path = QDir::current().absoluteFilePath(QStringLiteral("test.htm"));
     if (!ExportHtml(path))
         return;
-    if (!CurrentPlatform().openDocument(path, window()))
+    const DocumentOpening opening = CurrentPlatform().openDocument(path, window());
+    QString reason;
+    if (opening.result == DocumentOpening::Result::NoProgram)
+        reason = QStringLiteral("\nNa tym komputerze nie ustawiono programu do otwierania plików typu „%1”.")
+                     .arg(opening.fileType);
+    else if (opening.result == DocumentOpening::Result::Failed)
+        reason = QLatin1Char('\n') + opening.error;
+    if (opening.result != DocumentOpening::Result::Opened)
         ShowWarning(
-            QStringLiteral("Plan zapisano w pliku „%1”, ale nie udało się go otworzyć w przeglądarce.").arg(path));
+            QStringLiteral("Plan zapisano w pliku „%1”, ale nie udało się go otworzyć w przeglądarce.").arg(path)
+            + reason);
 }
 
 void PlannerPage::DBDaySourceItemToFields(TDBDaySource *sender, TDataSet *fields, TPlannerItem *item)

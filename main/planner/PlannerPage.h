@@ -34,6 +34,9 @@ public:
     TDataSource *dsPlan;
     TDataSource *dsZadania;
     TDBDaySource *DBDaySource;
+    // Today's events for the alarms while the day view shows another week; read when needed.
+    TDataSource *dsAlarms;
+    TDBDaySource *AlarmSource;
 
     // Kept for the whole run; created by the main window's creation steps.
     TPlannerAlarmHandler *AlarmHandler = nullptr;

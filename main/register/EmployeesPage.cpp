@@ -164,7 +164,8 @@ void EmployeesPage::bindGrids()
     BindRegisterGrid(
         vacationGrid, m_lists->dsurlop,
         {{QStringLiteral("OD"), QStringLiteral("Od"), 210}, {QStringLiteral("DOK"), QStringLiteral("Do"), 200}});
-    BindRegisterGrid(employeeDocumentGrid, m_lists->dsmydoc, {{QStringLiteral("NAZWA"), QStringLiteral("Nazwa"), 400}});
+    BindRegisterGrid(employeeDocumentGrid, m_lists->dsmydoc, DocumentPathColumns(QStringLiteral("NAZWA")));
+    ShowDocumentPaths(employeeDocumentGrid);
 }
 
 void EmployeesPage::connectCommands()

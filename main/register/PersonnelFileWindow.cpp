@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -34,6 +35,12 @@ Takta::Takta(TRegisterLists *lists, TZatrudnienie *employmentEditor, TDzieci *ch
       m_childrenGrid(NewRegisterGrid(this, lists->dsdzieci,
                                      {{s("IMIE"), s("Imię"), 444}, {s("DATAURODZ"), s("Data urodzenia"), 244}}))
 {
+    m_missingColumns = new QLabel(this);
+    m_missingColumns->setObjectName(s("lblMissingColumns"));
+    m_missingColumns->setWordWrap(true);
+    m_missingColumns->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_missingColumns->hide();
+    body()->addWidget(m_missingColumns);
     m_pages->setObjectName(s("PageControl1"));
     m_pages->addTab(basicPage(), s("Dane podstawowe"));
     m_pages->addTab(employmentPage(), s("Zatrudnienie"));
@@ -43,6 +50,36 @@ Takta::Takta(TRegisterLists *lists, TZatrudnienie *employmentEditor, TDzieci *ch
     m_pages->addTab(otherPage(), s("Inne"));
     body()->addWidget(m_pages);
     resize(760, 440);
+}
+
+// A register database made before DOWWYDW and NRSPECWOJ existed lacks them until its
+// administrator runs the upgrade step; their fields then stay disabled and the window says so,
+// instead of failing at every key typed.
+void Takta::showEvent(QShowEvent *event)
+{
+    TRegisterEditor::showEvent(event);
+    if (!m_lists->qakta->isActive())
+        return;
+    struct Field
+    {
+        QLineEdit *edit;
+        QString column;
+        QString label;
+    };
+    QStringList missing;
+    for (const Field &field : {Field{m_issuedIn, s("DOWWYDW"), s("Dowód wydany w")},
+                               Field{m_militarySpecialty, s("NRSPECWOJ"), s("Numer specjalności wojskowej")}}) {
+        const bool present = m_lists->qakta->fieldIndex(field.column) >= 0;
+        field.edit->setEnabled(present);
+        field.edit->setPlaceholderText(present ? QString() : s("wymaga uaktualnienia bazy"));
+        if (!present)
+            missing << s("„") + field.label + s("”");
+    }
+    m_missingColumns->setVisible(!missing.isEmpty());
+    m_missingColumns->setText(
+        s("Baza rejestru nie ma jeszcze kolumn dla pól %1, więc tych pól nie można wypełnić. Administrator dodaje je "
+          "bez utraty danych skryptem %2 z folderu programu (isql-fb -i %2 ścieżka-do-bazy).")
+            .arg(missing.join(s(" i ")), PersonnelFileUpgradeScript));
 }
 
 QLineEdit *Takta::text(const QString &field, int maxLength)
@@ -64,11 +101,12 @@ QWidget *Takta::fieldsPage(const QList<QList<LabelledField>> &rows)
     return page;
 }
 
-// Three fields have no column of their own: they edit the column of the field named like them
-// elsewhere on the page (place of birth, issuer of the identity card, military booklet number).
+// The place the identity card was issued in and the issuing authority are two values, each
+// with a column of its own; the place of birth is asked once.
 QWidget *Takta::basicPage()
 {
     auto *birthDate = dateField(s("DATAURODZ"));
+    m_issuedIn = text(s("DOWWYDW"), 255);
     return fieldsPage({
         {{s("Nazwisko i imię (imiona)"), text(s("NAZWISKOIMIE"), 255)}},
         {{s("Nazwisko rodowe"), text(s("NAZWISKOROD"), 255)},
@@ -77,13 +115,11 @@ QWidget *Takta::basicPage()
         {{s("Data urodzenia"), birthDate},
          {s("Miejsce urodzenia"), text(s("MIEJSCEURODZ"), 255)},
          {s("Obywalelstwo"), text(s("OBYWATELSTWO"), 100)}},
-        {{s("Miejsce urodzenia"), text(s("MIEJSCEURODZ"), 255)},
-         {s("NIP"), text(s("NIP"), 30)},
-         {s("Pesel"), text(s("PESEL"), 100)}},
+        {{s("NIP"), text(s("NIP"), 30)}, {s("Pesel"), text(s("PESEL"), 100)}},
         {{s("Telefon"), text(s("TELEFON"), 100)}, {s("Fax"), text(s("FAX"), 50)}, {s("E-mail"), text(s("EMAIL"), 100)}},
         {{s("Seria dowodu osobistego"), text(s("SERIADOW"), 50)},
          {s("Nr dowodu osobistego"), text(s("NRDOW"), 50)},
-         {s("Dowód wydany w"), text(s("DOWWYDPRZEZ"), 255)}},
+         {s("Dowód wydany w"), m_issuedIn}},
         {{s("Dowód wydany przez"), text(s("DOWWYDPRZEZ"), 255)}},
     });
 }
@@ -150,10 +186,11 @@ QWidget *Takta::educationPage()
 
 QWidget *Takta::militaryPage()
 {
+    m_militarySpecialty = text(s("NRSPECWOJ"));
     return fieldsPage({
         {{s("Stosunek do powszechnego obowiązku obrony"), text(s("STOSUNEKDOWOJSKA"))},
          {s("Stopień wojskowy"), text(s("STOPIENWOJ"))}},
-        {{s("Numer specjalności wojskowej"), text(s("NRKSWOJ"))},
+        {{s("Numer specjalności wojskowej"), m_militarySpecialty},
          {s("Przynależność ewidencyjna do WKU"), text(s("WKU"))}},
         {{s("Numer książeczki wojskowej"), text(s("NRKSWOJ"))},
          {s("Przydział mobilizacyjny do sił zbrojnych RP"), text(s("PRZYDZIALMOB"))}},

@@ -2,6 +2,8 @@
 
 #include "RegisterEditor.h"
 
+class QLabel;
+class QLineEdit;
 class QTabWidget;
 class QTableView;
 class TDataSet;
@@ -16,11 +18,18 @@ class Takta : public TRegisterEditor
 {
     Q_OBJECT
 public:
+    // The administrator's step that gives an older register database the columns of "Dowód
+    // wydany w" and "Numer specjalności wojskowej" (relative to the program's folder).
+    static inline const QString PersonnelFileUpgradeScript
+        = QStringLiteral("db/upgrade/001-personnel-file-columns.sql");
+
     Takta(TRegisterLists *lists, TZatrudnienie *employmentEditor, TDzieci *childEditor, QWidget *parent);
 
     QTabWidget *pages() const { return m_pages; }
     QTableView *employmentGrid() const { return m_employmentGrid; }
     QTableView *childrenGrid() const { return m_childrenGrid; }
+    // Shown when the database lacks a column of the window's fields.
+    QLabel *missingColumnsNote() const { return m_missingColumns; }
 
     void AddEmployment();
     void EditEmployment();
@@ -28,6 +37,9 @@ public:
     void AddChild();
     void EditChild();
     void DeleteChild();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     QWidget *basicPage();
@@ -50,4 +62,7 @@ private:
     QTabWidget *m_pages;
     QTableView *m_employmentGrid;
     QTableView *m_childrenGrid;
+    QLineEdit *m_issuedIn = nullptr;
+    QLineEdit *m_militarySpecialty = nullptr;
+    QLabel *m_missingColumns;
 };

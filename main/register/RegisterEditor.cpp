@@ -1,6 +1,7 @@
 #include "RegisterEditor.h"
 
 #include "DataSet.h"
+#include "DataSetModel.h"
 #include "ErrorDisplay.h"
 #include "FieldLink.h"
 #include "Logging.h"
@@ -36,6 +37,7 @@ QDateEdit *NewDateField(QWidget *parent, TDataSource *source, const QString &fie
     auto *edit = new QDateEdit(parent);
     edit->setObjectName(QStringLiteral("dt") + field);
     edit->setCalendarPopup(true);
+    edit->setDisplayFormat(TDataSetModel::DateFormat);
     LinkField(edit, source, field);
     return edit;
 }

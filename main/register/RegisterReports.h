@@ -4,8 +4,8 @@
 #include "ReportRenderer.h"
 
 // The five printed lists of the register, as data: which list they print, their title and
-// their columns. A column's content names the fields it prints as {FIELD}; dates print in the
-// desktop's short form unless the column gives a format of its own.
+// their columns. A column's content names the fields it prints as {FIELD}; dates print as
+// dd.MM.yyyy unless the column gives a format of its own.
 struct TRegisterReportColumn
 {
     QString header;

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "Platform.h"
 
+#include <QFileInfo>
 #include <QString>
 
 namespace Launchers {
@@ -41,7 +42,11 @@ void StartConfigurator()
 
 void OpenHelp(QWidget *owner)
 {
-    CurrentPlatform().openDocument(GetAppDir() + QStringLiteral("opis.doc"), owner);
+    const QString help = GetAppDir() + QStringLiteral("opis.doc");
+    const DocumentOpening opening = CurrentPlatform().openDocument(help, owner);
+    // A missing help document is left to the desktop to report; one that no program opens is ours.
+    if (QFileInfo::exists(help))
+        ShowOpeningFailure(opening, help);
 }
 
 } // namespace Launchers

@@ -197,6 +197,40 @@ private slots:
         QCOMPARE(Control<QTableView>(panel, "grdKat")->model()->rowCount(), fx->count(QStringLiteral("kategorie")));
     }
 
+    // Each grid's row indicator marks the current row, and the mark moves with it.
+    void rowIndicatorFollowsTheCurrentRow()
+    {
+        makeExampleTree();
+        RecordingPresenter presenter;
+        importThroughThePanel(fx->folder() + QStringLiteral("dane/Umowy"));
+        QTableView *subcategories = Control<QTableView>(panel, "grdPodKategoria");
+        QTableView *files = Control<QTableView>(panel, "grdPliki");
+        for (QTableView *grid : {subcategories, files, Control<QTableView>(panel, "grdKat")}) {
+            const auto clickRow = [grid](int row) {
+                grid->scrollToTop();
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                                  grid->visualRect(grid->model()->index(row, 0)).center());
+            };
+            if (grid == files) // the files of subcategory A
+                QTest::mouseClick(subcategories->viewport(), Qt::LeftButton, {},
+                                  subcategories->visualRect(subcategories->model()->index(0, 0)).center());
+            QVERIFY(grid->model()->rowCount() >= 2);
+            QHeaderView *indicator = grid->verticalHeader();
+            QVERIFY(indicator->isVisible());
+            const auto section = [indicator](int row) {
+                return indicator->grab().toImage().copy(0, indicator->sectionViewportPosition(row), indicator->width(),
+                                                        indicator->sectionSize(row));
+            };
+            clickRow(0);
+            const QImage marked = section(0);
+            const QImage plain = section(1);
+            QVERIFY2(marked != plain, grid->objectName().toLatin1());
+            clickRow(1);
+            QCOMPARE(section(1), marked);
+            QCOMPARE(section(0), plain);
+        }
+    }
+
     void importOfTheExampleTree()
     {
         makeExampleTree();

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+Q_DECLARE_METATYPE(DocumentOpening)
+
 class TestDocumentFolders : public QObject
 {
     Q_OBJECT
@@ -59,52 +61,66 @@ private slots:
     {
         QTest::addColumn<QString>("documents");
         QTest::addColumn<QString>("stored");
-        QTest::addColumn<bool>("desktopRefuses");
+        QTest::addColumn<DocumentOpening>("answer"); // what the desktop answers
         QTest::addColumn<QString>("opened");
-        QTest::addColumn<QString>("missing");
+        QTest::addColumn<QString>("message");
 
         const QString file = QStringLiteral("%FDocs/dane/a.doc");
+        const DocumentOpening opens;
+        const auto missing = [](const QString &path) {
+            return QStringLiteral("Plik w podanej ścieżce nie istnieje.\n Plik: ") + path + QStringLiteral(".");
+        };
         QTest::newRow("folder without a trailing separator") << "%FDocs"
-                                                             << "dane\\a.doc" << false << file << "";
+                                                             << "dane\\a.doc" << opens << file << "";
         QTest::newRow("folder with a trailing /") << "%FDocs/"
-                                                  << "dane/a.doc" << false << file << "";
+                                                  << "dane/a.doc" << opens << file << "";
         QTest::newRow("folder with a trailing \\") << "%FDocs\\"
-                                                   << "dane\\a.doc" << false << file << "";
+                                                   << "dane\\a.doc" << opens << file << "";
         QTest::newRow("relative folder opens the absolute file") << "Docs"
-                                                                 << "dane\\a.doc" << false << file << "";
-        QTest::newRow("relative folder, missing file named in full") << "Docs"
-                                                                     << "dane\\b.doc" << false << ""
-                                                                     << "%FDocs/dane/b.doc";
+                                                                 << "dane\\a.doc" << opens << file << "";
+        QTest::newRow("relative folder, missing file named in full")
+            << "Docs"
+            << "dane\\b.doc" << opens << "" << missing(QStringLiteral("%FDocs/dane/b.doc"));
         QTest::newRow("stored path naming a folder") << "%FDocs"
-                                                     << "dane" << false << ""
-                                                     << "%FDocs/dane";
+                                                     << "dane" << opens << "" << missing(QStringLiteral("%FDocs/dane"));
         QTest::newRow("blanks after the stored path") << "%FDocs"
-                                                      << "dane/a.doc \t" << false << file << "";
-        QTest::newRow("desktop refuses the file") << "%FDocs"
-                                                  << "dane\\a.doc" << true << file << file;
+                                                      << "dane/a.doc \t" << opens << file << "";
+        // A file that exists is never reported missing: the desktop's answer is passed on.
+        QTest::newRow("no program for its type")
+            << "%FDocs"
+            << "dane\\a.doc"
+            << DocumentOpening{DocumentOpening::Result::NoProgram,
+                               QStringLiteral("Dokument Word (application/msword)"),
+                               {}}
+            << file
+            << QStringLiteral("Na tym komputerze nie ustawiono programu do otwierania plików typu „Dokument Word "
+                              "(application/msword)”.\n Plik: %FDocs/dane/a.doc.\nUstaw program dla tego rodzaju "
+                              "plików w ustawieniach pulpitu (na przykład „Otwórz za pomocą” w menedżerze plików).");
+        QTest::newRow("the program does not start")
+            << "%FDocs"
+            << "dane\\a.doc" << DocumentOpening{DocumentOpening::Result::Failed, {}, QStringLiteral("Brak terminala")}
+            << file
+            << QStringLiteral("Nie udało się otworzyć pliku.\n Plik: %FDocs/dane/a.doc.\nBrak terminala\nSprawdź "
+                              "program ustawiony dla tego rodzaju plików w ustawieniach pulpitu.");
     }
     void openCatalogueDocument()
     {
         QFETCH(QString, documents);
         QFETCH(QString, stored);
-        QFETCH(bool, desktopRefuses);
+        QFETCH(DocumentOpening, answer);
         QFETCH(QString, opened);
-        QFETCH(QString, missing);
+        QFETCH(QString, message);
         const auto here = [this](QString text) { return text.replace(QStringLiteral("%F"), folder()); };
 
         configureDocuments(here(documents));
         RecordingPresenter presenter;
         RecordingPlatform platform;
-        platform.refuseDocuments = desktopRefuses;
+        platform.opening = answer;
         OpenCatalogueDocument(stored, nullptr);
 
         QCOMPARE(platform.openedDocuments, opened.isEmpty() ? QStringList() : QStringList{here(opened)});
-        const QStringList messages = missing.isEmpty()
-            ? QStringList()
-            : QStringList{QStringLiteral("Plik w podanej ścieżce nie istnieje.\n Plik: ") + here(missing)
-                          + QStringLiteral(".")};
-        QCOMPARE(presenter.texts(), messages);
-        if (!messages.isEmpty())
+        QCOMPARE(presenter.texts(), message.isEmpty() ? QStringList() : QStringList{here(message)});
+        if (!message.isEmpty())
             QCOMPARE(presenter.messages.first().title, QStringLiteral("Błąd"));
     }
 };

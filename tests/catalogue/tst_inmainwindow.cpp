@@ -13,6 +13,7 @@
 #include "register/PersonnelFilesPage.h"
 #include "register/RegisterLists.h"
 
+#include <QHeaderView>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableView>
@@ -90,7 +91,7 @@ class TestInMainWindow : public QObject
                 [window] { QTest::mouseClick(Control<QPushButton>(window, "btnZamknij"), Qt::LeftButton); });
             seen.shown = true;
             seen.title = window->windowTitle();
-            const int paths = columnOf(Control<QTableView>(window, "DocumentsGrid"), QStringLiteral("NAZWA"));
+            const int paths = columnOf(Control<QTableView>(window, "DocumentsGrid"), QStringLiteral("Ścieżka"));
             seen.rowsBefore = shown(Control<QTableView>(window, "DocumentsGrid"), paths);
             for (const QByteArray &name : clicks)
                 QTest::mouseClick(window->findChild<QPushButton *>(QLatin1String(name)), Qt::LeftButton);
@@ -154,7 +155,7 @@ private slots:
         form()->ShowPage(TForm1::PageEmployees);
         Control<QTabWidget>(page, "AdvPageControl1")->setCurrentWidget(Control<QWidget>(page, "tsDokumenty"));
         QTableView *documents = Control<QTableView>(page, "DBAdvGrid9");
-        const int paths = columnOf(documents, QStringLiteral("Nazwa"));
+        const int paths = columnOf(documents, QStringLiteral("Ścieżka"));
         QCOMPARE(shown(documents, paths), QStringList{"/dok/kowalski.pdf"}); // Kowalski comes first
 
         clickRow(Control<QTableView>(page, "DBAdvGrid2"), 1);
@@ -247,18 +248,45 @@ private slots:
         QCOMPARE(m_presenter->texts(), QStringList{});
     }
 
-    void windowShowsEveryColumnAndNoTitleBarButtons()
+    // The document grids show each file's name and its path, elided in the middle and whole in
+    // a tooltip, in columns that fill the grid.
+    void documentGridsShowNameAndPath()
     {
         TDokumenty *window = form()->Dokumenty();
         QVERIFY(window && window->isHidden());
         QCOMPARE(window->parentWidget(), form());
         QVERIFY(!(window->windowFlags() & Qt::WindowCloseButtonHint));
         QCOMPARE(window->size(), QSize(580, 490));
-        QStringList titles;
-        for (int column = 0; column < Control<QTableView>(window, "DocumentsGrid")->model()->columnCount(); ++column)
-            titles
-                << Control<QTableView>(window, "DocumentsGrid")->model()->headerData(column, Qt::Horizontal).toString();
-        QCOMPARE(titles, (QStringList{"ID", "NAZWA", "SCIEZKA", "TYP"}));
+        const auto check = [](QTableView *grid) {
+            QAbstractItemModel *model = grid->model();
+            QCOMPARE(model->columnCount(), 2);
+            QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nazwa"));
+            QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Ścieżka"));
+            QVERIFY(model->rowCount() > 0);
+            const QString path = model->index(0, 1).data().toString();
+            QVERIFY(path.startsWith(QStringLiteral("/dok/")));
+            QCOMPARE(model->index(0, 0).data().toString(), path.mid(5));
+            QCOMPARE(model->index(0, 1).data(Qt::ToolTipRole).toString(), path);
+            QCOMPARE(grid->textElideMode(), Qt::ElideMiddle);
+            QCOMPARE(grid->horizontalHeader()->length(), grid->viewport()->width());
+        };
+        EmployeesPage *employees = form()->employeesPage();
+        form()->ShowPage(TForm1::PageEmployees);
+        Control<QTabWidget>(employees, "AdvPageControl1")->setCurrentWidget(Control<QWidget>(employees, "tsDokumenty"));
+        QCoreApplication::processEvents();
+        check(Control<QTableView>(employees, "DBAdvGrid9"));
+        if (QTest::currentTestFailed())
+            return;
+
+        form()->ShowPage(TForm1::PageContractors);
+        bool checked = false;
+        WhenModal([&](QDialog *dialog) {
+            check(Control<QTableView>(window, "DocumentsGrid"));
+            checked = true;
+            dialog->reject();
+        });
+        click(Control<QPushButton>(form()->contractorsPage(), "AdvGlowButton23"));
+        QVERIFY(checked);
     }
 
     void panelOpensModallyFromItsCommand()

@@ -163,6 +163,37 @@ private slots:
         QCOMPARE(presenter.texts(), QStringList{});
     }
 
+    // A name of blanks cannot be saved: "Zapisz" is disabled and the dialog says why; Enter
+    // does not save it either.
+    void blankNameIsRefused()
+    {
+        RecordingPresenter presenter;
+        selectRow(QStringLiteral("beta"));
+        bool checked = false;
+        WhenModal([&checked](QDialog *dialog) {
+            auto *save = Control<QPushButton>(dialog, "btnSave");
+            auto *why = Control<QLabel>(dialog, "lblBlankName");
+            auto *name = Control<QLineEdit>(dialog, "edtNazwa");
+            QVERIFY(save->isEnabled());
+            QVERIFY(why->isHidden());
+            name->selectAll();
+            QTest::keyClicks(name, QStringLiteral("  "));
+            QVERIFY(!save->isEnabled());
+            QVERIFY(why->isVisible());
+            QTest::keyClick(name, Qt::Key_Return);
+            QVERIFY(dialog->isVisible());
+            QTest::keyClicks(name, QStringLiteral("x"));
+            QVERIFY(save->isEnabled());
+            QVERIFY(why->isHidden());
+            QTest::mouseClick(Control<QPushButton>(dialog, "btnCancel"), Qt::LeftButton);
+            checked = true;
+        });
+        click(Control<QPushButton>(page, "btnZmienNazwe"));
+        QVERIFY(checked);
+        QCOMPARE(storedNames(), QStringLiteral("alfa|beta"));
+        QCOMPARE(presenter.texts(), QStringList{});
+    }
+
     void duplicateKeyRenameKeepsTheOldName()
     {
         fx->exec(QStringLiteral("CREATE UNIQUE INDEX UQ_MYDOCS_NAME ON mydocs (MD_NAME)"));

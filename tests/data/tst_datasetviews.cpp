@@ -41,6 +41,7 @@ private slots:
 
     void modelFollowsDataSet();
     void defaultColumnsLeaveOutHiddenFields();
+    void documentPathColumnsShowNameAndPath();
     void gridAndDataSetMoveTogether();
     void gridReportsFailedStoreAndStays();
     void discardingANewRowKeepsTheCurrentRow();
@@ -121,10 +122,35 @@ void TestDataSetViews::defaultColumnsLeaveOutHiddenFields()
 
     const QDate day(2026, 3, 1);
     detail.setValue(QStringLiteral("DAY_AT"), QDateTime(day, QTime(0, 0)));
-    QCOMPARE(model.index(0, 1).data().toString(), QLocale().toString(day, QLocale::ShortFormat));
-    QCOMPARE(TDataSetModel::displayText(QDateTime(day, QTime(0, 0))), QLocale().toString(day, QLocale::ShortFormat));
-    QVERIFY(TDataSetModel::displayText(QDateTime(day, QTime(9, 30))).contains(QStringLiteral("30")));
+    // Day and month keep their leading zeros in the Polish locale too, whose short form drops them.
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("01.03.2026"));
+    QCOMPARE(TDataSetModel::displayText(day), QStringLiteral("01.03.2026"));
+    QCOMPARE(TDataSetModel::displayText(QDateTime(day, QTime(9, 5))), QStringLiteral("01.03.2026 09:05"));
     QCOMPARE(TDataSetModel::displayText(QVariant()), QString());
+}
+
+// A stored path, written on Windows or here, shows as the file's name and the path; both carry
+// the whole path as their tooltip.
+void TestDataSetViews::documentPathColumnsShowNameAndPath()
+{
+    TDataSource source(m_master.get(), nullptr);
+    TDataSetModel model(&source, DocumentPathColumns(QStringLiteral("NAME")));
+    QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nazwa"));
+    QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Ścieżka"));
+    const QList<QPair<QString, QString>> paths
+        = {{QStringLiteral("C:\\Dok\\umowa.v1.docx"), QStringLiteral("umowa.v1.docx")},
+           {QStringLiteral("/home/ania/Kadry/umowa Nowak.pdf"), QStringLiteral("umowa Nowak.pdf")},
+           {QStringLiteral("bez folderu.txt"), QStringLiteral("bez folderu.txt")}};
+    for (const auto &[path, name] : paths) {
+        m_master->setValue(QStringLiteral("NAME"), path);
+        const int row = m_master->currentRow();
+        QCOMPARE(model.index(row, 0).data().toString(), name);
+        QCOMPARE(model.index(row, 1).data().toString(), path);
+        QCOMPARE(model.index(row, 0).data(Qt::ToolTipRole).toString(), path);
+        QCOMPARE(model.index(row, 1).data(Qt::ToolTipRole).toString(), path);
+    }
+    m_master->cancel();
 }
 
 void TestDataSetViews::gridAndDataSetMoveTogether()

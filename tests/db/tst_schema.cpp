@@ -74,6 +74,7 @@ private slots:
     void scriptRefusesToOverwrite();
     void scriptFailsLoudly();
     void demoInstallation();
+    void personnelFileUpgradeKeepsEveryRow();
 };
 
 void TestSchema::seedCategories()
@@ -399,6 +400,37 @@ void TestSchema::demoInstallation()
     }
     for (const QString &name : {docsName, plannerName, registerName})
         QSqlDatabase::removeDatabase(name);
+}
+
+// An older register database, without the personnel file's own columns of "Dowód wydany w" and
+// "Numer specjalności wojskowej", gets them from the upgrade step, which keeps every row and value
+// and may run again; on a database without the table it changes nothing.
+void TestSchema::personnelFileUpgradeKeepsEveryRow()
+{
+    const QString upgrade = QStringLiteral(KOMPENDO_SOURCE_DIR "/db/upgrade/001-personnel-file-columns.sql");
+    TestDatabases databases;
+    databases.runIsql(DbKind::Register,
+                      QStringLiteral("ALTER TABLE akta DROP DOWWYDW; ALTER TABLE akta DROP NRSPECWOJ; COMMIT;"
+                                     "INSERT INTO akta (ID, NAZWISKOIMIE, DOWWYDPRZEZ, NRKSWOJ) "
+                                     "VALUES (1, 'Nowak Jan', 'Prezydent m. Poznania', 'WKU-1');"
+                                     "INSERT INTO akta (ID, NAZWISKOIMIE) VALUES (2, 'Żak Łucja');"));
+    for (int run = 0; run < 2; ++run) {
+        databases.runIsql(DbKind::Register, QStringLiteral("INPUT '%1';").arg(upgrade));
+        databases.runIsql(DbKind::Docs, QStringLiteral("INPUT '%1';").arg(upgrade));
+    }
+    QSqlDatabase reg = databases.open(DbKind::Register, QStringLiteral("reg"));
+    QCOMPARE(select(reg,
+                    "SELECT ID || '|' || NAZWISKOIMIE || '|' || COALESCE(DOWWYDPRZEZ, '') || '|' || "
+                    "COALESCE(NRKSWOJ, '') || '|' || COALESCE(DOWWYDW, '-') || '|' || COALESCE(NRSPECWOJ, '-') "
+                    "FROM akta ORDER BY ID"),
+             (QStringList{"1|Nowak Jan|Prezydent m. Poznania|WKU-1|-|-", "2|Żak Łucja|||-|-"}));
+    QSqlQuery query(reg);
+    exec(query, QStringLiteral("UPDATE akta SET DOWWYDW = 'Poznań', NRSPECWOJ = '0000100' WHERE ID = 1"));
+    QCOMPARE(select(reg, "SELECT DOWWYDPRZEZ || '|' || DOWWYDW || '|' || NRSPECWOJ FROM akta WHERE ID = 1"),
+             QStringList{"Prezydent m. Poznania|Poznań|0000100"});
+    QSqlDatabase docs = databases.open(DbKind::Docs, QStringLiteral("docs"));
+    QCOMPARE(select(docs, "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME IN ('DOWWYDW', 'NRSPECWOJ')"),
+             QStringList{"0"});
 }
 
 QTEST_MAIN(TestSchema)

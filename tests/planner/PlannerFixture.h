@@ -26,6 +26,9 @@ struct PlannerFixture
     TDBDaySource source;
     TPlannerView view;
     TPlannerAlarmHandler handler;
+    // Today's events for the alarms while another week is shown; they show their messages.
+    TDataSource dsAlarms{dm.tblAlarms, nullptr};
+    TDBDaySource alarmSource;
 
     explicit PlannerFixture(const QDate &firstDay = QDate(2027, 3, 1))
     {
@@ -33,6 +36,14 @@ struct PlannerFixture
         QObject::connect(&source, &TDBDaySource::fieldsToItem, &DBDaySourceFieldsToItem);
         QObject::connect(&source, &TDBDaySource::itemToFields, &DBDaySourceItemToFields);
         view.setItemSource(&source);
+        alarmSource.setDataSource(&dsAlarms);
+        QObject::connect(&alarmSource, &TDBDaySource::fieldsToItem, &alarmSource,
+                         [this](TDBDaySource *sender, TDataSet *fields, TPlannerItem *item) {
+                             DBDaySourceFieldsToItem(sender, fields, item);
+                             item->Alarm.Handler = &handler;
+                             item->Alarm.NotifyType = TNotifyType::Message;
+                         });
+        view.setAlarmSource(&alarmSource);
         view.resize(1100, 700);
         view.show();
         source.setDay(firstDay);

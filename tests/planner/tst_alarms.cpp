@@ -10,6 +10,7 @@
 #include "KompendoApplication.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 
 #include <ctime>
 #include <functional>
@@ -82,6 +83,8 @@ private slots:
     void dueRule_data();
     void dueRule();
     void dueAlarmFiresOnceAndGoesInactive();
+    void alarmRingsOnceWhenItsEventIsReadAgain();
+    void todaysAlarmsRingWhileAnotherWeekIsShown();
     void twoAlarmsDueAtOnceShowOneAfterTheOther();
     void noCheckWhileTheMouseIsHeldInTheGrid();
     void handlerShowsTheAlarmMessage();
@@ -165,6 +168,86 @@ void TestAlarms::dueAlarmFiresOnceAndGoesInactive()
     QCOMPARE(TPlannerView::AlarmCheckInterval, 500);
 }
 
+// Reading the week again (a click on the calendar, another week and back) makes new events of
+// the rows, whose alarms are still active in the table: the alarm that rang does not ring again.
+// Storing the event with an active alarm arms it again, and so does another start time.
+void TestAlarms::alarmRingsOnceWhenItsEventIsReadAgain()
+{
+    RecordingPresenter presenter;
+    PlannerFixture f;
+    withAlarm(f, QStringLiteral("a"), clock(3, 2, 10), QStringLiteral("Weź umowę"));
+    f.view.checkAlarms(clock(3, 2, 9, 31));
+    QCOMPARE(presenter.messages.size(), 1);
+
+    armAll(f); // the week read again
+    QVERIFY(!f.item(QStringLiteral("a"))->Alarm.Active); // still shown with its alarm gone off
+    f.view.checkAlarms(clock(3, 2, 9, 32));
+    f.source.setDay(QDate(2027, 3, 8));
+    f.view.checkAlarms(clock(3, 2, 9, 33)); // another week: today's events are read apart
+    f.source.setDay(QDate(2027, 3, 1));
+    armAll(f);
+    f.view.checkAlarms(clock(3, 2, 9, 34));
+    QCOMPARE(presenter.messages.size(), 1);
+
+    // Moved (stored with the alarm gone off): no alarm at the new time either.
+    TPlannerItem *item = f.item(QStringLiteral("a"));
+    item->Start = clock(3, 2, 10, 30);
+    item->Update();
+    f.view.checkAlarms(clock(3, 2, 10, 5));
+    QCOMPARE(presenter.messages.size(), 1);
+    QCOMPARE(f.row(QStringLiteral("a")).value("ALARM_F_AKTYWNY").toInt(), 0);
+    // Armed again by the user: it rings.
+    item->Alarm.Active = true;
+    item->Update();
+    f.view.checkAlarms(clock(3, 2, 10, 6));
+    QCOMPARE(presenter.messages.size(), 2);
+    // Another user moves it to a later time with its alarm on: it rings there.
+    f.exec(QStringLiteral("UPDATE \"PLAN\" SET STARTTIME = ?, ALARM_F_AKTYWNY = 1 WHERE KEY = 'a'"), {clock(3, 2, 12)});
+    armAll(f);
+    f.view.checkAlarms(clock(3, 2, 11, 45));
+    QCOMPARE(presenter.messages.size(), 3);
+}
+
+// While the view shows another week, the alarms of the events due from now on are still
+// checked, with the same rule, each once.
+void TestAlarms::todaysAlarmsRingWhileAnotherWeekIsShown()
+{
+    RecordingPresenter presenter;
+    PlannerFixture f(QDate(2027, 3, 8));
+    addAlarmRow(f, QStringLiteral("today"), clock(3, 2, 10), QStringLiteral("Spotkanie"));
+    addAlarmRow(f, QStringLiteral("shown"), clock(3, 9, 10), QStringLiteral("Za tydzień"));
+    armAll(f);
+    f.view.checkAlarms(clock(3, 2, 9, 25));
+    QVERIFY(presenter.messages.isEmpty());
+    f.view.checkAlarms(clock(3, 2, 9, 35));
+    QCOMPARE(presenter.texts(), QStringList{QStringLiteral("Spotkanie")});
+    f.source.setDay(QDate(2027, 3, 15));
+    f.view.checkAlarms(clock(3, 2, 9, 40));
+    f.source.setDay(QDate(2027, 3, 1));
+    armAll(f);
+    f.view.checkAlarms(clock(3, 2, 9, 45));
+    QCOMPARE(presenter.messages.size(), 1);
+
+    // The week shown begins tomorrow: an event deleted in the view no longer rings, also where
+    // today's events were read apart before.
+    addAlarmRow(f, QStringLiteral("night"), clock(3, 3, 0, 15), QStringLiteral("Usunięty"));
+    addAlarmRow(f, QStringLiteral("late"), clock(3, 3, 0, 20), QStringLiteral("Po północy"));
+    f.source.setDay(QDate(2027, 3, 3));
+    armAll(f);
+    f.view.checkAlarms(clock(3, 2, 23, 40));
+    f.view.deleteItem(f.item(QStringLiteral("night")));
+    f.view.checkAlarms(clock(3, 2, 23, 55));
+    QCOMPARE(presenter.texts(), (QStringList{QStringLiteral("Spotkanie"), QStringLiteral("Po północy")}));
+
+    // A lead time reaching past midnight into the week after the one shown.
+    addAlarmRow(f, QStringLiteral("monday"), clock(3, 8, 0, 15), QStringLiteral("Poniedziałek"));
+    f.source.setDay(QDate(2027, 3, 1));
+    armAll(f);
+    f.view.checkAlarms(clock(3, 7, 23, 50));
+    QCOMPARE(presenter.texts().last(), QStringLiteral("Poniedziałek"));
+    QCOMPARE(presenter.messages.size(), 3);
+}
+
 void TestAlarms::twoAlarmsDueAtOnceShowOneAfterTheOther()
 {
     ModalPresenter presenter;
@@ -239,10 +322,15 @@ void TestAlarms::plannerPageSoundsAndShowsAlarmsOfStoredEvents()
     page.ShowToday();
     page.show();
     QVERIFY(Control<TPlannerView>(&page, "Planner")->alarmsEnabled());
+    // The user looks at next week: today's alarm rings all the same.
+    auto *calendar = Control<QCalendarWidget>(&page, "MonthCalendar1");
+    calendar->setSelectedDate(QDate::currentDate().addDays(7));
     // The page's own timer finds it within a check or two.
     QTRY_COMPARE_WITH_TIMEOUT(platform.soundsPlayed, 1, 3000);
     QCOMPARE(presenter.texts(), QStringList{QStringLiteral("Zadzwoń")});
     QCOMPARE(presenter.messages.front().title, QStringLiteral("Alarm Ordeno"));
+    // Back on this week the event is read again: its alarm does not ring a second time.
+    calendar->setSelectedDate(QDate::currentDate());
     QTest::qWait(3 * TPlannerView::AlarmCheckInterval);
     QCOMPARE(platform.soundsPlayed, 1);
     QCOMPARE(presenter.messages.size(), 1);

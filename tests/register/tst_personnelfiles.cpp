@@ -5,6 +5,7 @@
 #include "register/RegisterEditors.h"
 
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -20,7 +21,8 @@ private slots:
     void subListsOfANewFileAreLinkedToIt();
     void rowsStartedByEditOnEmptySubListsAreLinked_data();
     void rowsStartedByEditOnEmptySubListsAreLinked();
-    void fieldsWithoutAColumnOfTheirOwnEditTheNamedColumn();
+    void eachFieldKeepsItsOwnValue();
+    void olderDatabaseLeavesTheNewFieldsDisabled();
     void deletingAPeriodKeepsTheOthers();
 
 private:
@@ -139,18 +141,54 @@ void TestPersonnelFiles::rowsStartedByEditOnEmptySubListsAreLinked()
     QCOMPARE(Column(l.qdzieci, QStringLiteral("IMIE")), QStringList{QStringLiteral("Zosia")});
 }
 
-void TestPersonnelFiles::fieldsWithoutAColumnOfTheirOwnEditTheNamedColumn()
+// The place the identity card was issued in and the issuing authority, and the military
+// specialty and booklet numbers, are four values: typing one never changes another. The place of
+// birth is asked once.
+void TestPersonnelFiles::eachFieldKeepsItsOwnValue()
 {
     const int file = f->addFile(QStringLiteral("Nowak Jan"));
     f->lists->OpenLists();
     m_akta->show();
-    QList<QLineEdit *> issuers = m_akta->findChildren<QLineEdit *>(QStringLiteral("edtDOWWYDPRZEZ"));
-    QCOMPARE(issuers.size(), 2);
-    TypeText(issuers.at(0), QStringLiteral("Prezydent Miasta Łodzi"));
-    QCOMPARE(issuers.at(1)->text(), QStringLiteral("Prezydent Miasta Łodzi"));
+    const QList<QPair<QString, QString>> typed
+        = {{QStringLiteral("DOWWYDPRZEZ"), QStringLiteral("Prezydent m. Poznania")},
+           {QStringLiteral("DOWWYDW"), QStringLiteral("Poznań")},
+           {QStringLiteral("NRKSWOJ"), QStringLiteral("WKU-12345")},
+           {QStringLiteral("NRSPECWOJ"), QStringLiteral("0000100")},
+           {QStringLiteral("MIEJSCEURODZ"), QStringLiteral("Gniezno")}};
+    for (const auto &[column, text] : typed) {
+        const QList<QLineEdit *> fields = m_akta->findChildren<QLineEdit *>(QStringLiteral("edt") + column);
+        QCOMPARE(fields.size(), 1);
+        QVERIFY(fields.first()->isEnabled());
+        TypeText(fields.first(), text);
+    }
+    QVERIFY(m_akta->missingColumnsNote()->isHidden());
+    QTest::mouseClick(m_akta->okButton(), Qt::LeftButton);
+    for (const auto &[column, text] : typed)
+        QCOMPARE(f->scalar(QStringLiteral("select %1 from akta where ID = ?").arg(column), {file}).toString(), text);
+}
+
+// On a register database made before those columns existed the window still works: their two
+// fields are disabled and the window names the upgrade step; the rest is stored as ever.
+void TestPersonnelFiles::olderDatabaseLeavesTheNewFieldsDisabled()
+{
+    f->sql(QStringLiteral("alter table akta drop DOWWYDW"));
+    f->sql(QStringLiteral("alter table akta drop NRSPECWOJ"));
+    const int file = f->addFile(QStringLiteral("Nowak Jan"));
+    f->lists->OpenLists();
+    RecordingPresenter presenter;
+    m_akta->show();
+    for (const char *column : {"DOWWYDW", "NRSPECWOJ"})
+        QVERIFY(!m_akta->findChild<QLineEdit *>(QStringLiteral("edt") + QLatin1String(column))->isEnabled());
+    QVERIFY(m_akta->missingColumnsNote()->isVisible());
+    const QString note = m_akta->missingColumnsNote()->text();
+    QVERIFY2(note.contains(QStringLiteral("„Dowód wydany w” i „Numer specjalności wojskowej”"))
+                 && note.contains(Takta::PersonnelFileUpgradeScript),
+             qPrintable(note));
+    TypeText(m_akta->findChild<QLineEdit *>(QStringLiteral("edtDOWWYDPRZEZ")), QStringLiteral("Prezydent m. Łodzi"));
     QTest::mouseClick(m_akta->okButton(), Qt::LeftButton);
     QCOMPARE(f->scalar(QStringLiteral("select DOWWYDPRZEZ from akta where ID = ?"), {file}).toString(),
-             QStringLiteral("Prezydent Miasta Łodzi"));
+             QStringLiteral("Prezydent m. Łodzi"));
+    QCOMPARE(presenter.texts(), QStringList{});
 }
 
 void TestPersonnelFiles::deletingAPeriodKeepsTheOthers()

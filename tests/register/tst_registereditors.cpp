@@ -91,6 +91,7 @@ void TestRegisterEditors::typingInAnEmptyListStartsARowThatOkStores()
     QCOMPARE(f->lists->ql4->state(), DataSetState::Insert);
     auto *start = editor.findChild<QDateEdit *>(QStringLiteral("dtDATAROZ"));
     start->setDate(QDate(2024, 2, 1));
+    QCOMPARE(start->text(), QStringLiteral("01.02.2024")); // not Qt's Polish "1.02.2024"
     click(editor.okButton());
     QCOMPARE(f->count(QStringLiteral("l4"), QStringLiteral("ID = ? and ILEDNI = 12 and DATAROZ = '2024-02-01'"), {id}),
              1);

@@ -65,6 +65,28 @@ QHash<QString, double> wordTops(const QString &path)
     return tops;
 }
 
+// Each word with its box as poppler places it (in points from the top left of the page).
+struct PdfWord
+{
+    QString text;
+    QRectF box;
+};
+
+QList<PdfWord> words(const QString &path)
+{
+    QList<PdfWord> result;
+    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (const QRegularExpressionMatch &match : word.globalMatch(html))
+        result.append({match.captured(5),
+                       QRectF(QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()),
+                              QPointF(match.captured(3).toDouble(), match.captured(4).toDouble()))});
+    return result;
+}
+
+constexpr double PointsPerMm = 72 / 25.4;
+
 bool isPortraitA4(const QSizeF &size)
 {
     return qAbs(size.width() - 595.3) < 1 && qAbs(size.height() - 841.9) < 1;
@@ -101,6 +123,7 @@ private slots:
     void employeeReportsNameTheEmployee_data();
     void employeeReportsNameTheEmployee();
     void emptyListGivesOneBlankPage();
+    void longTextsShowWholeLinesInTheirRows();
     void printButtonsShowThePreview();
 
 private:
@@ -219,24 +242,25 @@ void TestRegisterReports::contractorsAfterASearch()
 
 void TestRegisterReports::employeeReportsNameTheEmployee_data()
 {
+    // Dates print with two-digit days and months (04.03.2011), not Qt's Polish short form (4.03.2011).
     QTest::addColumn<QString>("report");
     QTest::addColumn<QString>("insert");
     QTest::addColumn<QStringList>("texts");
     QTest::newRow("frspoznienia")
         << QStringLiteral("frspoznienia")
-        << QStringLiteral("insert into spoznienia (IDPRAC, DATA, OPIS) values (7, '2011-03-15', 'Korek na moście')")
+        << QStringLiteral("insert into spoznienia (IDPRAC, DATA, OPIS) values (7, '2011-03-04', 'Korek na moście')")
         << QStringList{QStringLiteral("Spóźnienia Żak Łucja"), QStringLiteral("Data"), QStringLiteral("Opis"),
-                       QStringLiteral("15.03.2011"), QStringLiteral("Korek na moście")};
+                       QStringLiteral("04.03.2011"), QStringLiteral("Korek na moście")};
     QTest::newRow("frl4")
         << QStringLiteral("frl4")
-        << QStringLiteral("insert into l4 (ID, DATAROZ, DATAZAK, ILEDNI) values (7, '2011-03-15', '2011-03-29', 987)")
+        << QStringLiteral("insert into l4 (ID, DATAROZ, DATAZAK, ILEDNI) values (7, '2011-03-04', '2011-03-29', 987)")
         << QStringList{QStringLiteral("Zwolnienia L4 Żak Łucja"), QStringLiteral("Od kiedy"),
-                       QStringLiteral("Do kiedy"), QStringLiteral("15.03.2011"), QStringLiteral("29.03.2011")};
+                       QStringLiteral("Do kiedy"), QStringLiteral("04.03.2011"), QStringLiteral("29.03.2011")};
     QTest::newRow("frurlopy") << QStringLiteral(
-        "frurlopy") << QStringLiteral("insert into urlopy (ID, OD, DOK) values (7, '2011-03-15', '2011-03-18')")
+        "frurlopy") << QStringLiteral("insert into urlopy (ID, OD, DOK) values (7, '2011-03-15', '2011-04-08')")
                               << QStringList{QStringLiteral("Urlopy Żak Łucja"), QStringLiteral("Od kiedy"),
                                              QStringLiteral("Do kiedy"), QStringLiteral("15.03.2011"),
-                                             QStringLiteral("18.03.2011")};
+                                             QStringLiteral("08.04.2011")};
 }
 
 void TestRegisterReports::employeeReportsNameTheEmployee()
@@ -273,6 +297,67 @@ void TestRegisterReports::emptyListGivesOneBlankPage()
         QCOMPARE(pdf.pages.first(), QString());
         QVERIFY(wordTops(path).isEmpty());
     }
+}
+
+// A text longer than its cell shows as many whole lines as the row holds, from its start, the
+// last one ending with "…"; no line is cut at the cell's edges. Every word lies inside the band
+// (title, headers or a row) its middle is in.
+void TestRegisterReports::longTextsShowWholeLinesInTheirRows()
+{
+    QStringList many;
+    for (int i = 1; i <= 18; ++i) // about 230 characters: OPIS holds 255
+        many << QStringLiteral("spóźnienie%1").arg(i, 2, 10, QLatin1Char('0'));
+    const QString longName = QStringLiteral("Przedsiębiorstwo Handlowo-Usługowe Mazowieckie Zakłady Przetwórstwa "
+                                            "Owocowo-Warzywnego i Spożywczego spółka z ograniczoną odpowiedzialnością");
+    f->sql(QStringLiteral("insert into pracownicy (ID, NAZWISKOIMIE) values (7, 'Żak Łucja')"));
+    f->sql(QStringLiteral("insert into spoznienia (IDPRAC, DATA, OPIS) values (7, '2011-03-04', ?)"),
+           {many.join(QLatin1Char(' '))});
+    f->sql(QStringLiteral("insert into spoznienia (IDPRAC, DATA, OPIS) values (7, '2011-03-05', 'Krótko')"));
+    f->sql(QStringLiteral("insert into klienci (NAZWA, ULICA, KOD, MIEJSCOWOSC, STRONA) values (?, ?, '90-001', "
+                          "'Łódź', 'https://www.bardzo-dluga-nazwa-przedsiebiorstwa-handlowego.com.pl/kontakt')"),
+           {longName, QStringLiteral("ulica Generała Jarosława Henryka Dąbrowskiego-Zawadzkiego 118 lokal 24")});
+    f->lists->OpenLists();
+
+    struct Case
+    {
+        const TRegisterReport *report;
+        double pageHeightMm;
+    };
+    for (const Case &report :
+         {Case{&RegisterReports::frspoznienia(), 297}, Case{&RegisterReports::frkontrahenci(), 210}}) {
+        const QString path = render(*report.report, f->lists.get()->*report.report->list);
+        const QString text = readPdf(path).all();
+        QVERIFY2(text.contains(QChar(0x2026)), qPrintable(text));
+        QList<double> edges = {10, 18, 23}; // millimetres: the title, the headers, then the rows
+        while (edges.last() + report.report->rowHeight <= report.pageHeightMm - 10)
+            edges.append(edges.last() + report.report->rowHeight);
+        for (const PdfWord &word : words(path)) {
+            const double middle = word.box.center().y() / PointsPerMm;
+            const auto below = std::upper_bound(edges.begin(), edges.end(), middle);
+            QVERIFY(below != edges.begin() && below != edges.end());
+            const double tolerance = 0.1;
+            QVERIFY2(word.box.top() / PointsPerMm >= *(below - 1) - tolerance
+                         && word.box.bottom() / PointsPerMm <= *below + tolerance,
+                     qPrintable(QStringLiteral("%1 at %2-%3 mm crosses %4-%5 mm")
+                                    .arg(word.text)
+                                    .arg(word.box.top() / PointsPerMm)
+                                    .arg(word.box.bottom() / PointsPerMm)
+                                    .arg(*(below - 1))
+                                    .arg(*below)));
+        }
+    }
+
+    // The description starts at its beginning; the short one stays whole.
+    const QString latenesses = readPdf(render(RegisterReports::frspoznienia(), f->lists->qspoznien)).all();
+    QVERIFY(latenesses.contains(QStringLiteral("spóźnienie01 spóźnienie02")));
+    QVERIFY(!latenesses.contains(QStringLiteral("spóźnienie18")));
+    QVERIFY(latenesses.contains(QStringLiteral("Krótko")));
+    QVERIFY(!latenesses.contains(QStringLiteral("Krótko") + QChar(0x2026)));
+    // The address keeps its second line (code and town) however long the street is.
+    const QString contractors = readPdf(render(RegisterReports::frkontrahenci(), f->lists->qklienci)).all();
+    QVERIFY2(contractors.contains(QStringLiteral("90-001 Łódź")), qPrintable(contractors));
+    QVERIFY(contractors.contains(QStringLiteral("ulica Generała")));
+    QVERIFY(contractors.contains(QStringLiteral("Przedsiębiorstwo")));
 }
 
 // Each print command prepares its report from the lists as they are and shows it at 100 %.

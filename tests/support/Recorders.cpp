@@ -54,10 +54,10 @@ RecordingPlatform::~RecordingPlatform()
     SetPlatform(m_previous);
 }
 
-bool RecordingPlatform::openDocument(const QString &path, QWidget *)
+DocumentOpening RecordingPlatform::openDocument(const QString &path, QWidget *)
 {
     openedDocuments.append(path);
-    return !refuseDocuments;
+    return opening;
 }
 
 bool RecordingPlatform::startDetached(const QString &program, const QStringList &arguments, const QString &)

@@ -45,13 +45,13 @@ public:
     ~RecordingPlatform() override;
 
     QStringList openedDocuments;
-    bool refuseDocuments = false; // openDocument records the path but reports failure
+    DocumentOpening opening; // what openDocument answers after recording the path
     QList<QStringList> startedPrograms; // program followed by its arguments
     int soundsPlayed = 0;
     QString calculator = QStringLiteral("/usr/bin/test-calculator");
     QString editor = QStringLiteral("/usr/bin/test-editor");
 
-    bool openDocument(const QString &path, QWidget *owner) override;
+    DocumentOpening openDocument(const QString &path, QWidget *owner) override;
     bool startDetached(const QString &program, const QStringList &arguments, const QString &workingFolder) override;
     void playSystemSound() override;
     QString calculatorProgram() const override;

@@ -218,6 +218,13 @@ QString XDesktop::windowTitled(const QString &start) const
     return {};
 }
 
+QString XDesktop::property(const QString &window, const QString &name) const
+{
+    const QString line = xprop({QStringLiteral("-notype"), QStringLiteral("-id"), window, name}).trimmed();
+    const QString prefix = name + QStringLiteral(" = ");
+    return line.startsWith(prefix) ? line.mid(prefix.size()) : QString();
+}
+
 bool XDesktop::pressKeys(const QString &window, const QString &keys) const
 {
     QProcess xdotool;
