@@ -1,5 +1,6 @@
 #include "DataSet.h"
 
+#include "CommittedReads.h"
 #include "DataSetValues.h"
 #include "Database.h"
 #include "Logging.h"
@@ -7,11 +8,9 @@
 #include "SqlText.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 using namespace SqlText;
 using namespace DataSetValues;
@@ -94,6 +93,7 @@ void TDataSet::reopen(const QString &sql)
         m_sql = previous; // the rows read before stay, and so does their statement
         throw;
     }
+    m_otherVersions.clear();
     m_current = m_rowCount > 0 ? 0 : -1;
     m_eof = m_rowCount == 0;
     emit rowsChanged();
@@ -146,50 +146,53 @@ void TDataSet::close()
     refreshDetails();
 }
 
-void TDataSet::readRows()
+TDataSet::ReadRows TDataSet::read() const
 {
     QList<QVariant> values;
     const QString text = executedSql(values);
-    QSqlQuery query = RunReconnecting(m_connectionName, [&] { return RunSelect(m_connectionName, text, values); });
+    // Committed rows, read on the connection's attachment in a read-only transaction of their own
+    // with the statement prepared once (CommittedReads): following a master costs no write.
+    CommittedReads::Rows read = RunReconnecting(m_connectionName, [&] {
+        return CommittedReads::select(QSqlDatabase::database(m_connectionName, false), text, values);
+    });
 
-    const QSqlRecord record = query.record();
-    QList<Field> fields;
-    QHash<QString, int> index;
-    for (int i = 0; i < record.count(); ++i) {
-        QMetaType type = record.field(i).metaType();
+    ReadRows rows;
+    for (const CommittedReads::Column &column : std::as_const(read.columns)) {
+        QMetaType type = column.type;
         if (type.id() == QMetaType::QByteArray)
             type = QMetaType(QMetaType::QString);
-        fields.append({record.fieldName(i), type});
-        index.insert(record.fieldName(i).toUpper(), i);
+        rows.index.insert(column.name.toUpper(), int(rows.fields.size()));
+        rows.fields.append({column.name, type});
     }
 
-    const int width = int(fields.size());
-    QList<QVariant> cells;
-    int rows = 0;
-    while (query.next()) {
-        for (int i = 0; i < width; ++i) {
-            QVariant value = normalized(query.value(i));
-            // Sorted lists repeat names from row to row; sharing the text keeps big lists small.
-            if (rows > 0 && value.typeId() == QMetaType::QString) {
-                const QVariant &above = cells.at((rows - 1) * width + i);
-                if (above == value)
-                    value = above;
-            }
-            cells.append(std::move(value));
+    const int width = int(rows.fields.size());
+    for (qsizetype at = 0; at < read.cells.size(); ++at) {
+        QVariant &value = read.cells[at];
+        value = normalized(value);
+        // Sorted lists repeat names from row to row; sharing the text keeps big lists small.
+        if (at >= width && value.typeId() == QMetaType::QString) {
+            const QVariant &above = read.cells.at(at - width);
+            if (above == value)
+                value = above;
         }
-        ++rows;
     }
-    if (query.lastError().isValid())
-        throw DbError(query.lastError());
+    rows.cells = std::move(read.cells);
+    rows.count = read.count;
+    return rows;
+}
 
-    m_fields = std::move(fields);
-    m_fieldIndex = std::move(index);
-    m_cells = std::move(cells);
-    m_rowCount = rows;
+void TDataSet::readRows()
+{
+    ReadRows rows = read();
+    m_fields = std::move(rows.fields);
+    m_fieldIndex = std::move(rows.index);
+    m_cells = std::move(rows.cells);
+    m_rowCount = rows.count;
 }
 
 void TDataSet::clearRows()
 {
+    m_otherVersions.clear();
     m_cells.clear();
     m_rowCount = 0;
     m_current = -1;
@@ -384,21 +387,13 @@ void TDataSet::post()
     const bool inserting = m_state == DataSetState::Insert;
     if (inserting)
         fillGeneratorKey();
-    if (inserting) {
-        runWrite(!m_insertSql.isEmpty() ? statementFor(m_insertSql) : generatedInsert());
-    } else {
-        const bool generated = m_updateSql.isEmpty();
-        try {
-            checkUpdated(runWrite(generated ? generatedUpdate() : statementFor(m_updateSql)), generated);
-        } catch (const DbError &error) {
-            if (error.sqlCode() != UpdateConflictCode || dynamic_cast<const RowConflictError *>(&error))
-                throw;
-            qCInfo(lcLists) << "A store was refused: another transaction changed the row meanwhile";
-            throw RowConflictError(RowConflictError::Kind::Changed, generated ? this : nullptr, error.error());
-        }
-    }
+    if (inserting)
+        runWrite(!m_insertSql.isEmpty() ? statementFor(m_insertSql) : generatedInsert(), Write::Insert);
+    else
+        runWrite(m_updateSql.isEmpty() ? generatedUpdate() : statementFor(m_updateSql), Write::Update);
     m_original.clear();
     m_modified = false;
+    m_otherVersions.remove(valueAt(m_current, fieldIndex(m_keyField)).toString());
     setState(DataSetState::Browse);
     emit rowChanged(m_current);
     emit afterPost();
@@ -411,21 +406,26 @@ void TDataSet::cancel()
         return;
     settleDetails();
     const bool inserting = m_state == DataSetState::Insert;
-    if (inserting) {
+    if (inserting)
         dropNewRow();
-    } else {
-        const int width = int(m_fields.size());
-        for (int i = 0; i < width; ++i)
-            setCell(m_current, i, m_original.at(i));
-        m_original.clear();
-        m_modified = false;
-        setState(DataSetState::Browse);
-        emit rowChanged(m_current);
-    }
+    else
+        restoreOriginal();
     emit afterCancel();
     if (inserting)
         emit afterScroll();
     refreshDetails();
+}
+
+// The edited row gets its values as read back, and the list browses again.
+void TDataSet::restoreOriginal()
+{
+    const int width = int(m_fields.size());
+    for (int i = 0; i < width; ++i)
+        setCell(m_current, i, m_original.at(i));
+    m_original.clear();
+    m_modified = false;
+    setState(DataSetState::Browse);
+    emit rowChanged(m_current);
 }
 
 void TDataSet::remove()
@@ -439,31 +439,15 @@ void TDataSet::remove()
     if (m_rowCount == 0)
         return;
     settleDetails();
-    if (m_state == DataSetState::Edit) {
-        const int width = int(m_fields.size());
-        for (int i = 0; i < width; ++i)
-            setCell(m_current, i, m_original.at(i));
-        m_original.clear();
-        m_modified = false;
-        setState(DataSetState::Browse);
-        emit rowChanged(m_current);
-    }
+    if (m_state == DataSetState::Edit)
+        restoreOriginal();
     const int width = int(m_fields.size());
     m_original = m_cells.mid(m_current * width, width);
-    try {
-        runWrite(!m_deleteSql.isEmpty() ? statementFor(m_deleteSql) : generatedDelete());
-    } catch (const DbError &error) {
-        m_original.clear();
-        if (error.sqlCode() == UpdateConflictCode && !dynamic_cast<const LockTimeoutError *>(&error)) {
-            qCInfo(lcLists) << "A delete was refused: another transaction changed the row meanwhile";
-            throw RowConflictError(RowConflictError::Kind::Changed, m_table.isEmpty() ? nullptr : this, error.error());
-        }
-        throw;
-    } catch (...) {
-        m_original.clear();
-        throw;
+    {
+        const auto forgetOriginal = qScopeGuard([this] { m_original.clear(); });
+        runWrite(!m_deleteSql.isEmpty() ? statementFor(m_deleteSql) : generatedDelete(), Write::Delete);
     }
-    m_original.clear();
+    m_otherVersions.remove(rowKey(m_current).toString());
     dropCurrentRow(true);
 }
 
@@ -630,4 +614,10 @@ void TDataSource::setDataSet(TDataSet *dataSet)
         return;
     m_dataSet = dataSet;
     emit dataSetChanged();
+}
+
+void OpenIfClosed(TDataSource *source)
+{
+    if (source && source->dataSet() && !source->dataSet()->isActive())
+        source->dataSet()->open();
 }

@@ -14,6 +14,9 @@
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
 
+// What another user did to a row that this list keeps as it is (see TDataSet::refresh).
+enum class OtherVersion { None, Changed, Deleted };
+
 class TDataSet;
 
 // A store found that another user changed or deleted the row since this list read it; nothing
@@ -72,6 +75,14 @@ private:
 // condition "<link> = ?" added (joined with AND to an existing WHERE, placed before a top-level
 // GROUP BY / HAVING / ORDER BY), bound to the master's current value of the master field. While
 // the master has no current row or its current row is new, the list holds no rows.
+//
+// Reading the list again while it is shown (refresh): another user changed the table, and the
+// list takes the rows as they are now stored, keeping its current row (found again by its key).
+// A row the user is working on is never replaced: the pending row (edited or new) and the rows
+// held by an editor (holdRow) keep their values and their place; when the stored row differs
+// from the row as it was read, or is gone, otherVersionFound() says so, and the row keeps its
+// values as read, so that a store still meets the conflict check. takeOtherVersion() then puts
+// the stored row (or its absence) in its place, dropping the user's values.
 //
 // Exceptions: open(), post(), remove() and every operation that may store a pending row first
 // (moves, append, edit, close, and the master's operations) throw DbError. Handlers connected
@@ -136,6 +147,25 @@ public:
     // is no longer there leaves the list. Only for lists written through setTable.
     void refreshRow();
 
+    // Reads every row again with the statement and parameters of the last read (see above);
+    // true when what the list holds changed. A list made with openRows() is not read again, nor
+    // a detail list while its master has no row. Throws DbError; the list then stays as it was.
+    bool refresh();
+    // Rows an editor shows are held by their key: refresh() keeps them as they are. Holds count.
+    void holdRow(const QVariant &key);
+    void releaseRow(const QVariant &key);
+    bool isHeld(const QVariant &key) const;
+    // The key of a row (the key field's value; invalid for a list without a key field).
+    QVariant rowKey(int row) const;
+    // What another user did to a kept row since it was read: None, Changed or Deleted.
+    OtherVersion otherVersion(const QVariant &key) const;
+    // Gives up the user's values of a kept row for the other user's: its stored values replace
+    // them (a pending edit is dropped), or, for a row deleted elsewhere, the row leaves the list.
+    void takeOtherVersion(const QVariant &key);
+    // The field that tells rows apart for refresh() in a list written through its own statements
+    // (setTable gives its key field).
+    void setKeyField(const QString &field) { m_keyField = field; }
+
     void setUpdateSql(const QString &insertSql, const QString &updateSql, const QString &deleteSql);
     // Statements generated from the columns of the table that the dataset's fields name; rows are
     // found by keyField. A NULL key is left to the database and read back with INSERT ... RETURNING.
@@ -165,6 +195,12 @@ signals:
     void rowInserted(int row);
     void rowRemoved(int row);
     void rowChanged(int row);
+    // Around a refresh() that changed the list; views keep their scroll position over it.
+    void aboutToRefresh();
+    void refreshed();
+    // A kept row's stored version differs from the row as read (Changed) or is gone (Deleted).
+    // Said once for each new version found.
+    void otherVersionFound(const QVariant &key, OtherVersion kind);
 
 private:
     struct Field
@@ -186,7 +222,20 @@ private:
         bool returnsRow = false;
     };
 
+    struct ReadRows
+    {
+        QList<Field> fields;
+        QHash<QString, int> index;
+        QList<QVariant> cells;
+        int count = 0;
+    };
+    ReadRows read() const;
     void readRows();
+    QList<QVariant> rowCells(int row) const;
+    bool keepsCurrentRow() const;
+    int rowOfKey(const QString &key) const;
+    void takeRefreshedRows(QList<QVariant> &&cells, int rows, int current);
+    void noteOtherVersion(const QString &key, OtherVersion kind, const QList<QVariant> &stored);
     void clearRows();
     void setState(DataSetState state);
     void settle();
@@ -200,8 +249,10 @@ private:
     QVariant coerce(int field, const QVariant &value) const;
     void setCell(int row, int field, const QVariant &value);
     void fillGeneratorKey();
-    int runWrite(const WriteStatement &statement); // the count of rows written
-    void checkUpdated(int rowsWritten, bool generated);
+    void restoreOriginal();
+    enum class Write { Insert, Update, Delete };
+    void runWrite(const WriteStatement &statement, Write write);
+    [[noreturn]] void conflict(RowConflictError::Kind kind, const QSqlError &cause = QSqlError());
     bool rowExists(const QVariant &key);
     // Takes the current row off the list; deleted: by the list's own delete (afterDelete follows).
     void dropCurrentRow(bool deleted);
@@ -238,6 +289,14 @@ private:
     mutable bool m_tableColumnsLoaded = false;
     QString m_generatorField, m_generator;
 
+    QHash<QString, int> m_holds; // key text -> how many holds
+    struct StoredVersion
+    {
+        OtherVersion kind = OtherVersion::None;
+        QList<QVariant> cells; // the stored row, for Changed
+    };
+    QHash<QString, StoredVersion> m_otherVersions; // key text -> what is stored now
+
     QPointer<TDataSet> m_master;
     QString m_masterField, m_linkField;
     QList<QPointer<TDataSet>> m_details;
@@ -264,6 +323,21 @@ private:
     bool m_stored = false;
 };
 
+// Holds a row of a list while alive (TDataSet::holdRow); the list may go first.
+class TRowHold
+{
+public:
+    TRowHold(TDataSet *list, const QVariant &key);
+    ~TRowHold();
+    TRowHold(const TRowHold &) = delete;
+    TRowHold &operator=(const TRowHold &) = delete;
+    const QVariant &key() const { return m_key; }
+
+private:
+    QPointer<TDataSet> m_list;
+    QVariant m_key;
+};
+
 // The binding point of grids, entry fields and reports: a dataset that can be swapped.
 class TDataSource : public QObject
 {
@@ -279,3 +353,6 @@ signals:
 private:
     QPointer<TDataSet> m_dataSet;
 };
+
+// Opens the data source's dataset when it has one and it is closed.
+void OpenIfClosed(TDataSource *source);

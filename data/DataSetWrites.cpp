@@ -45,24 +45,39 @@ void TDataSet::fillGeneratorKey()
     emit valueChanged(m_fields.at(key).name);
 }
 
-int TDataSet::runWrite(const WriteStatement &statement)
+// The one place where a store learns that another user got there first: the statement waited for
+// a row that another transaction changed and committed meanwhile (-913), or an update found the
+// row neither under its key nor (for generated statements) with the values as read.
+void TDataSet::runWrite(const WriteStatement &statement, Write write)
 {
     const int width = int(m_fields.size());
-    QSqlQuery query = RunReconnecting(m_connectionName, [&] {
-        const QSqlDatabase connection = QSqlDatabase::database(m_connectionName);
-        QSqlQuery query(connection);
-        if (!query.prepare(statement.text))
-            throw DbError(query.lastError());
-        for (const Binding &binding : statement.bindings)
-            query.addBindValue(
-                bindable(binding.old ? m_original.value(binding.field) : valueAt(m_current, binding.field)));
-        // The interface waits on this statement: a row held by another user must not freeze it.
-        const LockWaitLimit limit(connection);
-        if (!query.exec())
-            limit.fail(query.lastError());
-        return query;
-    });
+    QSqlQuery query;
+    try {
+        query = RunReconnecting(m_connectionName, [&] {
+            const QSqlDatabase connection = QSqlDatabase::database(m_connectionName);
+            QSqlQuery query(connection);
+            if (!query.prepare(statement.text))
+                throw DbError(query.lastError());
+            for (const Binding &binding : statement.bindings)
+                query.addBindValue(
+                    bindable(binding.old ? m_original.value(binding.field) : valueAt(m_current, binding.field)));
+            // The interface waits on this statement: a row held by another user must not freeze it.
+            const LockWaitLimit limit(connection);
+            if (!query.exec())
+                limit.fail(query.lastError());
+            return query;
+        });
+    } catch (const DbError &error) {
+        if (write != Write::Insert && error.sqlCode() == UpdateConflictCode
+            && !dynamic_cast<const LockTimeoutError *>(&error))
+            conflict(RowConflictError::Kind::Changed, error.error());
+        throw;
+    }
     const int written = query.numRowsAffected();
+    if (write == Write::Update && written == 0) {
+        const bool exists = !m_table.isEmpty() && rowExists(m_original.value(keyFieldIndex()));
+        conflict(exists ? RowConflictError::Kind::Changed : RowConflictError::Kind::Deleted);
+    }
     // A singleton RETURNING that matched no row still hands over one row, of NULLs.
     if (statement.returnsRow && written != 0 && query.next()) {
         const QSqlRecord record = query.record();
@@ -72,23 +87,16 @@ int TDataSet::runWrite(const WriteStatement &statement)
                 setCell(m_current, field, normalized(query.value(i)));
         }
     }
-    return written;
 }
 
-// An update that wrote no row found the row neither under its key nor (for generated
-// statements) with the values as read: someone else changed or deleted it.
-void TDataSet::checkUpdated(int rowsWritten, bool generated)
+// A list written through its table can read the row again to show the other user's version.
+void TDataSet::conflict(RowConflictError::Kind kind, const QSqlError &cause)
 {
-    if (rowsWritten != 0)
-        return;
-    if (!generated) {
-        qCInfo(lcLists) << "A store wrote no row: another user deleted or changed it";
-        throw RowConflictError(RowConflictError::Kind::Deleted, nullptr);
-    }
-    const bool exists = rowExists(m_original.value(keyFieldIndex()));
-    qCInfo(lcLists).noquote() << "A store in" << m_table << "was refused: another user"
-                              << (exists ? "changed" : "deleted") << "the row since it was read";
-    throw RowConflictError(exists ? RowConflictError::Kind::Changed : RowConflictError::Kind::Deleted, this);
+    qCInfo(lcLists).noquote() << "A store in" << (m_table.isEmpty() ? QStringLiteral("a list") : m_table)
+                              << "was refused: another user"
+                              << (kind == RowConflictError::Kind::Changed ? "changed" : "deleted")
+                              << "the row since it was read";
+    throw RowConflictError(kind, m_table.isEmpty() ? nullptr : this, cause);
 }
 
 bool TDataSet::rowExists(const QVariant &key)
@@ -130,6 +138,7 @@ void TDataSet::refreshRow()
     });
     m_original.clear();
     m_modified = false;
+    m_otherVersions.remove(keyValue.toString());
     setState(DataSetState::Browse);
     if (row.isEmpty()) {
         dropCurrentRow(false);

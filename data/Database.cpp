@@ -1,7 +1,6 @@
 #include "Database.h"
 
 #include "BuildSettings.h"
-#include "DataSet.h"
 #include "IniFile.h"
 #include "PasswordCipher.h"
 
@@ -111,6 +110,17 @@ QString ExpandAppDir(const QString &value)
     return result.replace(QStringLiteral("${APP_DIR}"), GetAppDir(), Qt::CaseInsensitive);
 }
 
+QString TrimBlanksAndControls(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text.at(start).unicode() <= ' ')
+        ++start;
+    while (end > start && text.at(end - 1).unicode() <= ' ')
+        --end;
+    return text.mid(start, end - start);
+}
+
 bool SelectsEmbeddedEngine(const QString &embeddedValue)
 {
     return asciiUpper(embeddedValue) == QLatin1String("YES");
@@ -207,12 +217,6 @@ qint64 GetGeneratorValue(const QString &generator, unsigned step, const QSqlData
 qint64 NextId(const QString &generator, const QSqlDatabase &connection)
 {
     return GetGeneratorValue(generator, 1, connection);
-}
-
-void OpenIfClosed(TDataSource *source)
-{
-    if (source && source->dataSet() && !source->dataSet()->isActive())
-        source->dataSet()->open();
 }
 
 bool IsDuplicateKeyError(const QSqlError &error)

@@ -6,8 +6,6 @@
 #include <QStringList>
 #include <stdexcept>
 
-class TDataSource;
-
 // A database failure carrying the database's own numeric code (Firebird's SQLCODE) and message.
 class DbError : public std::runtime_error
 {
@@ -72,6 +70,9 @@ void SetProgramPathForTesting(const QString &executablePath);
 QString ExpandAppDir(const QString &value);
 // A stored or configured local path written with '\' uses it as a separator.
 QString NativeLocalPath(const QString &path);
+// The text without the blanks and control characters at its ends: how configured values, stored
+// paths and typed texts are trimmed.
+QString TrimBlanksAndControls(const QString &text);
 
 // True for an `embedded` value that selects the embedded engine: "yes" in any letter case.
 bool SelectsEmbeddedEngine(const QString &embeddedValue);
@@ -91,9 +92,6 @@ void ConfigureConnection(QSqlDatabase &connection, const QString &section);
 // the program's own constants only (they are written into the statement).
 qint64 GetGeneratorValue(const QString &generator, unsigned step, const QSqlDatabase &connection);
 qint64 NextId(const QString &generator, const QSqlDatabase &connection);
-
-// Opens the data source's dataset when it has one and it is closed.
-void OpenIfClosed(TDataSource *source);
 
 // A duplicate primary or unique key (SQLCODE -803).
 bool IsDuplicateKeyError(const QSqlError &error);

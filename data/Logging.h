@@ -11,3 +11,4 @@ Q_DECLARE_LOGGING_CATEGORY(lcLists) // kompendo.lists: stores another user's cha
 Q_DECLARE_LOGGING_CATEGORY(lcCatalogue) // kompendo.catalogue: imports, clearing, the names for search
 Q_DECLARE_LOGGING_CATEGORY(lcPlanner) // kompendo.planner: alarms, exports, event conflicts
 Q_DECLARE_LOGGING_CATEGORY(lcRegister) // kompendo.register: vacation accounting
+Q_DECLARE_LOGGING_CATEGORY(lcLive) // kompendo.live: others' changes: subscriptions, missing triggers, lists read again

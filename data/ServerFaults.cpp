@@ -12,22 +12,46 @@
 
 namespace {
 
-// The client library is already loaded by the QIBASE driver; its cancel call is looked up there
-// so that the program needs no development files of Firebird to build.
+// The client library is already loaded by the QIBASE driver; its calls beyond the driver's are
+// looked up there, so that the program needs no development files of Firebird to build.
+void *clientLibrary()
+{
+    void *library = dlopen("libfbclient.so.2", RTLD_NOW | RTLD_NOLOAD);
+    return library ? library : dlopen("libfbclient.so", RTLD_NOW | RTLD_NOLOAD);
+}
+
+template <typename Function>
+Function clientFunction(const char *name)
+{
+    void *library = clientLibrary();
+    return library ? reinterpret_cast<Function>(dlsym(library, name)) : nullptr;
+}
+
 using CancelOperation = std::intptr_t (*)(std::intptr_t *status, unsigned *handle, unsigned short option);
+using Ping = std::intptr_t (*)(std::intptr_t *status, unsigned *handle);
 
 CancelOperation cancelOperation()
 {
-    static const CancelOperation function = [] {
-        void *library = dlopen("libfbclient.so.2", RTLD_NOW | RTLD_NOLOAD);
-        if (!library)
-            library = dlopen("libfbclient.so", RTLD_NOW | RTLD_NOLOAD);
-        return library ? reinterpret_cast<CancelOperation>(dlsym(library, "fb_cancel_operation")) : nullptr;
-    }();
+    static const auto function = clientFunction<CancelOperation>("fb_cancel_operation");
+    return function;
+}
+
+Ping ping()
+{
+    static const auto function = clientFunction<Ping>("fb_ping");
     return function;
 }
 
 constexpr unsigned short CancelRaise = 3; // fb_cancel_raise
+
+// The attachment handle of a QIBASE connection; 0 when there is none.
+unsigned attachmentHandle(const QSqlDriver *driver)
+{
+    const QVariant handle = driver ? driver->handle() : QVariant();
+    if (!handle.isValid() || handle.metaType().sizeOf() != sizeof(unsigned))
+        return 0;
+    return *static_cast<const unsigned *>(handle.constData());
+}
 
 } // namespace
 
@@ -107,6 +131,18 @@ void Transaction::commit()
     markTransaction(connection, false);
 }
 
+bool ServerAnswers(const QSqlDatabase &connection)
+{
+    if (!connection.isOpen())
+        return false;
+    unsigned handle = attachmentHandle(connection.driver());
+    if (connection.hostName().isEmpty() || !ping() || handle == 0)
+        return true;
+    std::intptr_t status[20] = {};
+    ping()(status, &handle);
+    return !(status[0] == 1 && status[1] != 0);
+}
+
 bool ReconnectBrokenConnections()
 {
     bool allAnswer = true;
@@ -135,10 +171,9 @@ LockWaitLimit::LockWaitLimit(const QSqlDatabase &connection, int seconds) : Lock
 
 LockWaitLimit::LockWaitLimit(const QSqlDriver *driver, int seconds)
 {
-    const QVariant handle = driver ? driver->handle() : QVariant();
-    if (!cancelOperation() || !handle.isValid() || handle.metaType().sizeOf() != sizeof(unsigned))
+    const unsigned value = attachmentHandle(driver);
+    if (!cancelOperation() || value == 0)
         return;
-    const unsigned value = *static_cast<const unsigned *>(handle.constData());
     m_thread = std::thread([this, value, seconds] { watch(value, seconds); });
 }
 

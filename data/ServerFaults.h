@@ -45,6 +45,11 @@ bool IsConnectionLost(const QSqlError &error);
 // server does not answer.
 void Reconnect(QSqlDatabase &connection, const QSqlError &cause);
 
+// Whether the server of an open connection still answers, asked without a statement or a
+// transaction (fb_ping): a connection whose server stopped or restarted says no. An embedded
+// connection always answers.
+bool ServerAnswers(const QSqlDatabase &connection);
+
 // Opens again every open connection of the program whose server no longer answers (for code
 // that runs its own queries and reaches the general error display with a broken connection).
 // True when every connection answers afterwards.

@@ -186,6 +186,20 @@ copy_database() {
     ISC_USER=SYSDBA ISC_PASSWORD=$sysdba_password gbak -b -g "${source_file[$kind]}" stdout |
         ISC_USER=SYSDBA ISC_PASSWORD=$sysdba_password gbak -c stdin "$location" ||
         fail "copying ${source_file[$kind]} into $file failed (is a Pilotex still using it?)"
+    # The source may come from an earlier version: the copy gets what later versions added
+    # (the steps are safe to run on a database that already has it).
+    local step
+    for step in "$SQL_DIR/upgrade/$kind"/*.sql; do
+        [ -f "$step" ] || continue
+        {
+            echo "SET NAMES UTF8;"
+            echo "SET BAIL ON;"
+            echo "SET AUTODDL ON;"
+            echo "INPUT $(sql_quote "$step");"
+            echo "COMMIT;"
+        } | ISC_USER=SYSDBA ISC_PASSWORD=$sysdba_password isql-fb -q -b -ch UTF8 "$location" ||
+            fail "bringing $file up to date ($(basename "$step")) failed"
+    done
     if [ -n "$grantee" ]; then
         grant_sql "$grantee" | ISC_USER=SYSDBA ISC_PASSWORD=$sysdba_password isql-fb -q -b -ch UTF8 "$location" ||
             fail "giving $grantee its rights in $file failed"

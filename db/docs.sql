@@ -56,6 +56,29 @@ CREATE INDEX IX_KOMPO_NAZWA_UPPER ON kompo COMPUTED BY (UPPER(NAZWA));
 CREATE INDEX IX_KOMPO_KMP_TR_ID ON kompo (KMP_TR_ID);
 CREATE DESCENDING INDEX IX_MYDOCS_MD_NAME ON mydocs (MD_NAME);
 
+-- Change events: every committed insert, update or delete of a table the programs show posts
+-- the event KOMPENDO_<TABLE>, once per transaction, to the desktops that subscribed to it, so
+-- that they read what they show of that table again. Triggers named <TABLE>_CHANGED; the
+-- programs look for them to know whether a database announces its changes.
+SET TERM ^ ;
+CREATE TRIGGER KATEGORIE_CHANGED FOR kategorie ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 100 AS
+BEGIN
+    POST_EVENT 'KOMPENDO_KATEGORIE';
+END^
+CREATE TRIGGER TREE2_CHANGED FOR tree2 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 100 AS
+BEGIN
+    POST_EVENT 'KOMPENDO_TREE2';
+END^
+CREATE TRIGGER KOMPO_CHANGED FOR kompo ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 100 AS
+BEGIN
+    POST_EVENT 'KOMPENDO_KOMPO';
+END^
+CREATE TRIGGER MYDOCS_CHANGED FOR mydocs ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 100 AS
+BEGIN
+    POST_EVENT 'KOMPENDO_MYDOCS';
+END^
+SET TERM ; ^
+
 COMMIT;
 
 -- The category numbers and names are those the main window's commands use.

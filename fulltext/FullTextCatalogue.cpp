@@ -1,12 +1,13 @@
 #include "FullTextCatalogue.h"
 
+#include "FullTextEngine.h"
 #include "FullTextLog.h"
-#include "PolishWords.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QPluginLoader>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QStandardPaths>
@@ -16,6 +17,8 @@ namespace {
 
 // Progress is told at most this often: the window shows it, nothing needs more.
 constexpr qint64 ProgressEveryMs = 200;
+// Looked for among the library paths, which start with the program's own folder.
+constexpr char EnginePlugin[] = "kompendo_fulltextengine";
 
 // A clone of a named connection, open while the object lives; made, used and removed on one thread.
 class OwnConnection
@@ -47,8 +50,7 @@ private:
 
 FullTextCatalogue::FullTextCatalogue(const QString &connectionName, const QString &documentsFolder,
                                      const QString &indexFolder, QObject *parent)
-    : QObject(parent), m_connectionName(connectionName), m_documentsFolder(documentsFolder), m_indexFolder(indexFolder),
-      m_stemmer(std::make_shared<SharedStemmer>())
+    : QObject(parent), m_connectionName(connectionName), m_documentsFolder(documentsFolder), m_indexFolder(indexFolder)
 {}
 
 FullTextCatalogue::~FullTextCatalogue()
@@ -74,6 +76,23 @@ QString FullTextCatalogue::IndexFolder(const QSqlDatabase &docs)
         + QString::fromLatin1(key);
 }
 
+std::shared_ptr<FullTextEngine> FullTextCatalogue::engine()
+{
+    if (m_engine || !m_engineError.isEmpty())
+        return m_engine;
+    QPluginLoader loader(QString::fromLatin1(EnginePlugin));
+    if (auto *plugin = qobject_cast<FullTextEnginePlugin *>(loader.instance())) {
+        m_engine = plugin->create(m_indexFolder);
+    } else {
+        // Shown to the user by a search.
+        m_engineError
+            = QStringLiteral("nie można wczytać modułu wyszukiwania w treści (%1); zainstaluj program ponownie")
+                  .arg(loader.errorString());
+        qCWarning(lcFullText, "The full-text engine cannot be loaded: %s", qUtf8Printable(loader.errorString()));
+    }
+    return m_engine;
+}
+
 void FullTextCatalogue::requestUpdate()
 {
     if (m_thread)
@@ -92,7 +111,10 @@ void FullTextCatalogue::prepareSearch()
 {
     if (m_preparing)
         return;
-    m_preparing.reset(QThread::create([stemmer = m_stemmer] { stemmer->get(); }));
+    const std::shared_ptr<FullTextEngine> words = engine();
+    if (!words)
+        return;
+    m_preparing.reset(QThread::create([words] { words->prepareWords(); }));
     m_preparing->start(QThread::LowPriority);
 }
 
@@ -103,20 +125,22 @@ void FullTextCatalogue::start()
     m_cancel = false;
     m_done = 0;
     m_total = 0;
-    m_thread = QThread::create([this, rebuild] {
-        const UpdateSummary summary = update(m_cancel, rebuild);
+    m_thread = QThread::create([this, rebuild, engine = engine()] {
+        UpdateSummary summary;
+        if (engine)
+            summary = update(*engine, m_cancel, rebuild);
+        else
+            summary.error = m_engineError;
         QMetaObject::invokeMethod(
             this, [this, summary] { finished(summary); }, Qt::QueuedConnection);
     });
     m_thread->start(QThread::LowPriority);
 }
 
-UpdateSummary FullTextCatalogue::update(const std::atomic_bool &cancel, bool rebuild)
+UpdateSummary FullTextCatalogue::update(FullTextEngine &engine, const std::atomic_bool &cancel, bool rebuild)
 {
     QElapsedTimer clock;
     clock.start();
-    if (rebuild && !IndexUpdate::remove(m_indexFolder))
-        qCWarning(lcFullText, "The damaged index in %s cannot be removed", qUtf8Printable(m_indexFolder));
     QList<SourceDocument> documents;
     try {
         const QString ownName
@@ -144,8 +168,7 @@ UpdateSummary FullTextCatalogue::update(const std::atomic_bool &cancel, bool reb
             },
             Qt::QueuedConnection);
     };
-    IndexUpdate update(m_indexFolder, m_stemmer->get(), cancel);
-    const UpdateSummary summary = update.run(documents, progress);
+    const UpdateSummary summary = engine.update(documents, cancel, rebuild, progress);
     qCInfo(lcFullText,
            "Index %s updated in %lld ms: %d documents, %d read, %d unchanged, %d removed, %d unreadable%s%s",
            qUtf8Printable(m_indexFolder), clock.elapsed(), summary.documents, summary.indexed, summary.unchanged,
@@ -164,8 +187,8 @@ void FullTextCatalogue::finished(const UpdateSummary &summary)
     if (!summary.error.isEmpty())
         qCWarning(lcFullText, "The index %s was not updated: %s", qUtf8Printable(m_indexFolder),
                   qUtf8Printable(summary.error));
-    if (summary.rebuilt && m_search)
-        m_search->close();
+    if (summary.rebuilt && m_engine)
+        m_engine->closeSearch();
     Q_EMIT updateFinished();
     if (m_again)
         start();
@@ -173,10 +196,10 @@ void FullTextCatalogue::finished(const UpdateSummary &summary)
 
 QList<ContentHit> FullTextCatalogue::find(const QString &text, int limit)
 {
-    if (!m_search)
-        m_search = std::make_unique<ContentSearch>(m_indexFolder, m_stemmer->get());
+    if (!engine())
+        throw ContentSearchError(ContentSearchError::Reason::Failed, m_engineError);
     try {
-        return m_search->find(text, limit);
+        return m_engine->find(text, limit);
     } catch (const ContentSearchError &error) {
         if (error.reason() == ContentSearchError::Reason::Damaged) {
             qCWarning(lcFullText, "The index %s is damaged (%s); it is built anew", qUtf8Printable(m_indexFolder),

@@ -11,7 +11,7 @@
 
 class QSqlDatabase;
 class QThread;
-class SharedStemmer;
+class FullTextEngine;
 
 // The full-text index of one document database: kept up to date on a thread of its own and
 // searched on the caller's. The index lives in a folder that can always be made again (see
@@ -19,6 +19,10 @@ class SharedStemmer;
 //
 // The update reads the documents on a connection of its own, cloned from the named document
 // connection. The object waits for a running update when it goes, after telling it to stop.
+//
+// The index itself is kept by the engine plugin (see FullTextEngine), loaded by the first update,
+// search or prepareSearch(); when it cannot be loaded, updates end with its error and searches
+// throw it.
 class FullTextCatalogue : public QObject
 {
     Q_OBJECT
@@ -56,15 +60,17 @@ Q_SIGNALS:
     void updateFinished();
 
 private:
+    // The engine, loaded the first time; null (and m_engineError set) when it cannot be.
+    std::shared_ptr<FullTextEngine> engine();
     void start();
     void finished(const UpdateSummary &summary);
-    UpdateSummary update(const std::atomic_bool &cancel, bool rebuild);
+    UpdateSummary update(FullTextEngine &engine, const std::atomic_bool &cancel, bool rebuild);
 
     QString m_connectionName;
     QString m_documentsFolder;
     QString m_indexFolder;
-    std::shared_ptr<SharedStemmer> m_stemmer;
-    std::unique_ptr<ContentSearch> m_search;
+    std::shared_ptr<FullTextEngine> m_engine;
+    QString m_engineError;
     QThread *m_thread = nullptr;
     std::atomic_bool m_cancel = false;
     bool m_again = false;

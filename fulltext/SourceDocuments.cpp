@@ -1,5 +1,7 @@
 #include "SourceDocuments.h"
 
+#include "Database.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -8,21 +10,6 @@
 #include <QSqlQuery>
 
 namespace {
-
-QString trimmed(const QString &text)
-{
-    qsizetype start = 0, end = text.size();
-    while (start < end && text.at(start).unicode() <= ' ')
-        ++start;
-    while (end > start && text.at(end - 1).unicode() <= ' ')
-        --end;
-    return text.mid(start, end - start);
-}
-
-QString localPath(const QString &path)
-{
-    return QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
-}
 
 void execOrThrow(QSqlQuery &query, const QString &statement)
 {
@@ -53,7 +40,7 @@ QString CatalogueFilePath(const QString &documentsFolder, const QString &storedP
     QString folder = documentsFolder;
     if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
         folder += QLatin1Char('/');
-    return localPath(trimmed(folder + storedPath));
+    return NativeLocalPath(TrimBlanksAndControls(folder + storedPath));
 }
 
 QList<SourceDocument> ReadSourceDocuments(const QSqlDatabase &docs, const QString &documentsFolder)
@@ -81,7 +68,7 @@ QList<SourceDocument> ReadSourceDocuments(const QSqlDatabase &docs, const QStrin
         document.name = query.value(0).toString();
         document.storedPath = query.value(1).toString();
         document.category = MyDocumentsCategory();
-        document.filePath = localPath(trimmed(document.storedPath));
+        document.filePath = NativeLocalPath(TrimBlanksAndControls(document.storedPath));
         documents.append(std::move(document));
     }
     if (query.lastError().isValid())

@@ -7,6 +7,8 @@
 #include "ExistenceCheck.h"
 #include "KompendoApplication.h"
 #include "Messages.h"
+#include "PublishedCalendarDialog.h"
+#include "PublishedCalendarSetting.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -15,6 +17,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProxyStyle>
@@ -81,6 +84,10 @@ QToolButton *ellipsisButton(QWidget *parent, const QString &name, const QString 
     button->setObjectName(name);
     button->setText(QStringLiteral("..."));
     button->setToolTip(tip);
+    // It shows only "...": the hint is its name, and what the dots promise is its description
+    // (otherwise the hint would be read a second time in its place).
+    button->setAccessibleName(tip);
+    button->setAccessibleDescription(QStringLiteral("Otwiera okno wyboru"));
     button->setFixedSize(25, 23);
     return button;
 }
@@ -185,6 +192,8 @@ QLayout *TMain::buildFolderRows()
         = ellipsisButton(this, QStringLiteral("btnSelectDirDocs"), QStringLiteral("Wybierz katalog dokumentów"));
     btnCheckDirDocs = pictureButton(this, QStringLiteral("btnCheckDirDocs"), QStyle::SP_DialogApplyButton,
                                     QStringLiteral("Sprawdź czy katalog  dokumentów istnieje"));
+    // The buttons show "..." and a picture: their names say which field they serve.
+    btnCheckDirDocs->setAccessibleName(QStringLiteral("Sprawdź, czy katalog dokumentów istnieje"));
     grid->addWidget(label(this, QStringLiteral("Katalog dokumentów:"), edtDirDocs), 0, 0);
     grid->addWidget(edtDirDocs, 0, 1);
     grid->addWidget(btnSelectDirDocs, 0, 2);
@@ -195,6 +204,8 @@ QLayout *TMain::buildFolderRows()
                                         QStringLiteral("Wybierz katalog \"Moich dokumentów\""));
     btnCheckDirMyDocs = pictureButton(this, QStringLiteral("btnCheckDirMyDocs"), QStyle::SP_DialogApplyButton,
                                       QStringLiteral("Sprawdź czy katalog \"Moje dokumenty\" istnieje"));
+    btnSelectDirMyDocs->setAccessibleName(QStringLiteral("Wybierz katalog „Moje dokumenty”"));
+    btnCheckDirMyDocs->setAccessibleName(QStringLiteral("Sprawdź, czy katalog „Moje dokumenty” istnieje"));
     grid->addWidget(label(this, QStringLiteral("Katalog \"Moje dokumenty\":"), edtDirMyDocs), 1, 0);
     grid->addWidget(edtDirMyDocs, 1, 1);
     grid->addWidget(btnSelectDirMyDocs, 1, 2);
@@ -229,6 +240,10 @@ QGroupBox *TMain::buildDbGroup(TDbGroup &group, const TDbGroupNames &names)
     group.edtPassword->setStyle(starStyle);
     group.btnTestConnection = pictureButton(box, names.testButton, QStyle::SP_DriveNetIcon,
                                             QStringLiteral("Testuj połączenie z bazą danych"));
+    group.btnFile->setAccessibleName(names.fileDialogCaption);
+    group.btnFileCheck->setAccessibleName(group.btnFileCheck->toolTip() + QStringLiteral(" – ") + names.title);
+    group.btnTestConnection->setAccessibleName(group.btnTestConnection->toolTip() + QStringLiteral(" – ")
+                                               + names.title);
     group.edtPort->setFixedWidth(80);
     group.edtUser->setFixedWidth(150);
     group.edtPassword->setFixedWidth(150);
@@ -272,7 +287,12 @@ QLayout *TMain::buildButtonBar()
     btnCancel = new QPushButton(QStringLiteral("&Anuluj"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setToolTip(QStringLiteral("Zrezygnuj zmiany parametrów w pliku konfiguracyjnym"));
+    btnPublishedCalendar = new QPushButton(QStringLiteral("&Kalendarz dla telefonów..."), this);
+    btnPublishedCalendar->setObjectName(QStringLiteral("btnPublishedCalendar"));
+    btnPublishedCalendar->setToolTip(QStringLiteral("Plik iCalendar, który Pilotex aktualizuje dla telefonów i innych "
+                                                    "programów kalendarzowych"));
     auto *bar = new QHBoxLayout;
+    bar->addWidget(btnPublishedCalendar);
     bar->addStretch(1);
     bar->addWidget(btnSave);
     bar->addWidget(btnCancel);
@@ -307,11 +327,14 @@ void TMain::connectHandlers()
     }
     ConnectCommand(btnSave, &QPushButton::clicked, this, &TMain::btnSaveClick);
     ConnectCommand(btnCancel, &QPushButton::clicked, this, &TMain::btnCancelClick);
+    ConnectCommand(btnPublishedCalendar, &QPushButton::clicked, this, &TMain::btnPublishedCalendarClick);
 }
 
 void TMain::FormCreate()
 {
     showSettings(QFileInfo::exists(m_iniPath) ? LoadSettings(m_iniPath) : InitialSettings());
+    if (QFileInfo::exists(m_iniPath))
+        m_publishedCalendar = PublishedCalendarSetting::Read(m_iniPath);
 }
 
 void TMain::showSettings(const TKonfigSettings &settings)
@@ -510,6 +533,7 @@ void TMain::btnSaveClick()
 {
     m_resultMark = TResultMark::Confirmed;
     SaveSettings(m_iniPath, typedSettings());
+    PublishedCalendarSetting::Write(m_iniPath, m_publishedCalendar);
     close();
 }
 
@@ -517,6 +541,23 @@ void TMain::btnCancelClick()
 {
     m_resultMark = TResultMark::Cancelled;
     close();
+}
+
+void TMain::btnPublishedCalendarClick()
+{
+    PublishedCalendarDialog dialog(m_publishedCalendar, this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_publishedCalendar = dialog.value();
+}
+
+// Escape means "&Anuluj", with its question.
+void TMain::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        RunCommand([this] { btnCancelClick(); });
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TMain::closeEvent(QCloseEvent *event)

@@ -46,9 +46,11 @@ public slots:
     void btnDbRegisterTestConnectionClick();
     void btnSaveClick();
     void btnCancelClick();
+    void btnPublishedCalendarClick();
 
 protected:
     void closeEvent(QCloseEvent *event) override; // FormCloseQuery
+    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -122,4 +124,7 @@ private:
     TDbGroup m_register;
     QPushButton *btnSave = nullptr;
     QPushButton *btnCancel = nullptr;
+    // The calendar Pilotex publishes for phones: edited in a dialog of its own, written by "Zapisz".
+    QPushButton *btnPublishedCalendar = nullptr;
+    QString m_publishedCalendar;
 };

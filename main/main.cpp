@@ -1,3 +1,4 @@
+#include "CalendarCommandLine.h"
 #include "DayViewAccessible.h"
 #include "FullTextStartup.h"
 #include "MainWindow.h"
@@ -15,6 +16,12 @@
 int main(int argc, char *argv[])
 {
     ChooseFirebirdLockFolder();
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // The calendar commands need no display: they run over remote shells and from scheduled jobs.
+    if (IsCalendarCommandLine(arguments))
+        return RunCalendarCommandLine(argc, argv);
     KompendoApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pilotex"));
     // No application display name: the X11 platform would add it to every window title.

@@ -27,7 +27,8 @@ if [[ -z ${KOMPENDO_SKIP_INSTALL:-} ]]; then
     "$root/scripts/install-deps.sh"
 fi
 if [[ -z ${KOMPENDO_SKIP_BUILD:-} ]]; then
-    "$root/scripts/build.sh"
+    # Only what the demo installation needs; scripts/test.sh builds the rest.
+    "$root/scripts/build.sh" demo_programs
 fi
 build_dir=${BUILD_DIR:-$root/build}
 

@@ -9,6 +9,6 @@ build_dir=${BUILD_DIR:-$root/build-package}
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_INSTALL_PREFIX=/opt/kompendo -DKOMPENDO_DESKTOP_PREFIX=/usr/share -DKOMPENDO_SYSTEM_PACKAGE=ON \
       -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
-cmake --build "$build_dir" -j"$(nproc)" --target Pilotex konfigurator kompendo_webengine delivered_databases help_document
+cmake --build "$build_dir" -j"$(nproc)" --target Pilotex konfigurator kompendo_webengine kompendo_fulltextengine delivered_databases help_document
 (cd "$build_dir" && cpack -G DEB)
 ls "$build_dir"/kompendo_*.deb

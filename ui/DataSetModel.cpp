@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLocale>
+#include <QScrollBar>
 #include <QTableView>
 
 TDataSetModel::TDataSetModel(TDataSource *source, const QList<TGridColumn> &columns, QObject *parent)
@@ -123,8 +124,9 @@ QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int
         return QVariant();
     if (role == Qt::DisplayRole)
         return m_columns.at(section).title;
+    // A header narrower than its title goes onto two lines where the header is high enough.
     if (role == Qt::TextAlignmentRole)
-        return QVariant(Qt::AlignCenter);
+        return QVariant(int(Qt::AlignCenter | Qt::TextWordWrap));
     return QVariant();
 }
 
@@ -160,6 +162,8 @@ namespace {
 
 void makeRowSelectingAndReadOnly(QTableView *view)
 {
+    // Tab leaves the list for the next control, as in every other list; the arrows move the row.
+    view->setTabKeyNavigation(false);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -219,10 +223,22 @@ TGridBinder::TGridBinder(QTableView *view, TDataSource *source, const QList<TGri
 
 void TGridBinder::attachDataSet()
 {
-    disconnect(m_scroll);
+    for (const QMetaObject::Connection &connection : std::as_const(m_listConnections))
+        disconnect(connection);
+    m_listConnections.clear();
     m_dataSet = m_model->dataSet();
-    if (m_dataSet)
-        m_scroll = connect(m_dataSet, &TDataSet::afterScroll, this, &TGridBinder::selectCurrent);
+    if (m_dataSet) {
+        m_listConnections << connect(m_dataSet, &TDataSet::afterScroll, this, &TGridBinder::selectCurrent);
+        m_listConnections << connect(m_dataSet, &TDataSet::aboutToRefresh, this, [this] {
+            m_keepScroll = true;
+            m_scrollBefore = QPoint(m_view->horizontalScrollBar()->value(), m_view->verticalScrollBar()->value());
+        });
+        m_listConnections << connect(m_dataSet, &TDataSet::refreshed, this, [this] {
+            m_view->horizontalScrollBar()->setValue(m_scrollBefore.x());
+            m_view->verticalScrollBar()->setValue(m_scrollBefore.y());
+            m_keepScroll = false;
+        });
+    }
     selectCurrent();
 }
 
@@ -246,7 +262,8 @@ void TGridBinder::selectCurrent()
         const int column = qMax(0, m_view->currentIndex().column());
         const QModelIndex index = m_model->index(row, qMin(column, m_model->columnCount() - 1));
         selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        m_view->scrollTo(index);
+        if (!m_keepScroll)
+            m_view->scrollTo(index);
     }
     m_syncing = false;
 }

@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <QPoint>
 #include <QPointer>
 
 class QTableView;
@@ -75,8 +76,9 @@ void ShowDocumentPaths(QTableView *grid);
 QTableView *MakeListView(const QString &objectName, QWidget *parent);
 
 // (a pending row that fails to store is reported and the view goes back), and a dataset move
-// selects its row. Rows are selected whole, one at a time; the view is read-only. Owned by the
-// view.
+// selects its row. Rows are selected whole, one at a time; the view is read-only. When the list
+// is read again because another user changed it, the view stays where it was scrolled to. Owned
+// by the view.
 class TGridBinder : public QObject
 {
     Q_OBJECT
@@ -93,7 +95,10 @@ private:
     QTableView *m_view;
     TDataSetModel *m_model;
     QPointer<TDataSet> m_dataSet;
-    QMetaObject::Connection m_scroll;
+    QList<QMetaObject::Connection> m_listConnections;
     bool m_syncing = false;
     bool m_modelChanging = false;
+    // While the list is read again the view keeps its scroll position and its current row.
+    bool m_keepScroll = false;
+    QPoint m_scrollBefore;
 };

@@ -83,7 +83,12 @@ public:
     }
 
 protected:
-    void show(const QVariant &value) override { m_edit->setText(value.toString()); }
+    // The same text is not set again: that would move the cursor of a field being typed in.
+    void show(const QVariant &value) override
+    {
+        if (m_edit->text() != value.toString())
+            m_edit->setText(value.toString());
+    }
 
 private:
     QLineEdit *m_edit;

@@ -1,8 +1,10 @@
 #include "KompendoApplication.h"
 
+#include "AccessibleRoles.h"
 #include "Database.h"
 #include "ErrorDisplay.h"
 
+#include <QAccessible>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSocketNotifier>
@@ -77,6 +79,7 @@ std::function<void()> &terminationAction()
 KompendoApplication::KompendoApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     InstallPolishTranslations(*this);
+    QAccessible::installFactory(AccessibleRolesFactory);
     // Log lines with their time, so that an administrator can match them with what users saw.
     qSetMessagePattern(QStringLiteral("%{time yyyy-MM-dd hh:mm:ss.zzz} %{if-category}%{category} %{endif}%{type}: "
                                       "%{message}"));

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QPrintDialog>
+#include <QPushButton>
 
 namespace {
 
@@ -22,17 +23,24 @@ MessagePresenter *&installedPresenter()
 
 QMessageBox::StandardButton show(QMessageBox::Icon icon, const QString &title, const QString &text, bool yesNo)
 {
-    return Presenter().showMessage(MessageRequest{icon, title, text, yesNo});
+    return Presenter().showMessage(MessageRequest{icon, title, text, yesNo, {}, {}});
 }
 
 } // namespace
 
 QMessageBox::StandardButton WidgetMessagePresenter::showMessage(const MessageRequest &request)
 {
-    QMessageBox box(request.icon, request.title, request.text,
-                    request.yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.setDefaultButton(request.yesNo ? QMessageBox::Yes : QMessageBox::Ok);
+    QMessageBox::StandardButtons buttons = request.yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok;
+    if (request.choice())
+        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    QMessageBox box(request.icon, request.title, request.text, buttons, QApplication::activeWindow());
+    box.setDefaultButton(request.yesNo || request.choice() ? QMessageBox::Yes : QMessageBox::Ok);
+    if (request.choice()) {
+        box.button(QMessageBox::Yes)->setText(request.yesText);
+        box.button(QMessageBox::No)->setText(request.noText);
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("Anuluj"));
+        box.setEscapeButton(QMessageBox::Cancel);
+    }
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -42,6 +50,12 @@ QString WidgetMessagePresenter::chooseOpenFile(QWidget *parent, const QString &c
     // The filters show their names only; the patterns behind them are the program's business.
     return QFileDialog::getOpenFileName(parent, caption, startFolder, filter, nullptr,
                                         QFileDialog::HideNameFilterDetails);
+}
+
+QString WidgetMessagePresenter::chooseSaveFile(QWidget *parent, const QString &caption, const QString &startPath,
+                                               const QString &filter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, startPath, filter);
 }
 
 QString WidgetMessagePresenter::chooseFolder(QWidget *parent, const QString &caption, const QString &startFolder)
@@ -71,6 +85,12 @@ MessagePresenter *SetPresenter(MessagePresenter *presenter)
 bool AskYesNo(const QString &text)
 {
     return show(QMessageBox::Warning, QStringLiteral("Decyzja"), text, true) == QMessageBox::Yes;
+}
+
+QMessageBox::StandardButton AskChoice(const QString &text, const QString &firstAnswer, const QString &secondAnswer)
+{
+    return Presenter().showMessage(
+        MessageRequest{QMessageBox::Question, QStringLiteral("Decyzja"), text, false, firstAnswer, secondAnswer});
 }
 
 void ShowError(const QString &text)

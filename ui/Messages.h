@@ -14,6 +14,10 @@ struct MessageRequest
     QString title;
     QString text;
     bool yesNo = false; // Yes/No buttons instead of a single OK
+    // A choice: the Yes and No buttons carry these texts, and a third button "Anuluj" (Cancel).
+    QString yesText;
+    QString noText;
+    bool choice() const { return !yesText.isEmpty(); }
 };
 
 // Everything modal that talks to the user in a standard way goes through one
@@ -29,6 +33,11 @@ public:
     virtual QString chooseOpenFile(QWidget *parent, const QString &caption, const QString &startFolder,
                                    const QString &filter)
         = 0;
+    // Standard file-save dialog, which asks before a file is replaced; an empty result means the
+    // user cancelled.
+    virtual QString chooseSaveFile(QWidget *parent, const QString &caption, const QString &startPath,
+                                   const QString &filter)
+        = 0;
     // Standard folder dialog; an empty result means the user cancelled.
     virtual QString chooseFolder(QWidget *parent, const QString &caption, const QString &startFolder) = 0;
     // Standard print dialog; false means the user cancelled.
@@ -42,6 +51,8 @@ public:
     QMessageBox::StandardButton showMessage(const MessageRequest &request) override;
     QString chooseOpenFile(QWidget *parent, const QString &caption, const QString &startFolder,
                            const QString &filter) override;
+    QString chooseSaveFile(QWidget *parent, const QString &caption, const QString &startPath,
+                           const QString &filter) override;
     QString chooseFolder(QWidget *parent, const QString &caption, const QString &startFolder) override;
     bool confirmPrint(QPrinter *printer, QWidget *parent) override;
 };
@@ -52,6 +63,9 @@ MessagePresenter *SetPresenter(MessagePresenter *presenter);
 
 // Yes/No with the warning icon, title "Decyzja"; true when the user answered Yes.
 bool AskYesNo(const QString &text);
+// A question with two answers under their own texts and "Anuluj", title "Decyzja": Yes for the
+// first answer, No for the second, Cancel when the user chose neither.
+QMessageBox::StandardButton AskChoice(const QString &text, const QString &firstAnswer, const QString &secondAnswer);
 void ShowError(const QString &text);
 void ShowErrorCaption(const QString &text, const QString &title);
 void ShowInfo(const QString &text);

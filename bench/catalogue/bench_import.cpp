@@ -135,7 +135,7 @@ int main(int argc, char *argv[])
 {
     KompendoApplication app(argc, argv);
     try {
-        TestDatabases databases;
+        TestDatabases databases(DbMode::Embedded, DbWrites::AsDelivered);
         // The templates have forced writes off for the tests' speed; a delivered database has them on.
         const QString docsFile = databases.filePath(DbKind::Docs);
         if (QProcess::execute(QStringLiteral("gfix"),

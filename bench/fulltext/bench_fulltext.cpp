@@ -280,7 +280,7 @@ void measureWindowMemory(const QString &indexFolder, const QString &documentsFol
                          const QList<SourceDocument> &documents)
 {
     RecordingPresenter presenter; // a search that finds nothing says so in a message box
-    TestDatabases databases;
+    TestDatabases databases(DbMode::Embedded, DbWrites::AsDelivered);
     // The catalogue of the index, so that the update the window starts finds nothing to do.
     QSqlDatabase docs = databases.open(DbKind::Docs, QStringLiteral("cnDocs"));
     docs.transaction();

@@ -1,9 +1,13 @@
-// Switching the week shown on a "PLAN" table of 100,000 events spread over ten years.
+// Switching the week shown on a "PLAN" table of events spread over ten years (database with
+// forced writes on, as delivered).
+//
+//   bench/planner_bench_weekswitch [EVENTS] [--table]     (default 100,000 events)
 #include "../PairedRuns.h"
 #include "BenchPlanner.h"
 #include "KompendoApplication.h"
 
 #include <QElapsedTimer>
+#include <QLocale>
 
 int main(int argc, char *argv[])
 {
@@ -12,7 +16,7 @@ int main(int argc, char *argv[])
     const QDate first(2018, 1, 1);
     const int days = 3652;
 
-    TestDatabases databases;
+    TestDatabases databases(DbMode::Embedded, DbWrites::AsDelivered);
     QSqlDatabase db = databases.open(DbKind::Planner, QStringLiteral("cnPlanner"));
     QElapsedTimer clock;
     clock.start();
@@ -22,10 +26,19 @@ int main(int argc, char *argv[])
     BenchPlanner planner;
     planner.dsPlan.dataSet()->open();
     if (app.arguments().contains(QStringLiteral("--table"))) {
-        // The floor: the bare statement of the same week, read value by value.
+        // The floor: the same rows by a statement bounded on the start index, the longest event's
+        // length known beforehand, read value by value.
+        QSqlQuery longest(db);
+        longest.exec(QStringLiteral("SELECT MAX(DATEDIFF(SECOND FROM STARTTIME TO ENDTIME)) FROM \"PLAN\""));
+        longest.next();
+        const qint64 longestSecs = longest.value(0).toLongLong();
+        longest.finish();
+        db.commit();
         QRandomGenerator oursDays(7), floorDays(7);
         comparePaired(
-            QStringLiteral("week switch at 100,000 events"), 31,
+            QStringLiteral("week switch at %1 events (floor: the same rows by a bounded statement)")
+                .arg(QLocale(QLocale::English).toString(events)),
+            31,
             [&] {
                 planner.source.setDay(first.addDays(oursDays.bounded(days - 7)));
                 planner.view.itemRect(nullptr, 0);
@@ -36,9 +49,11 @@ int main(int argc, char *argv[])
                 query.setForwardOnly(true);
                 query.prepare(
                     QStringLiteral("SELECT KEY, STARTTIME, ENDTIME, SUBJECT, NOTES, ALARM_F_AKTYWNY, ALARM_MESSAGE, "
-                                   "ALARM_TIME_BEFORE FROM \"PLAN\" WHERE ENDTIME >= ? AND STARTTIME < ?"));
-                query.addBindValue(day.startOfDay());
+                                   "ALARM_TIME_BEFORE FROM \"PLAN\" WHERE STARTTIME >= ? AND STARTTIME < ? "
+                                   "AND ENDTIME+0 >= ?"));
+                query.addBindValue(day.startOfDay().addSecs(-longestSecs));
                 query.addBindValue(day.addDays(7).startOfDay());
+                query.addBindValue(day.startOfDay());
                 query.exec();
                 QList<QVariant> cells;
                 while (query.next())

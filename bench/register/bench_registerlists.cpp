@@ -270,7 +270,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     try {
-        TestDatabases databases;
+        TestDatabases databases(DbMode::Embedded, DbWrites::AsDelivered);
         const QSqlDatabase db = databases.open(DbKind::Register, kConnection);
         const double fillMs = timedMs([&] { fill(db); });
         std::printf("filled %d employees with their details in %.1f s\n", kEmployees, fillMs / 1000);

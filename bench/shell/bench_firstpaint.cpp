@@ -8,7 +8,10 @@
 #include "AccessKeys.h"
 #include "Database.h"
 #include "FirebirdLockFolder.h"
+#include "FirstStartNotice.h"
+#include "FullTextStartup.h"
 #include "KompendoApplication.h"
+#include "Messages.h"
 #include "Startup.h"
 #include "WindowSizes.h"
 #include "planner/DayViewAccessible.h"
@@ -29,15 +32,19 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Kompendo"));
     WindowSizes::Install(&app);
     AccessKeys::Install(&app);
+    SetApplicationTitle(QStringLiteral("Kompendo"));
     QAccessible::installFactory(DayViewAccessibleFactory);
     SetProgramPathForTesting(QString::fromLocal8Bit(argv[1]) + QStringLiteral("/Pilotex"));
 
+    ShowFirstStartNotice();
     PilotexStartup startup;
     if (!startup.start())
         return 1;
     std::unique_ptr<TForm1> form = TForm1::Create();
     if (!form)
         return 1;
+    FullTextStartup fullText(form.get());
+    form->setFullText(fullText.catalogue());
     InstallTerminationHandler();
     QuitAfterFirstPaint quit(form.get());
     form->showMaximized();

@@ -34,25 +34,29 @@ private:
     QSqlDatabase m_db;
 };
 
-CatalogueNames readOnOwnConnection(const QString &source, const QString &name)
+CatalogueNames readOnOwnConnection(const QString &source, const QString &name, std::shared_ptr<std::atomic_bool> stop)
 {
+    if (*stop)
+        return {};
     const OwnConnection connection(source, name);
-    return CatalogueNames::read(connection.db());
+    return CatalogueNames::read(connection.db(), stop.get());
 }
 
 } // namespace
 
 BackgroundNamesRead::BackgroundNamesRead(const QString &connectionName, quint64 generation)
-    : m_databaseName(QSqlDatabase::database(connectionName, false).databaseName()), m_generation(generation)
+    : m_databaseName(QSqlDatabase::database(connectionName, false).databaseName()), m_generation(generation),
+      m_stop(std::make_shared<std::atomic_bool>(false))
 {
     // The address tells the connections of reads alive at the same time apart.
     const QString ownName
         = connectionName + QStringLiteral("-names-") + QString::number(reinterpret_cast<quintptr>(this), 16);
-    m_result = std::async(std::launch::async, readOnOwnConnection, connectionName, ownName);
+    m_result = std::async(std::launch::async, readOnOwnConnection, connectionName, ownName, m_stop);
 }
 
 BackgroundNamesRead::~BackgroundNamesRead()
 {
+    *m_stop = true;
     wait();
 }
 

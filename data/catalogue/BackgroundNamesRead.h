@@ -4,14 +4,17 @@
 
 #include <QString>
 
+#include <atomic>
 #include <future>
+#include <memory>
 
 // The catalogue names read on a thread of its own, on a connection of its own made from the
 // document connection, while the search window waits for the user's first phrase.
 //
 // A connection may only be used by the thread that made it: the worker makes, opens, closes
-// and removes its own. The object waits for the worker when it goes, so no connection of its
-// outlives it and the engine is never shut down under it.
+// and removes its own. The object stops the read and waits for the worker when it goes (the read
+// ends after the row it is at, so the wait is short), so no connection of its outlives it and the
+// engine is never shut down under it.
 class BackgroundNamesRead
 {
 public:
@@ -32,5 +35,6 @@ public:
 private:
     QString m_databaseName;
     quint64 m_generation;
+    std::shared_ptr<std::atomic_bool> m_stop;
     std::future<CatalogueNames> m_result;
 };

@@ -69,6 +69,7 @@ TdmfKatDok::TdmfKatDok(QObject *parent)
       dsLnkTree2(new TDataSource(qryTree2, this)), qryKompo(new TDataSet(QLatin1String(TdmfDB::DocsConnection), this))
 {
     qryKat->setSql(QStringLiteral("SELECT * FROM kategorie"));
+    qryKat->setKeyField(QStringLiteral("KAT_ID"));
 
     qryTree2->setSql(QStringLiteral("SELECT tr_id, id, CAST( id AS INTEGER ) AS id1, kat FROM tree2"));
     // Updates are generated from the table, so that a rename checks that no other user renamed
@@ -77,6 +78,7 @@ TdmfKatDok::TdmfKatDok(QObject *parent)
     qryTree2->setUpdateSql(QStringLiteral("INSERT INTO tree2 (TR_ID, ID, KAT) VALUES (:TR_ID, :ID, :KAT)"), QString(),
                            QStringLiteral("DELETE FROM tree2 WHERE tree2.TR_ID = :OLD_TR_ID"));
     qryTree2->setMaster(qryKat, QStringLiteral("KAT_ID"), QStringLiteral("ID"));
+    qryTree2->setKeyField(QStringLiteral("TR_ID"));
     connect(qryTree2, &TDataSet::afterInsert, this, &TdmfKatDok::qryTree2AfterInsert);
 
     qryKompo->setSql(QStringLiteral("SELECT kmp_id, kmp_tr_id, kategoria, kategoria2, sciezka, nazwa FROM kompo"));
@@ -86,6 +88,7 @@ TdmfKatDok::TdmfKatDok(QObject *parent)
                        "VALUES (:KMP_ID, :KMP_TR_ID, :KATEGORIA, :KATEGORIA2, :SCIEZKA, :NAZWA)"),
         QString(), QStringLiteral("DELETE FROM kompo WHERE kompo.KMP_ID = :OLD_KMP_ID"));
     qryKompo->setMaster(qryTree2, QStringLiteral("TR_ID"), QStringLiteral("KMP_TR_ID"));
+    qryKompo->setKeyField(QStringLiteral("KMP_ID"));
     connect(qryKompo, &TDataSet::afterInsert, this, &TdmfKatDok::qryKompoAfterInsert);
     // The search window holds the documents' names in memory.
     for (TDataSet *list : {qryTree2, qryKompo}) {

@@ -24,17 +24,6 @@ QString readFolder(const IniFile &ini, const QString &key)
 
 } // namespace
 
-QString TrimBlanksAndControls(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start).unicode() <= ' ')
-        ++start;
-    while (end > start && text.at(end - 1).unicode() <= ' ')
-        --end;
-    return text.mid(start, end - start);
-}
-
 DocumentFoldersRead ReadDocumentFolders()
 {
     const IniFile ini(GetIniFileName());

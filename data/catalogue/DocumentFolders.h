@@ -15,6 +15,3 @@ DocumentFoldersRead ReadDocumentFolders();
 QString DocumentsFolder();
 QString MyDocumentsFolder();
 void SetMyDocumentsFolder(const QString &folder);
-
-// Removes leading and trailing blanks and control characters.
-QString TrimBlanksAndControls(const QString &text);

@@ -14,6 +14,7 @@ TdmfDocs::TdmfDocs(QObject *parent)
     // Until the first category is chosen the browsing lists are open but show nothing of use.
     qryPodKat->setSql(QStringLiteral("select * from tree2 where 1=0"));
     qryPliki->setSql(QStringLiteral("select nazwa, sciezka from kompo where 1=0"));
+    qryPodKat->setKeyField(QStringLiteral("TR_ID"));
 
     qryMojeDok->setSql(QStringLiteral("SELECT md_id, md_name, md_path FROM mydocs ORDER BY md_name DESCENDING"));
     // Updates are generated from the table, so that a rename checks that no other user renamed
@@ -22,6 +23,7 @@ TdmfDocs::TdmfDocs(QObject *parent)
     qryMojeDok->setUpdateSql(
         QStringLiteral("INSERT INTO mydocs (MD_ID, MD_NAME, MD_PATH) VALUES (:MD_ID, :MD_NAME, :MD_PATH)"), QString(),
         QStringLiteral("DELETE FROM mydocs WHERE mydocs.MD_ID = :OLD_MD_ID"));
+    qryMojeDok->setKeyField(QStringLiteral("MD_ID"));
     connect(qryMojeDok, &TDataSet::afterInsert, this, &TdmfDocs::qryMojeDokAfterInsert);
 }
 

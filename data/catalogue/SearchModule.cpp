@@ -5,6 +5,7 @@
 #include "DatabaseModule.h"
 #include "Logging.h"
 
+#include <QScopeGuard>
 #include <QSqlDatabase>
 
 #include <stdexcept>
@@ -26,9 +27,10 @@ TdmfZnajdzDok::TdmfZnajdzDok(QObject *parent)
 
 TdmfZnajdzDok::~TdmfZnajdzDok()
 {
-    // The read has to end here anyway; what it read spares the next window's first search.
+    // A read that has ended spares the next window's first search; one still running is stopped
+    // (by m_namesRead going), so that the window closes at once.
     try {
-        if (m_namesRead && SearchableNames().needsLoad(docsConnection()))
+        if (m_namesRead && m_namesRead->isFinished() && SearchableNames().needsLoad(docsConnection()))
             takeNamesRead();
     } catch (...) {
         // Nothing is lost: the next search reads the names itself.
@@ -81,14 +83,44 @@ void TdmfZnajdzDok::RunSearch(const QString &phrase, bool insideName, int limit)
     // finds them; the database would scan and sort every match on each search.
     CatalogueNames &names = SearchableNames();
     const QSqlDatabase docs = QSqlDatabase::database(QLatin1String(TdmfDB::DocsConnection));
+    names.checkForAdditions(docs);
     if (names.needsLoad(docs) && !takeNamesRead())
         names.load(docs);
     const QString pattern
         = insideName ? QStringLiteral("%") + phrase + QStringLiteral("%") : phrase + QStringLiteral("%");
     QList<QVariant> cells;
-    for (CatalogueNames::Document &document : names.find(FoldForSearch(pattern), limit)) {
+    for (CatalogueNames::Document &document : names.find(docs, pattern, limit)) {
         cells.append(std::move(document.name));
         cells.append(std::move(document.path));
     }
+    m_lastSearch = Search{phrase, insideName, limit};
+    if (m_repeating) {
+        bool same = qrySzuk->isActive() && cells.size() == qsizetype(qrySzuk->recordCount()) * 2;
+        for (qsizetype i = 0; same && i < cells.size(); ++i)
+            same = qrySzuk->valueAt(int(i / 2), int(i % 2)) == cells.at(i);
+        if (same)
+            return;
+    }
     qrySzuk->openRows({QStringLiteral("NAZWA"), QStringLiteral("SCIEZKA")}, std::move(cells));
+}
+
+void TdmfZnajdzDok::RepeatSearch()
+{
+    if (!m_lastSearch)
+        return;
+    const QVariant name = qrySzuk->value(QStringLiteral("NAZWA"));
+    const QVariant path = qrySzuk->value(QStringLiteral("SCIEZKA"));
+    const QSqlDatabase docs = docsConnection();
+    if (!SearchableNames().needsLoad(docs))
+        MarkCatalogueNamesStale();
+    const Search search = *m_lastSearch;
+    m_repeating = true;
+    const auto done = qScopeGuard([this] { m_repeating = false; });
+    RunSearch(search.phrase, search.insideName, search.limit);
+    for (int row = 0; row < qrySzuk->recordCount(); ++row) {
+        if (qrySzuk->valueAt(row, 0) == name && qrySzuk->valueAt(row, 1) == path) {
+            qrySzuk->setCurrentRow(row);
+            break;
+        }
+    }
 }

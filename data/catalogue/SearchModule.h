@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class BackgroundNamesRead;
 
@@ -15,7 +16,7 @@ class TdmfZnajdzDok : public QObject
     Q_OBJECT
 public:
     explicit TdmfZnajdzDok(QObject *parent = nullptr);
-    // Waits for a background read of the names still running.
+    // Takes the names of a background read that has ended; stops one still running.
     ~TdmfZnajdzDok() override;
 
     TDataSet *qrySzuk;
@@ -23,10 +24,15 @@ public:
     // Names containing the phrase (insideName) or beginning with it, in any letter case, each
     // name and path once, sorted by name, at most limit rows. The limit must not be negative.
     // '%' and '_' in the phrase match any run of characters and any one character. The first
-    // search after start-up or a change of the catalogue reads the names (throws DbError).
+    // search after start-up or a change of the catalogue (by this program, or documents added by
+    // another) reads the names (throws DbError).
     // A background read of the names, when there is one for the names as they now are, is
     // waited for and taken; otherwise, or when it failed, the names are read here.
     void RunSearch(const QString &phrase, bool insideName, int limit);
+    // Runs the last search again on the names as they are now stored (another user changed the
+    // catalogue), keeping the current result when it is still found. Nothing before a first
+    // search, nor when the results are the same. Throws DbError.
+    void RepeatSearch();
 
     // Starts reading the names in the background when the next search would have to read them
     // and no read for them runs yet. Returns whether one was started.
@@ -38,4 +44,12 @@ private:
     bool takeNamesRead();
 
     std::unique_ptr<BackgroundNamesRead> m_namesRead;
+    struct Search
+    {
+        QString phrase;
+        bool insideName = false;
+        int limit = 0;
+    };
+    std::optional<Search> m_lastSearch;
+    bool m_repeating = false;
 };

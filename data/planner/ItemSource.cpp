@@ -2,11 +2,14 @@
 
 #include "DataSet.h"
 #include "Database.h"
+#include "Logging.h"
 #include "WallClock.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QUuid>
+
+#include <QHash>
 
 #include <algorithm>
 #include <stdexcept>
@@ -18,6 +21,8 @@ const QString FieldStart = QStringLiteral("STARTTIME");
 const QString FieldEnd = QStringLiteral("ENDTIME");
 const QString FieldSubject = QStringLiteral("SUBJECT");
 const QString FieldNotes = QStringLiteral("NOTES");
+const QString FieldRule = QStringLiteral("RRULE");
+const QString FieldExceptions = QStringLiteral("EXDATE");
 
 // A new event's key: a GUID as 38 characters, braces and upper-case hexadecimal digits.
 QString newGuidText()
@@ -33,8 +38,8 @@ QSqlError withoutRow()
 
 } // namespace
 
-EventConflictError::EventConflictError(Kind kind, const QString &subject, const QSqlError &cause)
-    : DbError(cause.isValid() ? cause : withoutRow()), m_kind(kind), m_subject(subject)
+EventConflictError::EventConflictError(Kind kind, const QString &subject, const QSqlError &cause, Event event)
+    : DbError(cause.isValid() ? cause : withoutRow()), m_kind(kind), m_subject(subject), m_event(event)
 {}
 
 bool EventReadAgain(std::exception_ptr failure)
@@ -42,7 +47,7 @@ bool EventReadAgain(std::exception_ptr failure)
     try {
         std::rethrow_exception(failure);
     } catch (const EventConflictError &conflict) {
-        return conflict.kind() == EventConflictError::Kind::Changed;
+        return conflict.eventReadAgain();
     } catch (...) {
         return false;
     }
@@ -111,9 +116,171 @@ void TDBDaySource::reload()
     refill(true);
 }
 
+void TDBDaySource::watchList(TDataSet *data)
+{
+    if (m_watchedList == data)
+        return;
+    if (m_watchedList)
+        disconnect(m_watchedList, &TDataSet::otherVersionFound, this, nullptr);
+    m_watchedList = data;
+    if (data)
+        connect(data, &TDataSet::otherVersionFound, this, [this](const QVariant &key, OtherVersion kind) {
+            if (TPlannerItem *item = itemOfKey(key.toString()))
+                emit otherVersionFound(item, kind);
+        });
+}
+
+TPlannerItem *TDBDaySource::itemOfKey(const QString &key) const
+{
+    const auto found = std::find_if(m_items.begin(), m_items.end(), [&](const auto &own) { return own->Key == key; });
+    return found == m_items.end() ? nullptr : found->get();
+}
+
+void TDBDaySource::refresh()
+{
+    TDataSet *data = dataSet();
+    if (!data || !data->isActive())
+        return;
+    watchList(data);
+    const QHash<QString, bool> alarms = alarmStates();
+    if (data->refresh())
+        mergeRows(alarms);
+}
+
+// Whether each row has its alarm on, to tell an alarm that went off here from one switched off.
+QHash<QString, bool> TDBDaySource::alarmStates() const
+{
+    QHash<QString, bool> active;
+    if (TDataSet *data = dataSet()) {
+        for (int row = 0; row < data->recordCount(); ++row)
+            active.insert(data->valueAt(row, FieldKey).toString(),
+                          data->valueAt(row, QStringLiteral("ALARM_F_AKTYWNY")).toInt() == 1);
+    }
+    return active;
+}
+
+bool TDBDaySource::sameEvent(const TPlannerItem &a, const TPlannerItem &b)
+{
+    return a.Start == b.Start && a.End == b.End && a.Subject == b.Subject && a.Notes == b.Notes
+        && a.Alarm.Active == b.Alarm.Active && a.Alarm.Message == b.Alarm.Message
+        && a.Alarm.TimeBefore == b.Alarm.TimeBefore;
+}
+
+void TDBDaySource::mergeRows(const QHash<QString, bool> &alarmWasActive, const QString &taken)
+{
+    TDataSet &data = *dataSet();
+    std::vector<std::unique_ptr<TPlannerItem>> before = std::move(m_items);
+    m_items.clear();
+    QList<TPlannerItem *> added, changed;
+    for (int row = 0; row < data.recordCount(); ++row) {
+        data.setCurrentRow(row);
+        // A series' row is its first occurrence; the series has made its occurrences already.
+        if (m_series.contains(data.value(FieldKey).toString()))
+            continue;
+        auto fresh = std::make_unique<TPlannerItem>(this);
+        readStandardFields(data, *fresh);
+        emit fieldsToItem(this, &data, fresh.get());
+        const auto old = std::find_if(before.begin(), before.end(), [&](const auto &item) {
+            return item && !item->isOccurrence() && item->Key == fresh->Key;
+        });
+        if (old == before.end()) {
+            added.append(fresh.get());
+            m_items.push_back(std::move(fresh));
+            continue;
+        }
+        std::unique_ptr<TPlannerItem> item = std::move(*old);
+        if (!m_held.contains(item->Key) || item->Key == taken) {
+            // An alarm that went off here stays off while its row still has it on for that time.
+            const bool wentOff = alarmWasActive.value(item->Key) && !item->Alarm.Active;
+            if (wentOff && fresh->Alarm.Active && fresh->Start == item->Start
+                && fresh->Alarm.TimeBefore == item->Alarm.TimeBefore)
+                fresh->Alarm.Active = false;
+            if (!sameEvent(*item, *fresh)) {
+                *item = *fresh;
+                changed.append(item.get());
+            }
+        }
+        m_items.push_back(std::move(item));
+    }
+    for (auto &gone : before) {
+        // Occurrences come from their series, not from rows; a new event has no row yet.
+        if (gone && (gone->isOccurrence() || gone->Key.isEmpty())) {
+            m_items.push_back(std::move(gone));
+            continue;
+        }
+        if (gone) {
+            emit itemAboutToBeRemoved(gone.get());
+            gone.reset();
+        }
+    }
+    for (TPlannerItem *item : std::as_const(added))
+        emit itemAdded(item);
+    for (TPlannerItem *item : std::as_const(changed))
+        emit itemChanged(item);
+}
+
+void TDBDaySource::hold(const QString &key)
+{
+    TDataSet *data = dataSet();
+    if (!data || key.isEmpty())
+        return;
+    watchList(data);
+    ++m_held[key];
+    data->holdRow(key);
+}
+
+void TDBDaySource::release(const QString &key)
+{
+    const auto found = m_held.find(key);
+    if (found == m_held.end())
+        return;
+    if (--found.value() == 0)
+        m_held.erase(found);
+    TDataSet *data = dataSet();
+    if (!data)
+        return;
+    const QHash<QString, bool> alarms = alarmStates();
+    data->releaseRow(key);
+    // The event shows its row again: the other user's version, or the row as read again after a
+    // refused store.
+    if (!m_held.contains(key))
+        mergeRows(alarms);
+}
+
+OtherVersion TDBDaySource::otherVersion(const TPlannerItem *item) const
+{
+    TDataSet *data = dataSet();
+    return data && item ? data->otherVersion(item->Key) : OtherVersion::None;
+}
+
+void TDBDaySource::takeOtherVersion(TPlannerItem *item)
+{
+    TDataSet *data = dataSet();
+    if (!data || !item || data->otherVersion(item->Key) == OtherVersion::None)
+        return;
+    const QString key = item->Key;
+    const QHash<QString, bool> alarms = alarmStates();
+    data->takeOtherVersion(key);
+    mergeRows(alarms, key); // the event takes its row's values though it is held
+}
+
+TEventHold::TEventHold(TDBDaySource *source, const TPlannerItem *item)
+    : m_source(source), m_key(item ? item->Key : QString())
+{
+    if (m_source)
+        m_source->hold(m_key);
+}
+
+TEventHold::~TEventHold()
+{
+    if (m_source)
+        m_source->release(m_key);
+}
+
 void TDBDaySource::refill(bool readAgain)
 {
     m_items.clear();
+    m_series.clear();
     TDataSet *data = dataSet();
     if (data)
         try {
@@ -122,6 +289,7 @@ void TDBDaySource::refill(bool readAgain)
                 giveWindow();
                 data->open();
             }
+            readSeries();
             takeRows(*data);
         } catch (...) {
             // The view must let go of the old events even when the new ones could not be read.
@@ -134,8 +302,61 @@ void TDBDaySource::refill(bool readAgain)
 void TDBDaySource::takeRows(TDataSet &data)
 {
     for (data.first(); !data.eof(); data.next()) {
+        // A series' row is its first occurrence; the series has made its occurrences already.
+        if (m_series.contains(data.value(FieldKey).toString()))
+            continue;
         auto item = std::make_unique<TPlannerItem>(this);
         readStandardFields(data, *item);
+        emit fieldsToItem(this, &data, item.get());
+        m_items.push_back(std::move(item));
+    }
+}
+
+void TDBDaySource::setSeriesDataSets(TDataSet *seriesList, TDataSet *seriesEvent, TDataSet *seriesRule)
+{
+    m_seriesList = seriesList;
+    m_seriesEvent = seriesEvent;
+    m_seriesRule = seriesRule;
+}
+
+const TSeries *TDBDaySource::series(const QString &key) const
+{
+    const auto found = m_series.constFind(key);
+    return found == m_series.constEnd() ? nullptr : &found.value();
+}
+
+// The series that start before the end of the days shown; those with a rule that libical cannot
+// read stay single events (their row is read as one).
+void TDBDaySource::readSeries()
+{
+    if (!m_seriesList)
+        return;
+    TDataSet &data = *m_seriesList;
+    data.close();
+    data.setParam(QStringLiteral("DAYAFTER"), windowEnd());
+    data.open();
+    for (data.first(); !data.eof(); data.next()) {
+        TSeries series;
+        series.Key = data.value(FieldKey).toString();
+        series.Rule = data.value(FieldRule).toString();
+        series.Exceptions = TSeries::exceptionsFromText(data.value(FieldExceptions).toString());
+        series.Start = WallClock::valid(data.value(FieldStart).toDateTime());
+        series.End = WallClock::valid(data.value(FieldEnd).toDateTime());
+        if (!TSeries::isValidRule(series.Rule) || !series.Start.isValid())
+            continue;
+        takeOccurrences(data, series);
+        m_series.insert(series.Key, series);
+    }
+}
+
+void TDBDaySource::takeOccurrences(TDataSet &data, const TSeries &series)
+{
+    for (const QDateTime &start : series.occurrences(windowStart(), windowEnd())) {
+        auto item = std::make_unique<TPlannerItem>(this);
+        readStandardFields(data, *item);
+        item->Start = start;
+        item->End = series.occurrenceEnd(start);
+        item->OccurrenceStart = start;
         emit fieldsToItem(this, &data, item.get());
         m_items.push_back(std::move(item));
     }
@@ -197,6 +418,41 @@ void TDBDaySource::locateRow(const TPlannerItem &item) const
 
 void TDBDaySource::updateItem(TPlannerItem *item)
 {
+    if (item->isOccurrence()) {
+        auto found = m_series.find(item->Key);
+        if (found == m_series.end())
+            throw EventConflictError(EventConflictError::Kind::NotInList, item->Subject);
+        TDataSet *data = dataSet();
+        if (!data)
+            throw std::logic_error("day source without a dataset");
+        // The occurrence first becomes an event of its own, then leaves the series: a failure in
+        // between must not lose it.
+        TPlannerItem single = *item;
+        single.Key = newGuidText();
+        single.OccurrenceStart = QDateTime();
+        single.Start = WallClock::valid(single.Start);
+        single.End = WallClock::valid(single.End);
+        {
+            TPendingRow row(*data, TPendingRow::Start::NewRow);
+            data->setValue(FieldKey, single.Key);
+            writeStandardFields(single, *data);
+            emit itemToFields(this, data, &single);
+            row.store();
+        }
+        TSeries changed = found.value();
+        changed.Exceptions.append(item->OccurrenceStart);
+        try {
+            storeExceptions(changed);
+        } catch (...) {
+            if (data->locate(FieldKey, single.Key))
+                data->remove();
+            throw;
+        }
+        found.value() = changed;
+        *item = single;
+        emit itemChanged(item);
+        return;
+    }
     item->Start = WallClock::valid(item->Start);
     item->End = WallClock::valid(item->End);
     if (item->Key.isEmpty()) {
@@ -214,36 +470,176 @@ void TDBDaySource::updateItem(TPlannerItem *item)
     } catch (const RowConflictError &conflict) {
         if (conflict.kind() == RowConflictError::Kind::Deleted)
             throw EventConflictError(EventConflictError::Kind::Deleted, item->Subject, conflict.error());
-        // The row and the event are read again: the event shows what is stored, and a store
-        // once more (the event window's values) knowingly replaces the other user's change.
+        // The row and the event are read again, held or not: the event shows what is stored, and
+        // a store once more (the event window's values) knowingly replaces the other user's change.
         const QString subject = item->Subject;
         data->refreshRow();
-        if (data->locate(FieldKey, item->Key)) {
-            readStandardFields(*data, *item);
-            emit fieldsToItem(this, data, item);
-            emit itemChanged(item);
-        }
-        throw EventConflictError(EventConflictError::Kind::Changed, subject, conflict.error());
+        if (!data->locate(FieldKey, item->Key))
+            throw EventConflictError(EventConflictError::Kind::Changed, subject, conflict.error());
+        readStandardFields(*data, *item);
+        emit fieldsToItem(this, data, item);
+        emit itemChanged(item);
+        throw EventConflictError(EventConflictError::Kind::Changed, subject, conflict.error(),
+                                 EventConflictError::Event::ReadAgain);
     }
     emit itemChanged(item);
 }
 
 void TDBDaySource::deleteItem(TPlannerItem *item)
 {
-    if (!item->Key.isEmpty()) {
+    if (item->isOccurrence()) {
+        auto found = m_series.find(item->Key);
+        if (found == m_series.end())
+            throw EventConflictError(EventConflictError::Kind::NotInList, item->Subject);
+        TSeries changed = found.value();
+        changed.Exceptions.append(item->OccurrenceStart);
+        storeExceptions(changed);
+        found.value() = changed;
+    } else if (!item->Key.isEmpty()) {
         locateRow(*item);
         dataSet()->remove();
     }
-    forget(item);
+    removeItem(item);
 }
 
-void TDBDaySource::forget(TPlannerItem *item)
+void TDBDaySource::removeItem(TPlannerItem *item)
 {
     emit itemAboutToBeRemoved(item);
     const auto found
         = std::find_if(m_items.begin(), m_items.end(), [item](const auto &own) { return own.get() == item; });
     if (found != m_items.end())
         m_items.erase(found);
+}
+
+// Opens the one-row list on the row of that key; the row gone means another user deleted it.
+void TDBDaySource::openSeriesRow(TDataSet &data, const QString &key, const QString &subject) const
+{
+    data.close();
+    data.setParam(QStringLiteral("KEY"), key);
+    data.open();
+    if (data.eof() && data.recordCount() == 0)
+        throw EventConflictError(EventConflictError::Kind::Deleted, subject);
+}
+
+void TDBDaySource::storeExceptions(const TSeries &series)
+{
+    if (!m_seriesRule)
+        throw std::logic_error("day source without the series' lists");
+    storeRule(series.Key, series.Rule, series.Exceptions);
+}
+
+// Writes the rule row of the key: inserted when there is none, deleted for an empty rule.
+void TDBDaySource::storeRule(const QString &key, const QString &rule, const QList<QDateTime> &exceptions)
+{
+    TDataSet &data = *m_seriesRule;
+    data.close();
+    data.setParam(QStringLiteral("KEY"), key);
+    data.open();
+    const bool exists = data.recordCount() > 0;
+    if (rule.isEmpty()) {
+        if (exists)
+            data.remove();
+        return;
+    }
+    const QString exceptionsText = TSeries::exceptionsText(exceptions);
+    TPendingRow row(data, exists ? TPendingRow::Start::EditCurrent : TPendingRow::Start::NewRow);
+    if (!exists)
+        data.setValue(FieldKey, key);
+    data.setValue(FieldRule, rule);
+    data.setValue(FieldExceptions, exceptionsText.isEmpty() ? QVariant() : QVariant(exceptionsText));
+    try {
+        row.store();
+    } catch (const RowConflictError &conflict) {
+        throw EventConflictError(conflict.kind() == RowConflictError::Kind::Deleted ? EventConflictError::Kind::Deleted
+                                                                                    : EventConflictError::Kind::Changed,
+                                 key, conflict.error());
+    }
+}
+
+namespace {
+
+QDateTime clockReading(const QDateTime &local)
+{
+    return QDateTime(local.date(), local.time(), Qt::UTC);
+}
+
+QDateTime shiftedOnTheClock(const QDateTime &local, qint64 seconds)
+{
+    const QDateTime moved = clockReading(local).addSecs(seconds);
+    return WallClock::at(moved.date(), moved.time());
+}
+
+} // namespace
+
+void TDBDaySource::updateSeries(TPlannerItem *item, const QString &rule)
+{
+    if (!m_seriesEvent || !m_seriesRule)
+        throw std::logic_error("day source without the series' lists");
+    if (item->Key.isEmpty()) {
+        insertSeries(*item, rule);
+        return;
+    }
+    // The series' first occurrence moves as far on the clock as this occurrence was moved.
+    const TSeries *old = series(item->Key);
+    TPlannerItem first = *item;
+    QList<QDateTime> exceptions;
+    if (item->isOccurrence() && old) {
+        const qint64 moved = clockReading(item->OccurrenceStart).secsTo(clockReading(item->Start));
+        const qint64 length = clockReading(item->Start).secsTo(clockReading(item->End));
+        first.Start = shiftedOnTheClock(old->Start, moved);
+        first.End = shiftedOnTheClock(first.Start, length);
+        for (const QDateTime &exception : old->Exceptions)
+            exceptions.append(shiftedOnTheClock(exception, moved));
+    }
+    first.Start = WallClock::valid(first.Start);
+    first.End = WallClock::valid(first.End);
+
+    TDataSet &event = *m_seriesEvent;
+    openSeriesRow(event, item->Key, item->Subject);
+    try {
+        TPendingRow row(event, TPendingRow::Start::EditCurrent);
+        writeStandardFields(first, event);
+        emit itemToFields(this, &event, &first);
+        row.store();
+    } catch (const RowConflictError &conflict) {
+        throw EventConflictError(conflict.kind() == RowConflictError::Kind::Deleted ? EventConflictError::Kind::Deleted
+                                                                                    : EventConflictError::Kind::Changed,
+                                 item->Subject, conflict.error());
+    }
+    storeRule(item->Key, rule, exceptions);
+}
+
+// A new event stored as a series: its row, then its rule. A rule that cannot be stored takes the
+// row away again, so that the event is still new and a store once more makes the series.
+void TDBDaySource::insertSeries(TPlannerItem &item, const QString &rule)
+{
+    item.Start = WallClock::valid(item.Start);
+    item.End = WallClock::valid(item.End);
+    insertRow(item);
+    try {
+        storeRule(item.Key, rule, {});
+    } catch (...) {
+        try {
+            TDataSet *data = dataSet();
+            if (data->locate(FieldKey, item.Key))
+                data->remove();
+            item.Key.clear();
+        } catch (const DbError &error) {
+            qCWarning(lcPlanner).noquote() << "A new event stayed without its rule:" << error.message();
+        }
+        throw;
+    }
+}
+
+void TDBDaySource::deleteSeries(TPlannerItem *item)
+{
+    if (!m_seriesEvent || !m_seriesRule)
+        throw std::logic_error("day source without the series' lists");
+    const QString key = item->Key;
+    storeRule(key, QString(), {});
+    TDataSet &event = *m_seriesEvent;
+    openSeriesRow(event, key, item->Subject);
+    event.remove();
 }
 
 int TDBDaySource::textLength(const QString &column) const

@@ -34,6 +34,11 @@ public:
     QString Subject;
     QStringList Notes;
     TPlannerAlarm Alarm;
+    // Of an occurrence of a recurring event: where the series' rule puts its start. Key is then
+    // the series' key; the series itself is the item source's (TDBDaySource::series()).
+    QDateTime OccurrenceStart;
+
+    bool isOccurrence() const { return OccurrenceStart.isValid(); }
 
     TDBDaySource *source() const { return m_source; }
     // Writes the event back to its row.

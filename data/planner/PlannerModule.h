@@ -27,4 +27,14 @@ public:
     // the task meanwhile. Waits at most LockWaitSeconds for a row that another transaction holds
     // (LockTimeoutError); throws DbError.
     bool TakeTask(const QVariant &rowKey);
+
+    // Recurring events (the rule table beside "PLAN"): the series that start before the end of the
+    // days shown with their rules (parameter DAYAFTER), one series' row of "PLAN" and one rule by
+    // their key (parameter KEY).
+    TDataSet *tblSeries;
+    TDataSet *tblSeriesEvent;
+    TDataSet *tblSeriesRule;
+    // Whether the planner database has the rule table; one made before it has not until
+    // db/upgrade/002-planner-recurrence.sql adds it.
+    bool HasRecurrence() const;
 };

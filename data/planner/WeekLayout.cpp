@@ -23,10 +23,21 @@ QChar dateSeparator(const QLocale &locale)
 } // namespace
 
 WeekLayout::WeekLayout(const QDate &firstDay, int days, const std::vector<std::unique_ptr<TPlannerItem>> &items)
+    : WeekLayout(firstDay, days, items, Moved())
+{}
+
+WeekLayout::WeekLayout(const QDate &firstDay, int days, const std::vector<std::unique_ptr<TPlannerItem>> &items,
+                       const Moved &moved)
     : m_firstDay(firstDay), m_days(days)
 {
+    // The moved event's times, once, in an event of its own that is laid out in its place.
+    TPlannerItem movedTimes(nullptr);
+    if (moved.item) {
+        movedTimes.Start = moved.start;
+        movedTimes.End = moved.end;
+    }
     for (int day = 0; day < days; ++day)
-        layoutDay(day, items);
+        layoutDay(day, items, moved.item, movedTimes);
 }
 
 const WeekLayout::Segment *WeekLayout::find(const TPlannerItem *item, int day) const
@@ -70,21 +81,23 @@ QDateTime WeekLayout::cellsEnd(const QDate &date, int fromRow, int toRow)
     return end;
 }
 
-void WeekLayout::layoutDay(int day, const std::vector<std::unique_ptr<TPlannerItem>> &items)
+void WeekLayout::layoutDay(int day, const std::vector<std::unique_ptr<TPlannerItem>> &items, const TPlannerItem *moved,
+                           const TPlannerItem &movedTimes)
 {
     const QDateTime dayStart = dayAt(day).startOfDay();
     const QDateTime dayEnd = dayAt(day + 1).startOfDay();
     std::vector<Segment> own;
     for (const auto &item : items) {
-        if (!item->overlaps(dayStart, dayEnd))
+        const TPlannerItem &times = item.get() == moved ? movedTimes : *item;
+        if (!times.overlaps(dayStart, dayEnd))
             continue;
         // Placed by the clock, not by the time elapsed since midnight, which differs on the
         // nights the clocks change.
-        int top = item->Start <= dayStart ? 0 : WallClock::minuteOfDay(item->Start);
-        const int end = item->shownEnd() >= dayEnd ? MinutesPerDay : WallClock::minuteOfDay(item->shownEnd());
+        int top = times.Start <= dayStart ? 0 : WallClock::minuteOfDay(times.Start);
+        const int end = times.shownEnd() >= dayEnd ? MinutesPerDay : WallClock::minuteOfDay(times.shownEnd());
         const int bottom = std::min(MinutesPerDay, std::max(end, top + MinutesPerRow));
         top = std::min(top, bottom - MinutesPerRow);
-        own.push_back({item.get(), day, top, bottom, item->Start >= dayStart, item->shownEnd() <= dayEnd});
+        own.push_back({item.get(), day, top, bottom, times.Start >= dayStart, times.shownEnd() <= dayEnd});
     }
     std::stable_sort(own.begin(), own.end(), [](const Segment &a, const Segment &b) {
         return a.top != b.top ? a.top < b.top : a.bottom > b.bottom;

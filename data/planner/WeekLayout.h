@@ -31,8 +31,18 @@ public:
         int lanes = 1;
     };
 
+    // An event shown at other times than its stored ones: the day view's preview of a drag.
+    struct Moved
+    {
+        const TPlannerItem *item = nullptr;
+        QDateTime start;
+        QDateTime end;
+    };
+
     WeekLayout() = default;
     WeekLayout(const QDate &firstDay, int days, const std::vector<std::unique_ptr<TPlannerItem>> &items);
+    WeekLayout(const QDate &firstDay, int days, const std::vector<std::unique_ptr<TPlannerItem>> &items,
+               const Moved &moved);
 
     QDate firstDay() const { return m_firstDay; }
     int days() const { return m_days; }
@@ -54,7 +64,8 @@ public:
     static QDateTime cellsEnd(const QDate &date, int fromRow, int toRow);
 
 private:
-    void layoutDay(int day, const std::vector<std::unique_ptr<TPlannerItem>> &items);
+    void layoutDay(int day, const std::vector<std::unique_ptr<TPlannerItem>> &items, const TPlannerItem *moved,
+                   const TPlannerItem &movedTimes);
 
     QDate m_firstDay;
     int m_days = 0;

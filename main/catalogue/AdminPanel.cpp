@@ -1,5 +1,6 @@
 #include "AdminPanel.h"
 
+#include "Buttons.h"
 #include "CatalogueImport.h"
 #include "CatalogueModule.h"
 #include "ChangeNameDialog.h"
@@ -9,6 +10,8 @@
 #include "ErrorDisplay.h"
 #include "FullTextCatalogue.h"
 #include "ImportProgressDialog.h"
+#include "LiveChanges.h"
+#include "LiveView.h"
 #include "Messages.h"
 #include "RowIndicator.h"
 #include "ServerFaults.h"
@@ -21,6 +24,8 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -36,16 +41,6 @@ QTableView *makeGrid(const QString &name, TDataSource *source, const QString &fi
     ShowRowIndicator(grid, 14);
     grid->verticalHeader()->setDefaultSectionSize(22);
     return grid;
-}
-
-QPushButton *makeButton(const QString &name, const QString &caption, const QString &hint, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setToolTip(hint);
-    button->setAutoDefault(false);
-    button->setMinimumHeight(30);
-    return button;
 }
 
 // Why an import stopped, in a few words, and the database's own text.
@@ -99,10 +94,14 @@ QString ImportFailureText(const ImportFailure &failure, const QString &folder)
     return text;
 }
 
-TPanelAdm::TPanelAdm(QWidget *owner, FullTextCatalogue *fullText)
+TPanelAdm::TPanelAdm(QWidget *owner, FullTextCatalogue *fullText, TLiveChanges *docsChanges)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      m_dm(new TdmfKatDok(this))
+      m_dm(new TdmfKatDok(this)), m_docsChanges(docsChanges)
 {
+    auto *live = new TLiveView(this);
+    live->watchList(docsChanges, QStringLiteral("KATEGORIE"), m_dm->qryKat);
+    live->watchList(docsChanges, QStringLiteral("TREE2"), m_dm->qryTree2);
+    live->watchList(docsChanges, QStringLiteral("KOMPO"), m_dm->qryKompo);
     setObjectName(QStringLiteral("PanelAdm"));
     setWindowTitle(QStringLiteral("Panel administracyjny"));
     resize(910, 570);
@@ -122,6 +121,7 @@ void TPanelAdm::buildControls()
     auto *lists = new QWidget(this);
     grdKat = makeGrid(QStringLiteral("grdKat"), dsKat, QStringLiteral("KAT_NAZWA"), lists);
     grdKat->setFixedHeight(CategoryListHeight);
+    grdKat->setAccessibleName(QStringLiteral("Kategorie"));
     grdKat->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     grdKat->setAlternatingRowColors(false);
     QPalette tooltipColours = grdKat->palette();
@@ -133,6 +133,8 @@ void TPanelAdm::buildControls()
     documentSplitter->setObjectName(QStringLiteral("Splitter2"));
     grdPodKategoria = makeGrid(QStringLiteral("grdPodKategoria"), dsPodKat, QStringLiteral("KAT"), documentSplitter);
     grdPliki = makeGrid(QStringLiteral("grdPliki"), dsPliki, QStringLiteral("NAZWA"), documentSplitter);
+    grdPodKategoria->setAccessibleName(QStringLiteral("Podkategorie"));
+    grdPliki->setAccessibleName(QStringLiteral("Dokumenty podkategorii"));
     documentSplitter->addWidget(grdPodKategoria);
     documentSplitter->addWidget(grdPliki);
     documentSplitter->setChildrenCollapsible(false);
@@ -163,22 +165,21 @@ void TPanelAdm::buildControls()
 QWidget *TPanelAdm::buildButtonColumn()
 {
     auto *column = new QWidget(this);
-    btnDodajPK = makeButton(QStringLiteral("btnDodajPK"), QStringLiteral("&Dodaj pokategorie"),
+    btnDodajPK = MakeButton(QStringLiteral("btnDodajPK"), QStringLiteral("&Dodaj pokategorie"), {}, column,
                             QStringLiteral("Dodaj podkategorie wskazanej kategorii na postawie wskazanej ściezki do "
-                                           "folderu na dysku"),
-                            column);
-    btnPoprawPK = makeButton(QStringLiteral("btnPoprawPK"), QStringLiteral("&Popraw podkategorię"),
-                             QStringLiteral("Popraw nazwę podkategorii"), column);
-    btnUsunPK = makeButton(QStringLiteral("btnUsunPK"), QStringLiteral("&Usuń podkategorię"),
-                           QStringLiteral("Usuń podkategorię"), column);
-    btnOtworzPlik = makeButton(QStringLiteral("btnOtworzPlik"), QStringLiteral("&Otwórz plik"),
-                               QStringLiteral("Otwórz plik podkategorii"), column);
-    btnUsunPlikPK = makeButton(QStringLiteral("btnUsunPlikPK"), QStringLiteral("U&suń plik"),
-                               QStringLiteral("Usuń jeden plik podkategorii"), column);
-    btnUsunDB = makeButton(QStringLiteral("btnUsunDB"), QStringLiteral("Usuń &bazę danych"),
-                           QStringLiteral("Usuń bazę danych"), column);
-    btnClose = makeButton(QStringLiteral("btnClose"), QStringLiteral("&Zamknij"),
-                          QStringLiteral("Zamknij panel administracyjny"), column);
+                                           "folderu na dysku"));
+    btnPoprawPK = MakeButton(QStringLiteral("btnPoprawPK"), QStringLiteral("&Popraw podkategorię"), {}, column,
+                             QStringLiteral("Popraw nazwę podkategorii"));
+    btnUsunPK = MakeButton(QStringLiteral("btnUsunPK"), QStringLiteral("&Usuń podkategorię"), {}, column,
+                           QStringLiteral("Usuń podkategorię"));
+    btnOtworzPlik = MakeButton(QStringLiteral("btnOtworzPlik"), QStringLiteral("&Otwórz plik"), {}, column,
+                               QStringLiteral("Otwórz plik podkategorii"));
+    btnUsunPlikPK = MakeButton(QStringLiteral("btnUsunPlikPK"), QStringLiteral("U&suń plik"), {}, column,
+                               QStringLiteral("Usuń jeden plik podkategorii"));
+    btnUsunDB = MakeButton(QStringLiteral("btnUsunDB"), QStringLiteral("Usuń &bazę danych"), {}, column,
+                           QStringLiteral("Usuń bazę danych"));
+    btnClose = MakeButton(QStringLiteral("btnClose"), QStringLiteral("&Zamknij"), {}, column,
+                          QStringLiteral("Zamknij panel administracyjny"));
 
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(4, 0, 0, 0);
@@ -200,10 +201,10 @@ QWidget *TPanelAdm::buildButtonColumn()
     return column;
 }
 
-void TPanelAdm::Execute(QWidget *owner, FullTextCatalogue *fullText)
+void TPanelAdm::Execute(QWidget *owner, FullTextCatalogue *fullText, TLiveChanges *docsChanges)
 {
     {
-        TPanelAdm panel(owner, fullText);
+        TPanelAdm panel(owner, fullText, docsChanges);
         panel.exec();
     }
     // Not every platform hands the activation back to the owner when a modal window closes.
@@ -242,6 +243,11 @@ void TPanelAdm::btnDodajPKClick()
     }
     ImportProgressDialog progress(this);
     const auto changed = qScopeGuard([this] { emit catalogueChanged(); });
+    // The import keeps a transaction open on the document connection while the progress window
+    // lets events through: the lists are read again once it has ended, not in the middle of it.
+    std::optional<TLiveChanges::Pause> pause;
+    if (m_docsChanges)
+        pause.emplace(m_docsChanges);
     try {
         ImportFolder(m_dm, folder, progress);
     } catch (const ImportFailure &failure) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class QPushButton;
 class QSplitter;
@@ -10,6 +11,7 @@ class TDataSource;
 class ImportFailure;
 class TdmfKatDok;
 class FullTextCatalogue;
+class TLiveChanges;
 
 // What the user is told of an import that failed while storing: why, what is stored, and how to
 // complete it.
@@ -22,12 +24,14 @@ class TPanelAdm : public QDialog
 {
     Q_OBJECT
 public:
-    // Changes of the catalogue bring the full-text index, when given, up to date in the background.
-    explicit TPanelAdm(QWidget *owner = nullptr, FullTextCatalogue *fullText = nullptr);
+    // Changes of the catalogue bring the full-text index, when given, up to date in the background;
+    // docsChanges: other desktops' changes of the document database, which the lists follow.
+    explicit TPanelAdm(QWidget *owner = nullptr, FullTextCatalogue *fullText = nullptr,
+                       TLiveChanges *docsChanges = nullptr);
     ~TPanelAdm() override;
 
     // Creates a panel, shows it modally and frees it when it closes.
-    static void Execute(QWidget *owner, FullTextCatalogue *fullText = nullptr);
+    static void Execute(QWidget *owner, FullTextCatalogue *fullText = nullptr, TLiveChanges *docsChanges = nullptr);
 
     TdmfKatDok *dataModule() const { return m_dm; }
 
@@ -55,6 +59,7 @@ private:
     QWidget *buildButtonColumn();
 
     TdmfKatDok *m_dm;
+    QPointer<TLiveChanges> m_docsChanges;
     bool m_placed = false;
 
     QTableView *grdKat;

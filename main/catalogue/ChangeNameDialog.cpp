@@ -1,5 +1,6 @@
 #include "ChangeNameDialog.h"
 
+#include "ChangeNotice.h"
 #include "DataSet.h"
 #include "FieldLink.h"
 
@@ -54,6 +55,10 @@ TbcChangeName::TbcChangeName(const QString &field, int maxLength, QWidget *owner
     name->addWidget(lblNazwa);
     name->addWidget(edtNazwa, 1);
 
+    // While the dialog is open the row may be changed or deleted elsewhere: this says so.
+    auto *notice = new TChangeNotice(this);
+    new TEditedRowWatch(this, dsMain, notice, [this] { reject(); });
+
     lblBlankName = new QLabel(QStringLiteral("Nazwa nie może być pusta. Wpisz nazwę albo wybierz „Zrezygnuj”."), this);
     lblBlankName->setObjectName(QStringLiteral("lblBlankName"));
     QPalette warning = lblBlankName->palette();
@@ -64,6 +69,7 @@ TbcChangeName::TbcChangeName(const QString &field, int maxLength, QWidget *owner
     connect(edtNazwa, &QLineEdit::textChanged, this, &TbcChangeName::nameChanged);
 
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(notice);
     layout->addStretch();
     layout->addLayout(name);
     layout->addWidget(lblBlankName);

@@ -1,5 +1,6 @@
 #include "DocumentsPage.h"
 
+#include "DataSet.h"
 #include "DataSetModel.h"
 #include "Database.h"
 #include "DocumentOpening.h"
@@ -31,6 +32,8 @@ DocumentsPage::DocumentsPage(QWidget *parent) : QWidget(parent)
     splitter->setObjectName(QStringLiteral("Splitter1"));
     subcategoryGrid = makeGrid(QStringLiteral("DBAdvGrid10"), splitter);
     documentGrid = makeGrid(QStringLiteral("DBAdvGrid7"), splitter);
+    subcategoryGrid->setAccessibleName(QStringLiteral("Podkategorie"));
+    documentGrid->setAccessibleName(QStringLiteral("Dokumenty"));
     splitter->addWidget(subcategoryGrid);
     splitter->addWidget(documentGrid);
     splitter->setChildrenCollapsible(false);

@@ -1,5 +1,6 @@
 #include "DocumentsWindow.h"
 
+#include "Buttons.h"
 #include "DataSetModel.h"
 #include "ErrorDisplay.h"
 
@@ -23,16 +24,10 @@ TDokumenty::TDokumenty(TRegisterLists *lists, QWidget *mainWindow)
     new TGridBinder(grid, dsDokumenty, DocumentPathColumns(QStringLiteral("NAZWA")));
     ShowDocumentPaths(grid);
 
-    btnDodaj = new QPushButton(QIcon::fromTheme(QStringLiteral("list-add")), QStringLiteral("Dodaj "), this);
-    btnDodaj->setObjectName(QStringLiteral("btnDodaj"));
-    btnUsun = new QPushButton(QIcon::fromTheme(QStringLiteral("list-remove")), QStringLiteral("Usuń "), this);
-    btnUsun->setObjectName(QStringLiteral("btnUsun"));
-    btnZamknij = new QPushButton(QIcon::fromTheme(QStringLiteral("window-close")), QStringLiteral("Zamknij"), this);
-    btnZamknij->setObjectName(QStringLiteral("btnZamknij"));
-    for (QPushButton *button : {btnDodaj, btnUsun, btnZamknij}) {
-        button->setAutoDefault(false);
-        button->setMinimumHeight(32);
-    }
+    btnDodaj = MakeButton(QStringLiteral("btnDodaj"), QStringLiteral("Dodaj "), QStringLiteral("list-add"), this);
+    btnUsun = MakeButton(QStringLiteral("btnUsun"), QStringLiteral("Usuń "), QStringLiteral("list-remove"), this);
+    btnZamknij
+        = MakeButton(QStringLiteral("btnZamknij"), QStringLiteral("Zamknij"), QStringLiteral("window-close"), this);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnDodaj);
@@ -64,6 +59,7 @@ void TDokumenty::showMode(DocumentRole mode)
     dsDokumenty->setDataSet(RoleDocumentList(m_lists, mode));
     setWindowTitle(mode == DocumentRole::Secretary ? QStringLiteral("Dokumenty sekretarki")
                                                    : QStringLiteral("Dokumenty księgowej"));
+    grid->setAccessibleName(windowTitle());
     exec();
 }
 

@@ -1,5 +1,6 @@
 #include "MyDocumentsPage.h"
 
+#include "Buttons.h"
 #include "ChangeNameDialog.h"
 #include "DataSetModel.h"
 #include "DocumentOpening.h"
@@ -20,16 +21,6 @@ namespace {
 
 constexpr int ButtonColumnWidth = 161;
 constexpr int TitleStripHeight = 18;
-
-QPushButton *makeButton(const QString &name, const QString &caption, const QString &hint, const QString &icon,
-                        QWidget *parent)
-{
-    auto *button = new QPushButton(QIcon::fromTheme(icon), caption, parent);
-    button->setObjectName(name);
-    button->setToolTip(hint);
-    button->setMinimumHeight(36);
-    return button;
-}
 
 // The store-error handler of my documents: a duplicate key is reported and the store abandoned;
 // any other error goes on to the general error display. The data module has discarded the row.
@@ -61,16 +52,17 @@ MyDocumentsPage::MyDocumentsPage(QWidget *parent) : QWidget(parent), dsMojeDok(n
 
     // Top to bottom as the page has always shown them; the main window's list of its pages
     // names them in another order.
-    btnPrzegladaj = makeButton(QStringLiteral("btnPrzegladaj"), QStringLiteral("&Przeglądaj"),
-                               QStringLiteral("Przeglądaj dokument"), QStringLiteral("document-open"), this);
-    btnDodaj = makeButton(QStringLiteral("btnDodaj"), QStringLiteral("&Dodaj"),
-                          QStringLiteral("Dodaj dokument do moich dokumentów"), QStringLiteral("list-add"), this);
-    btnZmienNazwe = makeButton(QStringLiteral("btnZmienNazwe"), QStringLiteral("&Zmień nazwę"),
-                               QStringLiteral("Zmień nazwę dokuemntu"), QStringLiteral("document-edit"), this);
-    btnUsun = makeButton(QStringLiteral("btnUsun"), QStringLiteral("&Usuń"),
-                         QStringLiteral("Usuń dokument z listy moich dokumentów"), QStringLiteral("list-remove"), this);
+    btnPrzegladaj = MakeButton(QStringLiteral("btnPrzegladaj"), QStringLiteral("&Przeglądaj"),
+                               QStringLiteral("document-open"), this, QStringLiteral("Przeglądaj dokument"));
+    btnDodaj = MakeButton(QStringLiteral("btnDodaj"), QStringLiteral("&Dodaj"), QStringLiteral("list-add"), this,
+                          QStringLiteral("Dodaj dokument do moich dokumentów"));
+    btnZmienNazwe = MakeButton(QStringLiteral("btnZmienNazwe"), QStringLiteral("&Zmień nazwę"),
+                               QStringLiteral("document-edit"), this, QStringLiteral("Zmień nazwę dokuemntu"));
+    btnUsun = MakeButton(QStringLiteral("btnUsun"), QStringLiteral("&Usuń"), QStringLiteral("list-remove"), this,
+                         QStringLiteral("Usuń dokument z listy moich dokumentów"));
 
     grdMojeDok = MakeListView(QStringLiteral("grdMojeDok"), this);
+    grdMojeDok->setAccessibleName(QStringLiteral("Moje dokumenty"));
     grdMojeDok->horizontalHeader()->setStretchLastSection(true);
     new TGridBinder(grdMojeDok, dsMojeDok, {{QStringLiteral("MD_NAME"), QStringLiteral("Nazwa")}});
 

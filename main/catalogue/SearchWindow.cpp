@@ -5,9 +5,12 @@
 #include "DocumentFolders.h"
 #include "DocumentOpening.h"
 #include "ErrorDisplay.h"
+#include "LiveView.h"
 #include "Messages.h"
 #include "SearchModule.h"
 #include "SearchSettings.h"
+#include "TableData.h"
+#include "TableExport.h"
 
 #include "FullTextCatalogue.h"
 
@@ -18,10 +21,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,12 +39,13 @@ const QString kContentHint
 
 } // namespace
 
-TZnajdzDokument::TZnajdzDokument(QWidget *owner, FullTextCatalogue *fullText)
+TZnajdzDokument::TZnajdzDokument(QWidget *owner, FullTextCatalogue *fullText, TLiveChanges *docsChanges)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_dm(new TdmfZnajdzDok(this)), dsMain(new TDataSource(m_dm->qrySzuk, this)), m_fullText(fullText),
       m_contentResults(new ContentResultsModel(this))
 {
     buildControls();
+    (new TLiveView(this))->watch(docsChanges, {QStringLiteral("KOMPO")}, [this] { m_dm->RepeatSearch(); });
 
     const SearchSettings &settings = RememberedSearch();
     chkSzukajWew->setChecked(settings.SearchInsideName);
@@ -83,6 +89,8 @@ void TZnajdzDokument::buildControls()
     cbSzukanaFraza->setInsertPolicy(QComboBox::NoInsert);
     cbSzukanaFraza->setToolTip(kPhraseHint);
     lblFraza->setBuddy(cbSzukanaFraza);
+    // The field inside the box is what takes the typing: it is named like the box.
+    cbSzukanaFraza->lineEdit()->setAccessibleName(QStringLiteral("Szukana fraza"));
 
     chkSzukajWew = new QCheckBox(QStringLiteral("Szukaj frazy wewnątrz nazwy"), this);
     chkSzukajWew->setObjectName(QStringLiteral("chkSzukajWew"));
@@ -104,10 +112,39 @@ void TZnajdzDokument::buildControls()
 
     grdMain = new QTableView(this);
     grdMain->setObjectName(QStringLiteral("grdMain"));
+    grdMain->setAccessibleName(QStringLiteral("Znalezione dokumenty"));
     new TGridBinder(grdMain, dsMain, {{QStringLiteral("NAZWA"), QStringLiteral("Nazwa dokumentu")}});
     grdMain->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     grdMain->horizontalHeader()->setStretchLastSection(true);
     grdMain->verticalHeader()->hide();
+
+    exportResultsButton = new QPushButton(QStringLiteral("&Eksportuj wyniki"), this);
+    exportResultsButton->setObjectName(QStringLiteral("ExportResultsButton"));
+    exportResultsButton->setToolTip(QStringLiteral("Zapisz znalezione dokumenty w arkuszu kalkulacyjnym"));
+    exportResultsButton->setAutoDefault(false);
+    auto *exportMenu = new QMenu(exportResultsButton);
+    // The names and where each document lies in the catalogue folder.
+    auto *results = new TDataSetModel(dsMain,
+                                      {{QStringLiteral("NAZWA"), QStringLiteral("Nazwa dokumentu")},
+                                       {QStringLiteral("SCIEZKA"), QStringLiteral("Ścieżka w katalogu dokumentów")}},
+                                      this);
+    AddTableExportActions(exportMenu, this, [this, results] {
+        const QString title = QStringLiteral("Wyniki wyszukiwania – ") + cbSzukanaFraza->currentText().trimmed();
+        if (!searchesContent())
+            return TableFromModel(*results, title);
+        // Found in the text: each document with its category, the passage as plain text and its path.
+        TableData table{title,
+                        {QStringLiteral("Nazwa dokumentu"), QStringLiteral("Kategoria"), QStringLiteral("Fragment"),
+                         QStringLiteral("Ścieżka")},
+                        {}};
+        for (const ContentHit &hit : m_contentResults->hits()) {
+            QTextDocument passage;
+            passage.setHtml(hit.snippet);
+            table.rows << QVariantList{hit.name, hit.category, passage.toPlainText(), hit.storedPath};
+        }
+        return table;
+    });
+    exportResultsButton->setMenu(exportMenu);
 
     chkSzukajWTresci = new QCheckBox(QStringLiteral("Szukaj także w &treści dokumentów"), this);
     chkSzukajWTresci->setObjectName(QStringLiteral("chkSzukajWTresci"));
@@ -160,6 +197,7 @@ void TZnajdzDokument::buildControls()
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(lblKomunikat);
     bottom->addWidget(lblIndeks, 1);
+    bottom->addWidget(exportResultsButton);
     bottom->addWidget(btnOtworzDok);
     bottom->addWidget(btnZamknij);
 
@@ -175,10 +213,10 @@ void TZnajdzDokument::buildControls()
     ConnectCommand(grdTresc, &QTableView::doubleClicked, this, &TZnajdzDokument::grdMainDblClick);
 }
 
-void TZnajdzDokument::Execute(QWidget *owner, FullTextCatalogue *fullText)
+void TZnajdzDokument::Execute(QWidget *owner, FullTextCatalogue *fullText, TLiveChanges *docsChanges)
 {
     {
-        TZnajdzDokument window(owner, fullText);
+        TZnajdzDokument window(owner, fullText, docsChanges);
         window.exec();
     }
     // Not every platform hands the activation back to the owner when a modal window closes,
@@ -311,6 +349,7 @@ bool TZnajdzDokument::hasResults() const
 void TZnajdzDokument::updateOpenButton()
 {
     btnOtworzDok->setEnabled(hasResults());
+    exportResultsButton->setEnabled(hasResults());
 }
 
 void TZnajdzDokument::showEvent(QShowEvent *event)

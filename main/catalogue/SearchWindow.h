@@ -13,6 +13,7 @@ class TDataSource;
 class TdmfZnajdzDok;
 class ContentResultsModel;
 class FullTextCatalogue;
+class TLiveChanges;
 
 // The search window: finds catalogue documents by a fragment of their name and opens the one
 // picked. Reads the remembered search settings when created and writes them back when closed.
@@ -22,11 +23,13 @@ class TZnajdzDokument : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TZnajdzDokument(QWidget *owner = nullptr, FullTextCatalogue *fullText = nullptr);
+    // docsChanges: other desktops' changes of the document database; the results follow them.
+    explicit TZnajdzDokument(QWidget *owner = nullptr, FullTextCatalogue *fullText = nullptr,
+                             TLiveChanges *docsChanges = nullptr);
     ~TZnajdzDokument() override;
 
     // Creates a search window, shows it modally and frees it when it closes.
-    static void Execute(QWidget *owner, FullTextCatalogue *fullText = nullptr);
+    static void Execute(QWidget *owner, FullTextCatalogue *fullText = nullptr, TLiveChanges *docsChanges = nullptr);
 
     void OpenSelected();
     TdmfZnajdzDok *dataModule() const { return m_dm; }
@@ -60,6 +63,7 @@ private:
     QTableView *grdMain;
     QLabel *lblKomunikat;
     QPushButton *btnOtworzDok;
+    QPushButton *exportResultsButton; // "Eksportuj wyniki": the results to a spreadsheet
     QPushButton *btnZamknij;
     QCheckBox *chkSzukajWTresci; // shown only with a full-text index
     QTableView *grdTresc; // the results of a search in the text

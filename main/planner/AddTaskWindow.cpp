@@ -22,6 +22,8 @@ TForm4::TForm4(QWidget *owner) : QDialog(owner)
     taskTextEdit->setObjectName(QStringLiteral("Edit1"));
     taskTextEdit->setMinimumWidth(320);
     taskTextEdit->setMaxLength(TdmfPlanner::TaskTextLength);
+    // The window shows no label: the field is named for assistive technology.
+    taskTextEdit->setAccessibleName(QStringLiteral("Treść zadania"));
     btnOK = new QPushButton(QStringLiteral("Ok"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);

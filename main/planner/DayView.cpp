@@ -2,6 +2,7 @@
 
 #include "ErrorDisplay.h"
 #include "EventFailure.h"
+#include "ItemDescription.h"
 #include "ItemSource.h"
 #include "PlannerItem.h"
 #include "WallClock.h"
@@ -14,6 +15,8 @@
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QTextDocument>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -113,10 +116,13 @@ QDateTime TPlannerView::selectionEnd() const
 
 void TPlannerView::selectItem(TPlannerItem *item)
 {
+    const bool changed = m_selectedItem != item;
     m_selectedItem = item;
     if (item)
         selectCellsOf(item, m_selection.day);
     viewport()->update();
+    if (changed)
+        emit selectedItemChanged(item);
 }
 
 // The cell selection follows the selected event (in the given day when it is shown there), so
@@ -157,6 +163,7 @@ void TPlannerView::itemsReset()
     m_selectedItem = nullptr;
     m_popupItem = nullptr;
     m_dragItem = nullptr;
+    m_dragHold.reset();
     m_drag = DragKind::None;
     // An event read again keeps the inactive alarm it had after ringing, as it would have had
     // without the read; storing it again writes that to its row.
@@ -188,6 +195,7 @@ void TPlannerView::forget(TPlannerItem *item)
         m_popupItem = nullptr;
     if (m_dragItem == item) {
         m_dragItem = nullptr;
+        m_dragHold.reset();
         m_drag = DragKind::None;
     }
     invalidateLayout();
@@ -206,7 +214,10 @@ void TPlannerView::ensureLayout() const
     if (!m_layoutDirty)
         return;
     static const std::vector<std::unique_ptr<TPlannerItem>> none;
-    m_layout = WeekLayout(dayAt(0), TDBDaySource::Days, m_source ? m_source->items() : none);
+    const WeekLayout::Moved dragged = m_dragItem && m_dragStarted
+        ? WeekLayout::Moved{m_dragItem, m_previewStart, m_previewEnd}
+        : WeekLayout::Moved{};
+    m_layout = WeekLayout(dayAt(0), TDBDaySource::Days, m_source ? m_source->items() : none, dragged);
     m_layoutDirty = false;
 }
 
@@ -386,6 +397,10 @@ void TPlannerView::beginDrag(const Hit &hit, const QPoint &pos)
     m_pressMinute = minuteAtY(pos.y());
     m_originalStart = m_dragItem->Start;
     m_originalEnd = m_dragItem->End;
+    m_previewStart = m_originalStart;
+    m_previewEnd = m_originalEnd;
+    if (m_drag != DragKind::DeleteGlyph)
+        m_dragHold = std::make_unique<TEventHold>(m_source, m_dragItem);
 }
 
 void TPlannerView::mouseMoveEvent(QMouseEvent *event)
@@ -429,15 +444,15 @@ void TPlannerView::dragTo(const QPoint &pos)
         // Both ends in the skipped hour would meet: the event keeps its length.
         if (end <= start && m_originalEnd > m_originalStart)
             end = start.addSecs(m_originalStart.secsTo(m_originalEnd));
-        m_dragItem->Start = start;
-        m_dragItem->End = end;
+        m_previewStart = start;
+        m_previewEnd = end;
     } else {
         const int snapped = qRound(double(minute) / MinutesPerRow) * MinutesPerRow;
         const QDateTime at = WallClock::atMinute(dayAt(day), snapped);
         if (m_drag == DragKind::ResizeEnd)
-            m_dragItem->End = std::max(at, WallClock::shifted(m_originalStart, 0, MinutesPerRow));
+            m_previewEnd = std::max(at, WallClock::shifted(m_originalStart, 0, MinutesPerRow));
         else
-            m_dragItem->Start = std::min(at, WallClock::shifted(m_originalEnd, 0, -MinutesPerRow));
+            m_previewStart = std::min(at, WallClock::shifted(m_originalEnd, 0, -MinutesPerRow));
     }
     ensureRowVisible(qBound(0, minute / MinutesPerRow, Rows - 1));
     invalidateLayout();
@@ -467,10 +482,13 @@ void TPlannerView::finishDrag()
 {
     TPlannerItem *item = m_dragItem;
     m_dragItem = nullptr;
-    if (!item || !m_dragStarted)
+    const std::unique_ptr<TEventHold> hold = std::move(m_dragHold); // released after the store
+    invalidateLayout();
+    if (!item || !m_dragStarted || (m_previewStart == m_originalStart && m_previewEnd == m_originalEnd))
         return;
-    if (item->Start == m_originalStart && item->End == m_originalEnd)
-        return;
+    // Stored once, where the preview left it.
+    item->Start = m_previewStart;
+    item->End = m_previewEnd;
     RunCommand(
         [&] {
             try {
@@ -491,12 +509,10 @@ void TPlannerView::finishDrag()
 
 void TPlannerView::cancelDrag()
 {
-    if (m_dragItem && m_dragStarted) {
-        m_dragItem->Start = m_originalStart;
-        m_dragItem->End = m_originalEnd;
+    if (m_dragItem && m_dragStarted)
         invalidateLayout();
-    }
     m_dragItem = nullptr;
+    m_dragHold.reset();
     m_drag = DragKind::None;
 }
 
@@ -549,6 +565,27 @@ void TPlannerView::contextMenuEvent(QContextMenuEvent *event)
     selectItem(nullptr);
     if (m_gridMenu)
         m_gridMenu->popup(event->globalPos());
+}
+
+// Hovering an event shows all of it, however narrow its box: when, what, its alarm and its notes.
+bool TPlannerView::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QAbstractScrollArea::viewportEvent(event);
+    auto *help = static_cast<QHelpEvent *>(event);
+    const QString text = toolTipAt(help->pos());
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    const Hit hit = hitTest(help->pos());
+    // Escaped: a subject that looks like markup is shown as typed.
+    QToolTip::showText(
+        help->globalPos(), Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal), viewport(),
+        viewport()->rect().intersected(
+            segmentRect(*hit.segment, viewport()->size(), verticalScrollBar()->value()).toAlignedRect()));
+    return true;
 }
 
 // ---- keyboard ----
@@ -614,10 +651,17 @@ void TPlannerView::keyPressEvent(QKeyEvent *event)
 
 void TPlannerView::moveSelection(int dayStep, int rowStep, bool extend)
 {
+    const TPlannerItem *from = m_selectedItem;
+    const int fromLane = from ? laneOf(from, m_selection.day) : 0;
+    if (from && !extend && rowStep == 0 && stepLane(dayStep, fromLane))
+        return;
     selectItem(nullptr);
     const int anchor = m_anchorRow;
-    // The moving end of the selection is the one away from the anchor.
-    const int active = m_selection.fromRow == anchor ? m_selection.toRow : m_selection.fromRow;
+    // The moving end of the selection is the one away from the anchor; from an event the arrows
+    // go on from its edge, so that they leave it.
+    int active = m_selection.fromRow == anchor ? m_selection.toRow : m_selection.fromRow;
+    if (from && !extend)
+        active = rowStep < 0 ? m_selection.fromRow : rowStep > 0 ? m_selection.toRow : m_selection.fromRow;
     const int row = qBound(0, active + rowStep, Rows - 1);
     const int day = qBound(0, m_selection.day + dayStep, TDBDaySource::Days - 1);
     if (extend && dayStep == 0) {
@@ -625,8 +669,60 @@ void TPlannerView::moveSelection(int dayStep, int rowStep, bool extend)
         m_anchorRow = anchor;
     } else {
         selectCells(day, row, row);
+        // An event under the cell is selected, so that Enter opens it and Delete removes it; coming
+        // from the right it is the rightmost of those side by side.
+        if (const Segment *under = segmentAt(day, row, dayStep < 0))
+            selectItem(under->item);
     }
     ensureRowVisible(row);
+}
+
+int TPlannerView::laneOf(const TPlannerItem *item, int day) const
+{
+    ensureLayout();
+    const Segment *segment = m_layout.find(item, day);
+    return segment ? segment->lane : 0;
+}
+
+// Left and Right go through the events drawn side by side with the selected one before they
+// leave the day. True when they moved to one.
+bool TPlannerView::stepLane(int dayStep, int lane)
+{
+    if (dayStep == 0)
+        return false;
+    ensureLayout();
+    const int top = m_selection.fromRow * MinutesPerRow;
+    const int bottom = (m_selection.toRow + 1) * MinutesPerRow;
+    const Segment *next = nullptr;
+    for (const Segment &segment : m_layout.segments()) {
+        if (segment.day != m_selection.day || segment.top >= bottom || segment.bottom <= top)
+            continue;
+        const bool ahead = dayStep > 0 ? segment.lane > lane : segment.lane < lane;
+        if (!ahead)
+            continue;
+        const int distance = std::abs(segment.lane - lane);
+        if (!next || distance < std::abs(next->lane - lane)
+            || (distance == std::abs(next->lane - lane) && segment.top < next->top))
+            next = &segment;
+    }
+    if (!next)
+        return false;
+    selectItem(next->item);
+    return true;
+}
+
+const TPlannerView::Segment *TPlannerView::segmentAt(int day, int row, bool rightmost) const
+{
+    ensureLayout();
+    const int minute = row * MinutesPerRow;
+    const Segment *found = nullptr;
+    for (const Segment &segment : m_layout.segments()) {
+        if (segment.day != day || segment.top > minute || segment.bottom <= minute)
+            continue;
+        if (!found || (rightmost ? segment.lane > found->lane : segment.lane < found->lane))
+            found = &segment;
+    }
+    return found;
 }
 
 // ---- dropping ----
@@ -672,6 +768,18 @@ void TPlannerView::dropEvent(QDropEvent *event)
 }
 
 // ---- widget events ----
+
+// What a narrow box cannot show: when, what, its alarm and its notes (ItemDescription); over the
+// delete button, what it does.
+QString TPlannerView::toolTipAt(const QPoint &pos) const
+{
+    const Hit hit = hitTest(pos);
+    if (!hit.segment || !hit.segment->item)
+        return {};
+    if (hit.kind == DragKind::DeleteGlyph)
+        return QStringLiteral("Usuń zdarzenie (Delete)");
+    return ItemDescription(*hit.segment->item);
+}
 
 void TPlannerView::resizeEvent(QResizeEvent *event)
 {

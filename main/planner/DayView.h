@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "AlarmRule.h"
@@ -20,8 +21,11 @@ class QMenu;
 class QMimeData;
 
 // The planner's day view: seven days side by side, 48 half-hour rows, the events of its item
-// source drawn as boxes. Events are moved and resized with the mouse in half-hour steps and
-// stored at once; Insert makes an event over the selected cells, Delete removes the selected event.
+// source drawn as boxes. Events are moved and resized with the mouse in half-hour steps: the view
+// shows where the event would go while the mouse moves, and the event is changed and stored once,
+// when the mouse is released. The arrow keys move the selected cell and select the event drawn over
+// it (Left and Right go through events side by side first); Enter opens the selected event or makes
+// a new one over the selected cells, Insert makes one, Delete removes the selected event.
 class TPlannerView : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -42,6 +46,9 @@ public:
 
     // " dddd dd/MMM/yyyy" in Polish, the slashes being the locale's date separator.
     static QString dayHeaderText(const QDate &date);
+    // The header as drawn: the longest of " środa 23.gru.2026", the weekday above the date,
+    // "śr 23.12", the weekday above "23.12", that fits the room whole; "23.12" when none does.
+    static QString fittedDayHeader(const QDate &date, const QFontMetrics &metrics, const QSize &room);
     QDate dayAt(int column) const;
 
     // Which drags the grid takes: those whose data the filter accepts; none without a filter.
@@ -111,6 +118,8 @@ signals:
     void itemDblClick(TPlannerItem *item);
     void plannerDblClick();
     void itemAlarm(TPlannerItem *item);
+    // Another event (or none) is selected, by the mouse or the keyboard.
+    void selectedItemChanged(TPlannerItem *item);
     // A drop on the grid reports the start of the cell under it.
     void plannerDragDrop(const QMimeData *data, const QDateTime &cellStart);
 
@@ -124,6 +133,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -161,16 +171,21 @@ private:
     void finishDrag();
     void cancelDrag();
     void moveSelection(int dayStep, int rowStep, bool extend);
+    int laneOf(const TPlannerItem *item, int day) const;
+    bool stepLane(int dayStep, int lane);
+    // The event drawn over the cell: the leftmost of those side by side, or the rightmost.
+    const Segment *segmentAt(int day, int row, bool rightmost) const;
 
     void paintGrid(QPainter &painter, const QSize &size, int scrollY) const;
     void paintItems(QPainter &painter, const QSize &size, int scrollY) const;
     void paintNowLine(QPainter &painter, const QSize &size, int scrollY) const;
     void paintSegment(QPainter &painter, const Segment &segment, const QRectF &box) const;
     bool takesDrop(const QMimeData *data, const QPoint &pos);
+    QString toolTipAt(const QPoint &pos) const;
     QString alarmText(const TPlannerItem &item) const;
     void itemStored(TPlannerItem *item);
     std::vector<TPlannerItem *> alarmItems(const QDateTime &now);
-    TPlannerItem *alarmItem(const QString &key) const;
+    TPlannerItem *alarmItem(const QString &key, const QDateTime &start) const;
     bool holdsAlarmItem(const TPlannerItem *item) const;
     void paintHeader(QPainter &painter, const QSize &size) const;
 
@@ -197,12 +212,17 @@ private:
 
     DragKind m_drag = DragKind::None;
     TPlannerItem *m_dragItem = nullptr;
+    // The event being moved or resized keeps its row while the mouse is down.
+    std::unique_ptr<TEventHold> m_dragHold;
     QPoint m_pressPos;
     bool m_dragStarted = false;
     int m_pressDay = 0;
     int m_pressMinute = 0;
     QDateTime m_originalStart;
     QDateTime m_originalEnd;
+    // Where the dragged event is shown while the mouse moves; its own times change on release.
+    QDateTime m_previewStart;
+    QDateTime m_previewEnd;
 
     QTimer m_clock; // moves the line of the current time
     QTimer m_alarmTimer;

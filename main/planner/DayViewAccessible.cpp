@@ -1,6 +1,7 @@
 #include "DayViewAccessible.h"
 
 #include "DayView.h"
+#include "ItemDescription.h"
 #include "ItemSource.h"
 #include "PlannerItem.h"
 #include "WeekLayout.h"
@@ -34,10 +35,10 @@ class EventAccessible;
 
 // One node per day and per event, made on demand and kept while the view lives, so that
 // assistive technology gets the same object each time it asks.
-class DayViewAccessible : public QAccessibleWidget
+class DayViewAccessible : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
-    explicit DayViewAccessible(TPlannerView *view) : QAccessibleWidget(view, QAccessible::Table) {}
+    explicit DayViewAccessible(TPlannerView *view);
     ~DayViewAccessible() override;
 
     TPlannerView *view() const { return static_cast<TPlannerView *>(widget()); }
@@ -55,12 +56,46 @@ public:
 
     QAccessibleInterface *eventNode(int day, TPlannerItem *item) const;
 
+    // A table of one row: the seven days are its columns, each day a cell listing its events.
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TableInterface)
+            return static_cast<QAccessibleTableInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QAccessibleInterface *caption() const override { return nullptr; }
+    QAccessibleInterface *summary() const override { return nullptr; }
+    QAccessibleInterface *cellAt(int row, int column) const override { return row == 0 ? child(column) : nullptr; }
+    int selectedCellCount() const override { return 1; }
+    QList<QAccessibleInterface *> selectedCells() const override { return {child(view()->selection().day)}; }
+    QString columnDescription(int column) const override
+    {
+        return WeekLayout::dayHeaderText(view()->dayAt(column)).trimmed();
+    }
+    QString rowDescription(int) const override { return {}; }
+    int selectedColumnCount() const override { return 1; }
+    int selectedRowCount() const override { return 0; }
+    int columnCount() const override { return TDBDaySource::Days; }
+    int rowCount() const override { return 1; }
+    QList<int> selectedColumns() const override { return {view()->selection().day}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int column) const override { return column == view()->selection().day; }
+    bool isRowSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int column) override;
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent *) override {}
+
 private:
+    void announceSelection(TPlannerItem *item);
+
     mutable QHash<int, QAccessible::Id> m_days;
     mutable QHash<QString, QAccessible::Id> m_events; // "day/key"
+    QMetaObject::Connection m_selection;
 };
 
-class DayAccessible : public QAccessibleInterface
+class DayAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface
 {
 public:
     DayAccessible(const DayViewAccessible *parent, int day) : m_parent(parent), m_view(parent->view()), m_day(day) {}
@@ -110,6 +145,19 @@ public:
 
     int day() const { return m_day; }
 
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface *>(this) : nullptr;
+    }
+    bool isSelected() const override { return m_view && m_view->selection().day == m_day; }
+    int columnExtent() const override { return 1; }
+    QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
+    int columnIndex() const override { return m_day; }
+    int rowExtent() const override { return 1; }
+    QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
+    int rowIndex() const override { return 0; }
+    QAccessibleInterface *table() const override { return parent(); }
+
 private:
     const DayViewAccessible *m_parent;
     QPointer<TPlannerView> m_view;
@@ -123,15 +171,21 @@ public:
         : m_parent(parent), m_view(parent->view()), m_day(day), m_key(key)
     {}
 
-    // Events are read anew with every week switch: find the live one by its key.
+    // Events are read anew with every week switch: find the live one by its key, and among the
+    // occurrences of a recurring event (which share the key) the one shown in this day.
     TPlannerItem *item() const
     {
         if (!m_view || !m_view->itemSource())
             return nullptr;
-        for (const auto &item : m_view->itemSource()->items())
-            if (item->Key == m_key)
+        TPlannerItem *found = nullptr;
+        for (const auto &item : m_view->itemSource()->items()) {
+            if (item->Key != m_key)
+                continue;
+            if (!m_view->itemRect(item.get(), m_day).isEmpty())
                 return item.get();
-        return nullptr;
+            found = found ? found : item.get();
+        }
+        return found;
     }
 
     bool isValid() const override { return item() && !m_view->itemRect(item(), m_day).isEmpty(); }
@@ -158,10 +212,14 @@ public:
         if (t == QAccessible::Name) {
             const QString times = event->Start.toString(QStringLiteral("HH:mm")) + QStringLiteral("–")
                 + event->shownEnd().toString(QStringLiteral("HH:mm"));
-            return event->Subject.isEmpty() ? times : times + QLatin1Char(' ') + event->Subject;
+            // An event made from a task has no subject: its notes say what it is, as on screen.
+            const QString what
+                = event->Subject.isEmpty() ? event->Notes.join(QLatin1Char(' ')).simplified() : event->Subject;
+            return what.isEmpty() ? times : times + QLatin1Char(' ') + what;
         }
+        // What the tooltip says: when, what, the alarm, whether it repeats, the start of the notes.
         if (t == QAccessible::Description)
-            return event->Notes.join(QLatin1Char('\n'));
+            return ItemDescription(*event);
         return {};
     }
     void setText(QAccessible::Text, const QString &) override {}
@@ -224,8 +282,27 @@ private:
     QString m_key;
 };
 
+DayViewAccessible::DayViewAccessible(TPlannerView *view) : QAccessibleWidget(view, QAccessible::Table)
+{
+    m_selection = QObject::connect(view, &TPlannerView::selectedItemChanged, view,
+                                   [this](TPlannerItem *item) { announceSelection(item); });
+}
+
+// The event selected from the keyboard is where the focus is for assistive technology.
+void DayViewAccessible::announceSelection(TPlannerItem *item)
+{
+    if (!item || !view()->hasFocus())
+        return;
+    const int day = view()->selection().day;
+    if (view()->itemRect(item, day).isEmpty())
+        return;
+    QAccessibleEvent focus(eventNode(day, item), QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+}
+
 DayViewAccessible::~DayViewAccessible()
 {
+    QObject::disconnect(m_selection);
     for (QAccessible::Id id : std::as_const(m_events))
         QAccessible::deleteAccessibleInterface(id);
     for (QAccessible::Id id : std::as_const(m_days))
@@ -255,6 +332,16 @@ QAccessibleInterface *DayViewAccessible::childAt(int x, int y) const
         if (QAccessibleInterface *node = child(day); node->rect().contains(x, y))
             return node;
     return nullptr;
+}
+
+bool DayViewAccessible::selectColumn(int column)
+{
+    if (column < 0 || column >= TDBDaySource::Days)
+        return false;
+    const TPlannerView::CellRange cells = view()->selection();
+    view()->selectItem(nullptr);
+    view()->selectCells(column, cells.fromRow, cells.toRow);
+    return true;
 }
 
 QAccessibleInterface *DayViewAccessible::eventNode(int day, TPlannerItem *item) const

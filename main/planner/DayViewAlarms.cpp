@@ -44,11 +44,12 @@ void TPlannerView::setAlarmSource(TDBDaySource *source)
 // hold the whole next day from now, those of the alarm source that the view does not show.
 std::vector<TPlannerItem *> TPlannerView::alarmItems(const QDateTime &now)
 {
+    // The occurrences of a recurring event share its key; their starts tell them apart.
     std::vector<TPlannerItem *> items;
-    QSet<QString> keys;
+    QSet<QPair<QString, QDateTime>> shown;
     for (const auto &item : m_source->items()) {
         items.push_back(item.get());
-        keys.insert(item->Key);
+        shown.insert({item->Key, item->Start});
     }
     const bool shownHoldsNextDay = m_source->windowStart() <= now && now.addDays(1) <= m_source->windowEnd();
     if (!m_alarmSource || shownHoldsNextDay)
@@ -67,20 +68,20 @@ std::vector<TPlannerItem *> TPlannerView::alarmItems(const QDateTime &now)
         }
     }
     for (const auto &item : m_alarmSource->items()) {
-        if (!keys.contains(item->Key))
+        if (!shown.contains({item->Key, item->Start}))
             items.push_back(item.get());
     }
     return items;
 }
 
-// Found again by its key: a message left open a while may have outlived the event.
-TPlannerItem *TPlannerView::alarmItem(const QString &key) const
+// Found again by its key and start: a message left open a while may have outlived the event.
+TPlannerItem *TPlannerView::alarmItem(const QString &key, const QDateTime &start) const
 {
     for (const TDBDaySource *source : {m_source.data(), m_alarmSource.data()}) {
         if (!source)
             continue;
         for (const auto &item : source->items()) {
-            if (item->Key == key)
+            if (item->Key == key && item->Start == start)
                 return item.get();
         }
     }
@@ -97,17 +98,17 @@ void TPlannerView::checkAlarms(const QDateTime &now)
     if (!m_source || m_deliveringAlarm || m_drag != DragKind::None)
         return;
     const bool sounds = isSignalConnected(QMetaMethod::fromSignal(&TPlannerView::itemAlarm));
-    QStringList due;
+    QList<QPair<QString, QDateTime>> due;
     for (const TPlannerItem *item : alarmItems(now)) {
         if ((item->Alarm.Handler || sounds) && !m_rungAlarms.rang(*item) && AlarmDue(*item, now))
-            due.append(item->Key);
+            due.append({item->Key, item->Start});
     }
     if (due.isEmpty())
         return;
     // A message is modal and the timer goes on meanwhile: the next alarm waits for it.
     const QScopedValueRollback delivering(m_deliveringAlarm, true);
-    for (const QString &key : due) {
-        TPlannerItem *item = alarmItem(key);
+    for (const auto &[key, start] : due) {
+        TPlannerItem *item = alarmItem(key, start);
         if (!item || !item->Alarm.Active || m_rungAlarms.rang(*item))
             continue;
         qCInfo(lcPlanner) << "Alarm of the event starting at" << item->Start.toString(Qt::ISODate);

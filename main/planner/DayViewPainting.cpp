@@ -5,6 +5,7 @@
 #include "PlannerItem.h"
 #include "WeekLayout.h"
 
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -50,17 +51,38 @@ const QColor Glyph(0x64, 0x74, 0x8b);
 const QColor NowLine(0xef, 0x44, 0x44);
 } // namespace Colour
 
-QString timeText(const TPlannerItem &item)
+QString timeText(const QDateTime &start, const QDateTime &end)
 {
-    const QDateTime end = item.shownEnd();
-    if (item.Start.date() == end.date() || (end.time() == QTime(0, 0) && item.Start.date().addDays(1) == end.date()))
-        return item.Start.toString(QStringLiteral("HH:mm")) + QStringLiteral(" – ")
-            + end.toString(QStringLiteral("HH:mm"));
-    return item.Start.toString(QStringLiteral("dd.MM HH:mm")) + QStringLiteral(" – ")
+    if (start.date() == end.date() || (end.time() == QTime(0, 0) && start.date().addDays(1) == end.date()))
+        return start.toString(QStringLiteral("HH:mm")) + QStringLiteral(" – ") + end.toString(QStringLiteral("HH:mm"));
+    return start.toString(QStringLiteral("dd.MM HH:mm")) + QStringLiteral(" – ")
         + end.toString(QStringLiteral("dd.MM HH:mm"));
 }
 
 } // namespace
+
+// The day's header in the longest form that fits whole: " środa 23.gru.2026", then the weekday
+// above the date, then "śr 23.12", then "23.12".
+QString TPlannerView::fittedDayHeader(const QDate &date, const QFontMetrics &metrics, const QSize &room)
+{
+    const QLocale polish(QLocale::Polish, QLocale::Poland);
+    const QString full = dayHeaderText(date).trimmed();
+    const qsizetype split = full.lastIndexOf(QLatin1Char(' '));
+    QString weekday = polish.toString(date, QStringLiteral("ddd"));
+    weekday.remove(QLatin1Char('.'));
+    const QStringList forms = {
+        full,
+        full.left(split) + QLatin1Char('\n') + full.mid(split + 1),
+        weekday + QLatin1Char(' ') + date.toString(QStringLiteral("dd.MM")),
+        weekday + QLatin1Char('\n') + date.toString(QStringLiteral("dd.MM")),
+    };
+    for (const QString &form : forms) {
+        const QSize needed = metrics.size(0, form);
+        if (needed.width() <= room.width() && needed.height() <= room.height())
+            return form;
+    }
+    return date.toString(QStringLiteral("dd.MM"));
+}
 
 void TPlannerView::paintEvent(QPaintEvent *)
 {
@@ -190,6 +212,10 @@ void TPlannerView::paintItems(QPainter &painter, const QSize &size, int scrollY)
 void TPlannerView::paintSegment(QPainter &painter, const Segment &segment, const QRectF &box) const
 {
     const TPlannerItem &item = *segment.item;
+    // A dragged event shows where it would go; it is stored there only when the mouse is released.
+    const bool previewed = &item == m_dragItem && m_dragStarted;
+    const QDateTime start = previewed ? m_previewStart : item.Start;
+    const QDateTime end = previewed ? std::max(m_previewStart, m_previewEnd) : item.shownEnd();
     const bool selected = !m_printing && &item == m_selectedItem;
     QPainterPath shape;
     shape.addRoundedRect(box, 4, 4);
@@ -222,9 +248,9 @@ void TPlannerView::paintSegment(QPainter &painter, const Segment &segment, const
     const QFontMetricsF timeMetrics(timeFont);
     const QFontMetricsF metrics(painter.font());
     const double firstLineWidth = text.width() - (glyph.isEmpty() ? 0 : glyph.width() + 2);
-    QString times = (segment.startsHere ? QString() : QStringLiteral("… ")) + timeText(item);
+    QString times = (segment.startsHere ? QString() : QStringLiteral("… ")) + timeText(start, end);
     if (timeMetrics.horizontalAdvance(times) > firstLineWidth)
-        times = item.Start.toString(QStringLiteral("HH:mm"));
+        times = start.toString(QStringLiteral("HH:mm"));
     // Without a subject (a task dragged from the list) the notes say what the event is, greyed.
     const QString subject = !item.Subject.isEmpty() ? item.Subject
         : item.Notes.isEmpty()                      ? QStringLiteral("(bez tytułu)")
@@ -232,13 +258,20 @@ void TPlannerView::paintSegment(QPainter &painter, const Segment &segment, const
 
     painter.setPen(item.Subject.isEmpty() ? Colour::Gutter : Colour::ItemText);
     if (text.height() < timeMetrics.height() + metrics.height()) {
-        // One row: the time and the subject on one line.
+        // One row: the time and the subject on one line; when the box is too narrow for both, the
+        // subject alone (the rows beside it tell the time, the tooltip tells both).
+        const QString startText = start.toString(QStringLiteral("HH:mm "));
+        if (firstLineWidth - timeMetrics.horizontalAdvance(startText) < 4 * metrics.averageCharWidth()) {
+            painter.drawText(QRectF(text.left(), text.top(), firstLineWidth, text.height()),
+                             Qt::AlignLeft | Qt::AlignVCenter,
+                             metrics.elidedText(subject, Qt::ElideRight, firstLineWidth));
+            return;
+        }
         painter.setFont(timeFont);
-        const QString start = item.Start.toString(QStringLiteral("HH:mm "));
         painter.setPen(Colour::ItemTime);
         painter.drawText(QRectF(text.left(), text.top(), firstLineWidth, text.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, start);
-        const double used = timeMetrics.horizontalAdvance(start);
+                         Qt::AlignLeft | Qt::AlignVCenter, startText);
+        const double used = timeMetrics.horizontalAdvance(startText);
         painter.setFont(m_paintFont);
         painter.setPen(item.Subject.isEmpty() ? Colour::Gutter : Colour::ItemText);
         painter.drawText(QRectF(text.left() + used, text.top(), firstLineWidth - used, text.height()),
@@ -291,16 +324,8 @@ void TPlannerView::paintHeader(QPainter &painter, const QSize &size) const
         dayFont.setBold(isToday);
         painter.setFont(dayFont);
         painter.setPen(isToday ? Colour::TodayText : Colour::HeaderText);
-        const QString text = dayHeaderText(date);
         const QRect inner = cell.adjusted(4, 2, -4, -2);
-        if (painter.fontMetrics().horizontalAdvance(text) <= inner.width()) {
-            painter.drawText(inner, Qt::AlignCenter, text);
-        } else {
-            // Too narrow for one line: the weekday above the date.
-            const qsizetype split = text.lastIndexOf(QLatin1Char(' '));
-            painter.drawText(inner, Qt::AlignCenter,
-                             text.left(split).trimmed() + QLatin1Char('\n') + text.mid(split + 1));
-        }
+        painter.drawText(inner, Qt::AlignCenter, fittedDayHeader(date, painter.fontMetrics(), inner.size()));
         painter.setPen(Colour::HourLine);
         painter.drawLine(cell.left(), cell.top(), cell.left(), cell.bottom());
     }

@@ -1,10 +1,13 @@
 #include "EventDialog.h"
 
+#include "ChangeNotice.h"
+#include "Database.h"
 #include "ErrorDisplay.h"
 #include "EventFailure.h"
 #include "ItemSource.h"
 #include "Messages.h"
 #include "PlannerItem.h"
+#include "RecurrenceBox.h"
 #include "WallClock.h"
 
 #include <QCheckBox>
@@ -27,18 +30,6 @@
 namespace {
 
 const QTime DefaultLeadTime(0, 30);
-
-// Blanks and control characters off both ends.
-QString trimmedText(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= ' ')
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= ' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 QPixmap alarmPicture()
 {
@@ -114,7 +105,10 @@ void TEventDialog::FormCreate()
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Przedmiot:"), edtSubject);
     form->addRow(QStringLiteral("Data:"), dtpkrDtWyd);
-    form->addRow(QStringLiteral("od:"), times);
+    // The label names the start time for assistive technology, as "do:" names the end.
+    auto *fromLabel = new QLabel(QStringLiteral("od:"), this);
+    fromLabel->setBuddy(dtpkrDtWydTimeStart);
+    form->addRow(fromLabel, times);
     form->addRow(QStringLiteral("Notatka:"), mmoNotatka);
 
     grpbxAlarm = new QGroupBox(QStringLiteral("Alarm"), this);
@@ -139,6 +133,9 @@ void TEventDialog::FormCreate()
     alarmLayout->addWidget(picture);
     alarmLayout->addLayout(alarmForm, 1);
 
+    grpbxRecurrence = new TRecurrenceBox(this);
+    connect(dtpkrDtWyd, &QDateEdit::dateChanged, grpbxRecurrence, &TRecurrenceBox::setStartDate);
+
     pnlNav = new QFrame(this);
     pnlNav->setObjectName(QStringLiteral("pnlNav"));
     pnlNav->setFrameShape(QFrame::StyledPanel);
@@ -156,9 +153,14 @@ void TEventDialog::FormCreate()
     ConnectCommand(btnSave, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
     ConnectCommand(btnCancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
 
+    m_changeNotice = new TChangeNotice(this);
+    connect(m_changeNotice, &TChangeNotice::otherVersionTaken, this, &TEventDialog::otherVersionTaken);
+
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_changeNotice);
     layout->addLayout(form);
     layout->addWidget(grpbxAlarm);
+    layout->addWidget(grpbxRecurrence);
     layout->addWidget(pnlNav);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     edtSubject->setMinimumWidth(320);
@@ -187,6 +189,13 @@ void TEventDialog::FormShow()
 
     limitToColumn(edtSubject, QStringLiteral("SUBJECT"));
     limitToColumn(edtAlarmMessage, QStringLiteral("ALARM_MESSAGE"));
+    showItem();
+    holdItem();
+    edtSubject->setFocus();
+}
+
+void TEventDialog::showItem()
+{
     dtpkrDtWyd->setDate(m_item->Start.date());
     dtpkrDtWydTimeStart->setTime(m_item->Start.time());
     dtpkrDtWydTimeEnd->setTime(m_item->End.time());
@@ -202,7 +211,60 @@ void TEventDialog::FormShow()
         dtpkrTimeBeforeEvent->setTime(DefaultLeadTime);
         edtAlarmMessage->clear();
     }
+    showRecurrence();
     edtSubject->setFocus();
+}
+
+void TEventDialog::holdItem()
+{
+    TDBDaySource *source = m_item->source();
+    if (!source)
+        return;
+    m_hold = std::make_unique<TEventHold>(source, m_item);
+    connect(source, &TDBDaySource::otherVersionFound, this, [this](TPlannerItem *item, OtherVersion kind) {
+        if (item == m_item)
+            m_changeNotice->showFor(kind);
+    });
+}
+
+// The stored version replaces what was typed; a deleted event leaves nothing to edit.
+void TEventDialog::otherVersionTaken(OtherVersion kind)
+{
+    if (kind == OtherVersion::Deleted || !m_item->source()
+        || m_item->source()->otherVersion(m_item) == OtherVersion::Deleted) {
+        done(QDialog::Rejected);
+        return;
+    }
+    m_item->source()->takeOtherVersion(m_item);
+    m_mode = Mode::Edit;
+    showItem();
+}
+
+bool TEventDialog::recurrenceEditable() const
+{
+    TDBDaySource *source = m_item->source();
+    return source && source->hasSeries() && !(m_item->isOccurrence() && m_scope == Scope::ThisOccurrence);
+}
+
+// The series' rule, changeable for a single event and for a whole series; an occurrence changed on
+// its own leaves its series, so its rule is shown but not changed. A planner database without the
+// rule table has no recurring events.
+void TEventDialog::showRecurrence()
+{
+    TDBDaySource *source = m_item->source();
+    const TSeries *series = source ? source->series(m_item->Key) : nullptr;
+    grpbxRecurrence->setStartDate(dtpkrDtWyd->date());
+    grpbxRecurrence->setRule(m_item->isOccurrence() && series ? series->Rule : QString());
+    grpbxRecurrence->setEnabled(recurrenceEditable());
+    if (!source || !source->hasSeries())
+        grpbxRecurrence->setToolTip(
+            QStringLiteral("Baza terminarza nie ma jeszcze tabeli powtórzeń. Administrator dodaje ją skryptem "
+                           "db/upgrade/002-planner-recurrence.sql; do tego czasu wydarzenia się nie powtarzają."));
+    else if (!grpbxRecurrence->isEnabled())
+        grpbxRecurrence->setToolTip(QStringLiteral(
+            "Zmieniasz tylko to wystąpienie: po zapisie stanie się osobnym wydarzeniem, a seria je pominie."));
+    else
+        grpbxRecurrence->setToolTip(QString());
 }
 
 // A long paste is cut as it is typed, rather than refused by the database on save.
@@ -216,12 +278,17 @@ void TEventDialog::limitToColumn(QLineEdit *edit, const QString &column)
 bool TEventDialog::ValidateInput()
 {
     bool valid = true;
-    if (trimmedText(edtSubject->text()).isEmpty()) {
+    if (TrimBlanksAndControls(edtSubject->text()).isEmpty()) {
         ShowError(QStringLiteral("Przedmiot nie może być pusty"));
         valid = false;
     }
     if (dtpkrDtWydTimeStart->time() > dtpkrDtWydTimeEnd->time()) {
         ShowError(QStringLiteral("Moment rozpoczęcia wydarzenia nie może następować po momencie jego zakończeniu"));
+        valid = false;
+    }
+    if (const QString problem = grpbxRecurrence->problem(dtpkrDtWyd->date());
+        recurrenceEditable() && !problem.isEmpty()) {
+        ShowError(problem);
         valid = false;
     }
     return valid;
@@ -236,6 +303,10 @@ void TEventDialog::done(int result)
 {
     if (!FormCloseQuery(result))
         return;
+    // The event shows its row again before whoever opened the dialog looks at it.
+    if (m_item && m_item->source())
+        disconnect(m_item->source(), nullptr, this, nullptr);
+    m_hold.reset();
     QDialog::done(result);
 }
 
@@ -257,13 +328,21 @@ bool TEventDialog::writeItem()
     m_item->End = WallClock::at(day, dtpkrDtWydTimeEnd->time());
     m_item->Notes = TDBDaySource::notesFromText(mmoNotatka->toPlainText());
     m_item->Alarm.Active = chkAlarm->isChecked();
-    const QString message = trimmedText(edtAlarmMessage->text());
+    const QString message = TrimBlanksAndControls(edtAlarmMessage->text());
     m_item->Alarm.Message = message.isEmpty() ? edtSubject->text() : message;
     m_item->Alarm.Handler = m_alarmHandler;
     m_item->Alarm.NotifyType = TNotifyType::Message;
     m_item->Alarm.TimeBefore = dtpkrTimeBeforeEvent->time();
+    // A series, or an event that becomes one, is stored with its rule; the days are then read
+    // again, and the event given to the dialog is gone.
+    const QString rule = recurrenceEditable() ? grpbxRecurrence->rule(m_item->Start) : QString();
+    TDBDaySource *seriesSource
+        = recurrenceEditable() && (m_item->isOccurrence() || !rule.isEmpty()) ? m_item->source() : nullptr;
     try {
-        m_item->Update();
+        if (seriesSource)
+            seriesSource->updateSeries(m_item, rule);
+        else
+            m_item->Update();
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         if (!EventReadAgain(failure))
@@ -271,5 +350,7 @@ bool TEventDialog::writeItem()
         ReportEventDialogFailure(failure);
         return false;
     }
+    if (seriesSource)
+        RunCommand([seriesSource] { seriesSource->reload(); });
     return true;
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "DataSet.h"
+
 #include <QDialog>
+
+#include <memory>
 
 class QCheckBox;
 class QDateEdit;
@@ -10,11 +14,16 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTimeEdit;
+class TChangeNotice;
+class TEventHold;
 class TPlannerAlarmHandler;
 class TPlannerItem;
+class TRecurrenceBox;
 
 // The modal window in which a new event is filled in or an existing one changed. Created per
-// command; it frees itself when it closes.
+// command; it frees itself when it closes. While it is open its event is held: when another user
+// changes or deletes the event meanwhile, a notice above the fields says so at once, and offers
+// the other version or to keep typing.
 class TEventDialog : public QDialog
 {
     Q_OBJECT
@@ -31,12 +40,18 @@ public:
     void SetMode(Mode mode) { m_mode = mode; }
     void SetItem(TPlannerItem *item) { m_item = item; }
     void SetAlarmHandler(TPlannerAlarmHandler *handler) { m_alarmHandler = handler; }
+    // What saving an occurrence of a recurring event changes: that occurrence alone (it leaves the
+    // series) or the whole series. A single event may be given a rule and become a series.
+    enum class Scope { ThisOccurrence, AllOccurrences };
+    Q_ENUM(Scope)
+    void SetScope(Scope scope) { m_scope = scope; }
 
     // FormShow, then the modal loop. A refusal of FormShow is thrown to the caller and the dialog
     // is freed without being shown.
     Result ShowModal();
 
     bool ValidateInput();
+    TChangeNotice *changeNotice() const { return m_changeNotice; }
 
 public slots:
     void done(int result) override;
@@ -49,8 +64,15 @@ private:
     // Stores the fields in the event; false (after telling the user) when the store failed.
     bool writeItem();
     void limitToColumn(QLineEdit *edit, const QString &column);
+    void showItem();
+    void holdItem();
+    void otherVersionTaken(OtherVersion kind);
+
+    void showRecurrence();
+    bool recurrenceEditable() const;
 
     Mode m_mode = Mode::New;
+    Scope m_scope = Scope::AllOccurrences;
     TPlannerItem *m_item = nullptr;
     TPlannerAlarmHandler *m_alarmHandler = nullptr;
 
@@ -63,7 +85,10 @@ private:
     QCheckBox *chkAlarm;
     QTimeEdit *dtpkrTimeBeforeEvent;
     QLineEdit *edtAlarmMessage;
+    TRecurrenceBox *grpbxRecurrence;
     QFrame *pnlNav;
     QPushButton *btnSave;
     QPushButton *btnCancel;
+    TChangeNotice *m_changeNotice;
+    std::unique_ptr<TEventHold> m_hold;
 };

@@ -3,6 +3,8 @@
 #include "AddTaskWindow.h"
 #include "AlarmFields.h"
 #include "AlarmHandler.h"
+#include "Buttons.h"
+#include "CalendarCommands.h"
 #include "DataSet.h"
 #include "Database.h"
 #include "DayView.h"
@@ -10,10 +12,12 @@
 #include "EventDialog.h"
 #include "EventFailure.h"
 #include "ItemSource.h"
+#include "LiveView.h"
 #include "Logging.h"
 #include "Messages.h"
 #include "PlannerModule.h"
 #include "Platform.h"
+#include "ReportPreview.h"
 #include "ServerFaults.h"
 #include "WaitList.h"
 #include "WallClock.h"
@@ -31,6 +35,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QShortcut>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -38,12 +44,25 @@
 
 namespace {
 
-QPushButton *makeButton(const QString &name, const QString &caption, const QString &icon, QWidget *parent)
+// The month calendar's arrows, year field and day table have no text of their own: they get names
+// for assistive technology; the month and year buttons, named by their texts, say what they do.
+void NameCalendarParts(QCalendarWidget *calendar)
 {
-    auto *button = new QPushButton(QIcon::fromTheme(icon), caption, parent);
-    button->setObjectName(name);
-    button->setMinimumHeight(30);
-    return button;
+    calendar->setAccessibleName(QStringLiteral("Kalendarz"));
+    const QList<QPair<const char *, QString>> names = {
+        {"qt_calendar_prevmonth", QStringLiteral("Poprzedni miesiąc")},
+        {"qt_calendar_nextmonth", QStringLiteral("Następny miesiąc")},
+        {"qt_calendar_yearedit", QStringLiteral("Rok")},
+        {"qt_calendar_calendarview", QStringLiteral("Dni miesiąca")},
+    };
+    for (const auto &[name, text] : names) {
+        if (auto *part = calendar->findChild<QWidget *>(QLatin1String(name)))
+            part->setAccessibleName(text);
+    }
+    if (auto *month = calendar->findChild<QWidget *>(QStringLiteral("qt_calendar_monthbutton")))
+        month->setToolTip(QStringLiteral("Wybierz miesiąc"));
+    if (auto *year = calendar->findChild<QWidget *>(QStringLiteral("qt_calendar_yearbutton")))
+        year->setToolTip(QStringLiteral("Wybierz rok"));
 }
 
 QWidget *makeArea(const QString &name, QVBoxLayout *&layout, QWidget *parent)
@@ -76,12 +95,19 @@ PlannerPage::PlannerPage(QWidget *parent) : QWidget(parent)
     taskListHeading->setToolTip(QStringLiteral("Przeciągnij zadanie na terminarz, aby nadać mu termin"));
     taskList = new TPlannerWaitList(TaskListArea);
     taskList->setObjectName(QStringLiteral("PlannerWaitList1"));
+    // The heading names the list for assistive technology.
+    taskListHeading->setBuddy(taskList);
+    taskList->setAccessibleName(taskListHeading->text());
     TaskListLayout->addWidget(taskListHeading);
     TaskListLayout->addWidget(taskList, 1);
-    addTaskButton = makeButton(QStringLiteral("AdvGlassButton1"), QStringLiteral("Dodaj zadanie do listy"),
+    addTaskButton = MakeButton(QStringLiteral("AdvGlassButton1"), QStringLiteral("Dodaj zadanie do listy"),
                                QStringLiteral("list-add"), LeftColumn);
-    removeTaskButton = makeButton(QStringLiteral("AdvGlassButton2"), QStringLiteral("Usuń zadanie z listy"),
+    removeTaskButton = MakeButton(QStringLiteral("AdvGlassButton2"), QStringLiteral("Usuń zadanie z listy"),
                                   QStringLiteral("list-remove"), LeftColumn);
+    scheduleTaskButton = MakeButton(QStringLiteral("ScheduleTaskButton"), QStringLiteral("Zaplanuj zadanie"),
+                                    QStringLiteral("appointment-new"), LeftColumn);
+    scheduleTaskButton->setToolTip(QStringLiteral("Nadaje zadaniu zaznaczonemu na liście termin w komórce zaznaczonej "
+                                                  "w terminarzu (Enter na liście zadań)"));
     calendar = new QCalendarWidget(LeftColumn);
     calendar->setObjectName(QStringLiteral("MonthCalendar1"));
     calendar->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
@@ -89,9 +115,10 @@ PlannerPage::PlannerPage(QWidget *parent) : QWidget(parent)
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     calendar->setGridVisible(false);
-    printPlanButton = makeButton(QStringLiteral("AdvGlassButton3"), QStringLiteral("Drukuj plan"),
+    NameCalendarParts(calendar);
+    printPlanButton = MakeButton(QStringLiteral("AdvGlassButton3"), QStringLiteral("Drukuj plan"),
                                  QStringLiteral("document-print"), LeftColumn);
-    exportHtmlButton = makeButton(QStringLiteral("AdvGlassButton4"), QStringLiteral("Eksportuj do HTML"),
+    exportHtmlButton = MakeButton(QStringLiteral("AdvGlassButton4"), QStringLiteral("Eksportuj do HTML"),
                                   QStringLiteral("document-save-as"), LeftColumn);
 
     auto *left = new QVBoxLayout(LeftColumn);
@@ -99,6 +126,7 @@ PlannerPage::PlannerPage(QWidget *parent) : QWidget(parent)
     left->addWidget(TaskListArea, 1);
     left->addWidget(addTaskButton);
     left->addWidget(removeTaskButton);
+    left->addWidget(scheduleTaskButton);
     left->addSpacing(6);
     left->addWidget(calendar);
     left->addSpacing(6);
@@ -107,11 +135,13 @@ PlannerPage::PlannerPage(QWidget *parent) : QWidget(parent)
     printPreviewButton->setIcon(QIcon::fromTheme(QStringLiteral("document-print-preview")));
     printPreviewButton->setText(QStringLiteral("Podgląd"));
     printPreviewButton->setToolTip(QStringLiteral("Podgląd wydruku planu"));
-    printPreviewButton->setMinimumHeight(30);
+    printPreviewButton->setMinimumHeight(ButtonHeight);
     auto *printRow = new QHBoxLayout;
     printRow->setSpacing(2);
     printRow->addWidget(printPlanButton, 1);
     printRow->addWidget(printPreviewButton);
+    // Tab goes along the row before it goes down to the export.
+    setTabOrder(printPlanButton, printPreviewButton);
     left->addLayout(printRow);
     left->addWidget(exportHtmlButton);
 
@@ -124,6 +154,8 @@ PlannerPage::PlannerPage(QWidget *parent) : QWidget(parent)
     layout->addWidget(DayViewArea, 1);
 
     BuildDayView();
+    m_calendarCommands = new PlannerCalendarCommands(this, LeftColumn, exportHtmlButton);
+    BuildNavigation();
 }
 
 void PlannerPage::BuildDayView()
@@ -149,6 +181,10 @@ void PlannerPage::BuildDayView()
     pmnuPlannerItem->setObjectName(QStringLiteral("pmnuPlannerItem"));
     editItemAction = pmnuPlannerItem->addAction(QStringLiteral("&Edytuj"));
     editItemAction->setObjectName(QStringLiteral("P1"));
+    deleteSeriesAction = pmnuPlannerItem->addAction(QStringLiteral("Usuń &całą serię"));
+    deleteSeriesAction->setObjectName(QStringLiteral("DeleteSeriesAction"));
+    connect(pmnuPlannerItem, &QMenu::aboutToShow, this,
+            [this] { deleteSeriesAction->setVisible(Planner->popupItem() && Planner->popupItem()->isOccurrence()); });
     pmnuPlannerGrid = new QMenu(this);
     pmnuPlannerGrid->setObjectName(QStringLiteral("pmnuPlannerGrid"));
     addItemAction = pmnuPlannerGrid->addAction(QStringLiteral("&Dodaj pozycję"));
@@ -161,9 +197,14 @@ void PlannerPage::BuildDayView()
     ConnectCommand(Planner, &TPlannerView::plannerDblClick, this, &PlannerPage::PlannerPlannerDblClick);
     ConnectCommand(editItemAction, &QAction::triggered, this, &PlannerPage::editItemActionTriggered);
     ConnectCommand(addItemAction, &QAction::triggered, this, &PlannerPage::addItemActionTriggered);
+    ConnectCommand(deleteSeriesAction, &QAction::triggered, this, &PlannerPage::deleteSeriesActionTriggered,
+                   ReportEventFailure);
     ConnectCommand(calendar, &QCalendarWidget::selectionChanged, this, &PlannerPage::calendarClicked);
     ConnectCommand(addTaskButton, &QPushButton::clicked, this, &PlannerPage::addTaskClicked);
     ConnectCommand(removeTaskButton, &QPushButton::clicked, this, &PlannerPage::removeTaskClicked);
+    ConnectCommand(scheduleTaskButton, &QPushButton::clicked, this, &PlannerPage::scheduleTaskClicked);
+    connect(taskList, &TPlannerWaitList::scheduleRequested, this,
+            [this](int row) { RunCommand([&] { ScheduleTask(row); }, ReportEventFailure); });
     ConnectCommand(printPlanButton, &QPushButton::clicked, this, &PlannerPage::printPlanClicked);
     ConnectCommand(printPreviewButton, &QToolButton::clicked, this, &PlannerPage::printPreviewClicked);
     ConnectCommand(exportHtmlButton, &QPushButton::clicked, this, &PlannerPage::exportHtmlClicked);
@@ -171,6 +212,100 @@ void PlannerPage::BuildDayView()
     Planner->setDropFilter([this](const QMimeData *data) { return PlannerDragOver(data); });
     connect(Planner, &TPlannerView::plannerDragDrop, this, &PlannerPage::PlannerDragDrop);
     Planner->setAlarmsEnabled(true);
+}
+
+namespace {
+
+QToolButton *makeWeekButton(const QString &name, const QString &icon, const QString &text, const QString &hint,
+                            QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setIcon(QIcon::fromTheme(icon));
+    button->setText(text);
+    button->setToolTip(hint);
+    button->setAccessibleName(text);
+    button->setAutoRaise(true);
+    button->setMinimumHeight(28);
+    return button;
+}
+
+// Keys that work anywhere on the planner page, but not on the other pages of the main window.
+void addPageKeys(QWidget *page, const QList<QKeySequence> &keys, const std::function<void()> &command)
+{
+    for (const QKeySequence &key : keys) {
+        auto *shortcut = new QShortcut(key, page);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, page, [command] { RunCommand(command); });
+    }
+}
+
+// "1–7 marca 2027", "29 marca – 4 kwietnia 2027", "29 grudnia 2027 – 4 stycznia 2028".
+QString weekRangeText(const QDate &first, const QDate &last)
+{
+    const QLocale polish(QLocale::Polish, QLocale::Poland);
+    if (first.year() != last.year())
+        return polish.toString(first, QStringLiteral("d MMMM yyyy")) + QStringLiteral(" – ")
+            + polish.toString(last, QStringLiteral("d MMMM yyyy"));
+    if (first.month() != last.month())
+        return polish.toString(first, QStringLiteral("d MMMM")) + QStringLiteral(" – ")
+            + polish.toString(last, QStringLiteral("d MMMM yyyy"));
+    return QString::number(first.day()) + QStringLiteral("–") + polish.toString(last, QStringLiteral("d MMMM yyyy"));
+}
+
+} // namespace
+
+// The bar over the day view: the week before, today, the week after, and which days are shown.
+void PlannerPage::BuildNavigation()
+{
+    auto *bar = new QWidget(DayViewArea);
+    bar->setObjectName(QStringLiteral("WeekNavigation"));
+    previousWeekButton = makeWeekButton(QStringLiteral("PreviousWeekButton"), QStringLiteral("go-previous"),
+                                        QStringLiteral("Poprzedni tydzień"),
+                                        QStringLiteral("Poprzedni tydzień (Alt+Strzałka w lewo, Ctrl+PgUp)"), bar);
+    todayButton = new QPushButton(QStringLiteral("Dziś"), bar);
+    todayButton->setObjectName(QStringLiteral("TodayButton"));
+    todayButton->setToolTip(QStringLiteral("Tydzień od dzisiejszego dnia (Ctrl+T, Alt+Home)"));
+    todayButton->setMinimumHeight(28);
+    nextWeekButton = makeWeekButton(QStringLiteral("NextWeekButton"), QStringLiteral("go-next"),
+                                    QStringLiteral("Następny tydzień"),
+                                    QStringLiteral("Następny tydzień (Alt+Strzałka w prawo, Ctrl+PgDown)"), bar);
+    weekRangeLabel = new QLabel(bar);
+    weekRangeLabel->setObjectName(QStringLiteral("WeekRangeLabel"));
+    weekRangeLabel->setTextFormat(Qt::PlainText);
+    QFont rangeFont = weekRangeLabel->font();
+    rangeFont.setBold(true);
+    rangeFont.setPointSizeF(rangeFont.pointSizeF() * 1.15);
+    weekRangeLabel->setFont(rangeFont);
+
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(4);
+    row->addWidget(previousWeekButton);
+    row->addWidget(todayButton);
+    row->addWidget(nextWeekButton);
+    row->addSpacing(8);
+    row->addWidget(weekRangeLabel, 1);
+    DayViewLayout->insertWidget(0, bar);
+
+    ConnectCommand(previousWeekButton, &QToolButton::clicked, this, &PlannerPage::ShowPreviousWeek);
+    ConnectCommand(nextWeekButton, &QToolButton::clicked, this, &PlannerPage::ShowNextWeek);
+    ConnectCommand(todayButton, &QPushButton::clicked, this, &PlannerPage::ShowToday);
+    addPageKeys(this, {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+                [this] { ShowPreviousWeek(); });
+    addPageKeys(this, {QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
+                [this] { ShowNextWeek(); });
+    // Home alone keeps its meaning in the grid (the first row of the day).
+    addPageKeys(this, {QKeySequence(Qt::CTRL | Qt::Key_T), QKeySequence(Qt::ALT | Qt::Key_Home)},
+                [this] { ShowToday(); });
+    connect(DBDaySource, &TDBDaySource::itemsReset, this, &PlannerPage::updateWeekRange);
+    updateWeekRange();
+}
+
+void PlannerPage::updateWeekRange()
+{
+    const QDate first = DBDaySource->day();
+    weekRangeLabel->setText(weekRangeText(first, first.addDays(TDBDaySource::Days - 1)));
 }
 
 void PlannerPage::CreateAlarmHandler()
@@ -183,15 +318,47 @@ void PlannerPage::CreatePlannerModule()
     m_dmfPlanner = new TdmfPlanner(this);
     dsPlan->setDataSet(m_dmfPlanner->tblPlan);
     dsAlarms->setDataSet(m_dmfPlanner->tblAlarms);
+    if (m_dmfPlanner->HasRecurrence()) {
+        DBDaySource->setSeriesDataSets(m_dmfPlanner->tblSeries, m_dmfPlanner->tblSeriesEvent,
+                                       m_dmfPlanner->tblSeriesRule);
+        // Today's occurrences ring while another week is shown, too.
+        AlarmSource->setSeriesDataSets(m_dmfPlanner->tblSeries, m_dmfPlanner->tblSeriesEvent,
+                                       m_dmfPlanner->tblSeriesRule);
+    } else {
+        qCInfo(lcPlanner) << "The planner database has no table PLAN_RECURRENCE: no recurring events until "
+                             "db/upgrade/002-planner-recurrence.sql adds it";
+    }
     DBDaySource->giveWindow();
     OpenIfClosed(dsPlan);
     dsZadania->setDataSet(m_dmfPlanner->Zlista);
     OpenIfClosed(dsZadania);
+    m_calendarCommands->StartPublishing();
 }
 
 void PlannerPage::ShowToday()
 {
-    calendar->setSelectedDate(QDate::currentDate());
+    showFirstDay(QDate::currentDate());
+}
+
+void PlannerPage::ShowPreviousWeek()
+{
+    showFirstDay(DBDaySource->day().addDays(-TDBDaySource::Days));
+}
+
+void PlannerPage::ShowNextWeek()
+{
+    showFirstDay(DBDaySource->day().addDays(TDBDaySource::Days));
+}
+
+// The calendar shows the day and its month; the day view follows it. The calendar does not
+// signal a date it already has, so the view is set here as well (without a second read).
+void PlannerPage::showFirstDay(const QDate &day)
+{
+    {
+        const QSignalBlocker quiet(calendar);
+        calendar->setSelectedDate(day);
+        calendar->setCurrentPage(day.year(), day.month());
+    }
     DBDaySource->showOpenedDay(calendar->selectedDate());
 }
 
@@ -213,17 +380,36 @@ void PlannerPage::AddPlannerItem()
     try {
         result = dialog->ShowModal();
     } catch (...) {
-        Planner->deleteItem(item);
+        if (DBDaySource->contains(item))
+            Planner->deleteItem(item);
         throw;
     }
+    // Still shown unless the days were read again meanwhile (a series stored by the dialog).
     if (result != TEventDialog::Result::Saved && DBDaySource->contains(item))
         Planner->deleteItem(item);
 }
 
 void PlannerPage::EditPlannerItem(TPlannerItem *item)
 {
+    TEventDialog::Scope scope = TEventDialog::Scope::AllOccurrences;
+    if (item && item->isOccurrence()) {
+        const QLocale polish(QLocale::Polish, QLocale::Poland);
+        switch (AskChoice(QStringLiteral("Wydarzenie „%1” powtarza się. Zmienić tylko wystąpienie z dnia %2 "
+                                         "czy całą serię?")
+                              .arg(item->Subject, polish.toString(item->Start.date(), QStringLiteral("d MMMM yyyy"))),
+                          QStringLiteral("Tylko to wystąpienie"), QStringLiteral("Całą serię"))) {
+        case QMessageBox::Yes:
+            scope = TEventDialog::Scope::ThisOccurrence;
+            break;
+        case QMessageBox::No:
+            break;
+        default:
+            return;
+        }
+    }
     auto *dialog = new TEventDialog(window());
     dialog->SetMode(TEventDialog::Mode::Edit);
+    dialog->SetScope(scope);
     dialog->SetItem(item);
     dialog->SetAlarmHandler(AlarmHandler);
     dialog->ShowModal();
@@ -242,6 +428,22 @@ void PlannerPage::PlannerPlannerDblClick()
 void PlannerPage::editItemActionTriggered()
 {
     EditPlannerItem(Planner->popupItem());
+}
+
+// Every occurrence of the series goes, after the user agreed; the days are read again.
+void PlannerPage::DeleteSeries(TPlannerItem *item)
+{
+    if (!item || !item->isOccurrence())
+        return;
+    if (!AskYesNo(QStringLiteral("Usunąć wszystkie wystąpienia wydarzenia „%1”?").arg(item->Subject)))
+        return;
+    DBDaySource->deleteSeries(item);
+    DBDaySource->reload();
+}
+
+void PlannerPage::deleteSeriesActionTriggered()
+{
+    DeleteSeries(Planner->popupItem());
 }
 
 void PlannerPage::addItemActionTriggered()
@@ -270,6 +472,37 @@ void PlannerPage::FillTaskList()
     TDataSet *tasks = dsZadania->dataSet();
     for (tasks->first(); !tasks->eof(); tasks->next())
         taskList->addTask(tasks->value(QStringLiteral("opis")).toString(), tasks->value(QStringLiteral("ROW_ID")));
+}
+
+void PlannerPage::WatchOthersChanges(TLiveChanges *planner)
+{
+    if (!m_liveView)
+        m_liveView = new TLiveView(this);
+    m_liveView->watch(planner, {QStringLiteral("PLAN")}, [this] { DBDaySource->refresh(); });
+    m_liveView->watch(planner, {QStringLiteral("LIST")}, [this] { RefreshTaskList(); });
+}
+
+void PlannerPage::RefreshTaskList()
+{
+    TDataSet *tasks = dsZadania->dataSet();
+    if (!tasks || !tasks->isActive() || !tasks->refresh())
+        return;
+    QList<TPlannerWaitList::Task> shown;
+    for (int row = 0; row < tasks->recordCount(); ++row)
+        shown.append(
+            {tasks->valueAt(row, QStringLiteral("opis")).toString(), tasks->valueAt(row, QStringLiteral("ROW_ID"))});
+    taskList->setTasks(shown);
+}
+
+void PlannerPage::ReloadFromDatabase()
+{
+    DBDaySource->reload();
+    if (TDataSet *tasks = dsZadania->dataSet()) {
+        tasks->close();
+        tasks->open();
+        taskList->clear();
+        FillTaskList();
+    }
 }
 
 void PlannerPage::CreateAddTaskWindow()
@@ -357,6 +590,22 @@ void PlannerPage::removeTaskClicked()
         RemoveTask(row);
 }
 
+void PlannerPage::ScheduleTask(int row)
+{
+    MoveTaskToDayView(row, Planner->selectionStart());
+}
+
+void PlannerPage::scheduleTaskClicked()
+{
+    const int row = taskList->selectedTask();
+    if (row < 0) {
+        ShowInfo(QStringLiteral("Zaznacz zadanie na liście zadań, a w terminarzu komórkę, w której ma się zacząć, "
+                                "i wybierz „Zaplanuj zadanie” jeszcze raz."));
+        return;
+    }
+    RunCommand([&] { ScheduleTask(row); }, ReportEventFailure);
+}
+
 bool PlannerPage::PlannerDragOver(const QMimeData *data) const
 {
     return taskList->taskRow(TPlannerWaitList::draggedTaskKey(data)) >= 0;
@@ -407,6 +656,8 @@ void PlannerPage::printPreviewClicked()
     preparePrinter(printer);
     QPrintPreviewDialog preview(&printer, window());
     preview.setWindowTitle(QStringLiteral("Podgląd wydruku"));
+    GivePreviewKeyboardAccess(&preview);
+    FitPreviewToScreen(&preview);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter *target) { RunCommand([&] { PrintPlan(*target); }); });
     preview.exec();

@@ -10,12 +10,16 @@ class QToolButton;
 class TForm4;
 class TPlannerWaitList;
 class QCalendarWidget;
+class QDate;
 class QMenu;
 class QPushButton;
 class QVBoxLayout;
+class PlannerCalendarCommands;
 class TDataSet;
 class TDataSource;
 class TDBDaySource;
+class TLiveChanges;
+class TLiveView;
 class TdmfPlanner;
 class TPlannerAlarmHandler;
 class TPlannerItem;
@@ -47,10 +51,23 @@ public:
     void CreatePlannerModule();
     // The calendar goes to today, then the day view to the calendar's date.
     void ShowToday();
+    // The week before or after the one shown, and the week that starts today; the month calendar
+    // follows and the day view follows the calendar.
+    void ShowPreviousWeek();
+    void ShowNextWeek();
     // The task list gets the tasks stored in "list", in the order the table returns them.
     void FillTaskList();
+    // The day view and the task list read the table again (after an import stored rows).
+    void ReloadFromDatabase();
+    // The iCalendar export and import and the published calendar.
+    PlannerCalendarCommands *calendarCommands() const { return m_calendarCommands; }
     // The add-task window, hidden; owned by the main window.
     void CreateAddTaskWindow();
+    // Other desktops' changes of the planner database show here: the week and the task list are
+    // read again (when the page is hidden, once it is shown). Nothing for an embedded database.
+    void WatchOthersChanges(TLiveChanges *planner);
+    // The tasks of "list" as they are stored now, in the task list.
+    void RefreshTaskList();
     TForm4 *addTaskWindow() const { return m_addTaskWindow; }
 
     // A task is stored in "list" and then shown; removing it deletes its row (found by its key).
@@ -60,6 +77,8 @@ public:
     // row is deleted and the event's row inserted in one transaction; a task whose row another
     // desktop deleted meanwhile only leaves the list (the user is told).
     void MoveTaskToDayView(int row, const QDateTime &start);
+    // The task goes to the cells selected in the day view, as if dragged there.
+    void ScheduleTask(int row);
 
     // The seven days shown, on one landscape page of the printer.
     void PrintPlan(QPrinter &printer);
@@ -69,7 +88,9 @@ public:
     // A new event over the selected cells, filled in through the event dialog; gone again
     // unless the dialog saves it.
     void AddPlannerItem();
+    // An occurrence of a recurring event asks first whether to change it alone or the whole series.
     void EditPlannerItem(TPlannerItem *item);
+    void DeleteSeries(TPlannerItem *item);
 
 public slots:
     void calendarClicked();
@@ -77,8 +98,10 @@ public slots:
     void PlannerPlannerDblClick();
     void editItemActionTriggered();
     void addItemActionTriggered();
+    void deleteSeriesActionTriggered();
     void addTaskClicked();
     void removeTaskClicked();
+    void scheduleTaskClicked();
     void printPlanClicked();
     void printPreviewClicked();
     void exportHtmlClicked();
@@ -93,9 +116,14 @@ public slots:
 private:
     void BuildDayView();
     void forgetTaskRow(const QVariant &key);
+    void BuildNavigation();
+    void showFirstDay(const QDate &day);
+    void updateWeekRange();
 
     TdmfPlanner *m_dmfPlanner = nullptr;
+    TLiveView *m_liveView = nullptr;
     TForm4 *m_addTaskWindow = nullptr;
+    PlannerCalendarCommands *m_calendarCommands = nullptr;
 
     QWidget *LeftColumn;
     QWidget *TaskListArea; // holds the task list
@@ -104,15 +132,21 @@ private:
     TPlannerWaitList *taskList;
     QPushButton *addTaskButton; // "Dodaj zadanie do listy"
     QPushButton *removeTaskButton; // "Usuń zadanie z listy"
+    QPushButton *scheduleTaskButton; // "Zaplanuj zadanie": the selected task to the selected cells
     QCalendarWidget *calendar;
     QPushButton *printPlanButton; // "Drukuj plan"
     QToolButton *printPreviewButton; // the printout on screen first
     QPushButton *exportHtmlButton; // "Eksportuj do HTML"
-    QWidget *DayViewArea; // holds the day view
+    QWidget *DayViewArea; // holds the navigation bar and the day view
+    QToolButton *previousWeekButton;
+    QPushButton *todayButton; // "Dziś"
+    QToolButton *nextWeekButton;
+    QLabel *weekRangeLabel; // the days shown, "1–7 marca 2027"
     QVBoxLayout *DayViewLayout;
     TPlannerView *Planner;
     QMenu *pmnuPlannerItem;
     QAction *editItemAction; // "&Edytuj"
+    QAction *deleteSeriesAction; // "Usuń &całą serię", on occurrences of recurring events
     QMenu *pmnuPlannerGrid;
     QAction *addItemAction; // "&Dodaj pozycję"
 };

@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDrag>
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QScrollBar>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -27,6 +30,27 @@ void TPlannerWaitList::addTask(const QString &text, const QVariant &rowKey)
     task->setData(Qt::UserRole, rowKey);
     task->setToolTip(text);
     task->setSizeHint(QSize(0, RowHeight));
+}
+
+void TPlannerWaitList::setTasks(const QList<Task> &tasks)
+{
+    bool same = tasks.size() == count();
+    for (int row = 0; same && row < count(); ++row)
+        same = taskText(row) == tasks.at(row).text && taskKey(row).toString() == tasks.at(row).rowKey.toString();
+    if (same)
+        return;
+    const QVariant selectedKey = taskKey(selectedTask());
+    const QVariant currentKey = taskKey(currentRow());
+    const int scrolled = verticalScrollBar()->value();
+    const QSignalBlocker quiet(selectionModel());
+    clear();
+    for (const Task &task : tasks)
+        addTask(task.text, task.rowKey);
+    if (selectedKey.isValid() && taskRow(selectedKey) >= 0)
+        item(taskRow(selectedKey))->setSelected(true);
+    if (currentKey.isValid() && taskRow(currentKey) >= 0)
+        setCurrentRow(taskRow(currentKey), QItemSelectionModel::NoUpdate);
+    verticalScrollBar()->setValue(scrolled);
 }
 
 void TPlannerWaitList::removeTask(int row)
@@ -59,6 +83,17 @@ int TPlannerWaitList::selectedTask() const
 {
     const QList<QListWidgetItem *> selected = selectedItems();
     return selected.isEmpty() ? -1 : row(selected.front());
+}
+
+void TPlannerWaitList::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && selectedTask() >= 0) {
+        emit scheduleRequested(selectedTask());
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
 }
 
 void TPlannerWaitList::startDrag(Qt::DropActions supportedActions)

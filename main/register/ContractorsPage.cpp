@@ -1,5 +1,7 @@
 #include "ContractorsPage.h"
 
+#include "Buttons.h"
+#include "ContactsCommands.h"
 #include "ErrorDisplay.h"
 #include "PageParts.h"
 #include "RegisterEditors.h"
@@ -7,6 +9,7 @@
 #include "RegisterLists.h"
 #include "RegisterReports.h"
 #include "RegisterWindows.h"
+#include "TableExport.h"
 
 #include <QBoxLayout>
 #include <QHeaderView>
@@ -14,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 
 using namespace RegisterPageParts;
 
@@ -22,15 +26,16 @@ ContractorsPage::ContractorsPage(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("TabSheet1"));
     lblTytul = makeTitle(QStringLiteral("         Lista klientów"), this);
     contractorGrid = makeGrid(QStringLiteral("DBAdvGrid1"), this);
-    addContractorButton = makeButton(QStringLiteral("AdvGlowButton1"), QStringLiteral("Dodaj kontrahenta"),
+    contractorGrid->setAccessibleName(QStringLiteral("Lista klientów"));
+    addContractorButton = MakeButton(QStringLiteral("AdvGlowButton1"), QStringLiteral("Dodaj kontrahenta"),
                                      QStringLiteral("list-add"), this);
-    editContractorButton = makeButton(QStringLiteral("AdvGlowButton2"), QStringLiteral("Edytuj kontrahenta"),
+    editContractorButton = MakeButton(QStringLiteral("AdvGlowButton2"), QStringLiteral("Edytuj kontrahenta"),
                                       QStringLiteral("document-edit"), this);
-    deleteContractorButton = makeButton(QStringLiteral("AdvGlowButton3"), QStringLiteral("Usuń kontrahenta"),
+    deleteContractorButton = MakeButton(QStringLiteral("AdvGlowButton3"), QStringLiteral("Usuń kontrahenta"),
                                         QStringLiteral("list-remove"), this);
-    printContractorsButton = makeButton(QStringLiteral("AdvGlowButton7"), QStringLiteral("Drukuj kontrahentów"),
+    printContractorsButton = MakeButton(QStringLiteral("AdvGlowButton7"), QStringLiteral("Drukuj kontrahentów"),
                                         QStringLiteral("document-print"), this);
-    contractorDocumentsButton = makeButton(QStringLiteral("AdvGlowButton23"), QStringLiteral("Dokumenty"),
+    contractorDocumentsButton = MakeButton(QStringLiteral("AdvGlowButton23"), QStringLiteral("Dokumenty"),
                                            QStringLiteral("folder-documents"), this);
 
     lblSzukaj = new QLabel(QStringLiteral("Szukaj"), this);
@@ -56,7 +61,12 @@ ContractorsPage::ContractorsPage(QWidget *parent) : QWidget(parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 6, 6);
-    layout->addWidget(lblTytul);
+    // Beside the title, where the row of buttons below has no room left on a small screen.
+    exchangeButton = ContactsCommands::MakeButton(this);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(lblTytul, 1);
+    titleRow->addWidget(exchangeButton);
+    layout->addLayout(titleRow);
     layout->addWidget(contractorGrid, 1);
     layout->addLayout(bottom);
     connect(contractorDocumentsButton, &QPushButton::clicked, this, &ContractorsPage::documentsClicked);
@@ -77,6 +87,9 @@ void ContractorsPage::Bind(TRegisterLists *lists, TRegisterWindows *windows)
     contractorGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     contractorGrid->horizontalHeader()->setSectionsMovable(true);
     KeepColumnWidths(contractorGrid, QStringLiteral("gridklienci"), QStringLiteral("pilot"));
+    AddTableExportMenu(contractorGrid, QStringLiteral("Kontrahenci"));
+    contacts = new ContactsCommands(lists, this);
+    contacts->AttachTo(exchangeButton, contractorGrid, QStringLiteral("Kontrahenci"), true);
 
     ConnectCommand(addContractorButton, &QPushButton::clicked, this, &ContractorsPage::addContractorClicked);
     ConnectCommand(editContractorButton, &QPushButton::clicked, this, &ContractorsPage::editContractorClicked);

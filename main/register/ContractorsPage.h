@@ -5,6 +5,8 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
+class ContactsCommands;
 class QTableView;
 class TRegisterLists;
 class TRegisterWindows;
@@ -40,6 +42,8 @@ private:
     QPushButton *deleteContractorButton; // "Usuń kontrahenta", object AdvGlowButton3
     QPushButton *printContractorsButton; // "Drukuj kontrahentów", object AdvGlowButton7
     QPushButton *contractorDocumentsButton; // "Dokumenty", object AdvGlowButton23
+    QToolButton *exchangeButton; // "Wymiana danych": vCard and spreadsheets, object ExchangeButton
+    ContactsCommands *contacts = nullptr;
     QLabel *lblSzukaj;
     QLineEdit *contractorSearchEdit; // search field, object Edit1
 };

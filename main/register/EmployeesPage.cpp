@@ -1,5 +1,7 @@
 #include "EmployeesPage.h"
 
+#include "Buttons.h"
+#include "ContactsCommands.h"
 #include "ErrorDisplay.h"
 #include "FieldLink.h"
 #include "PageParts.h"
@@ -8,6 +10,7 @@
 #include "RegisterLists.h"
 #include "RegisterReports.h"
 #include "RegisterWindows.h"
+#include "TableExport.h"
 #include "VacationWindow.h"
 
 #include <QBoxLayout>
@@ -16,8 +19,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
+
+#include <algorithm>
 
 using namespace RegisterPageParts;
 
@@ -28,10 +36,11 @@ QWidget *makeSidePage(const QString &name, QBoxLayout *buttons, QTableView *&gri
 {
     auto *page = new QWidget;
     page->setObjectName(name);
-    grid = makeGrid(gridName, page);
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(4, 4, 4, 4);
+    // The buttons join the page before the list, so that Tab reaches them first, as they are read.
     layout->addLayout(buttons);
+    grid = makeGrid(gridName, page);
     layout->addWidget(grid, 1);
     return page;
 }
@@ -43,17 +52,22 @@ EmployeesPage::EmployeesPage(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("TabSheet2"));
     lblTytul = makeTitle(QStringLiteral("         Lista Pracowników"), this);
     employeeGrid = makeGrid(QStringLiteral("DBAdvGrid2"), this);
+    employeeGrid->setAccessibleName(QStringLiteral("Lista pracowników"));
 
     employeeSidePages = new QTabWidget(this);
     employeeSidePages->setObjectName(QStringLiteral("AdvPageControl1"));
+    // Its bar of tabs takes the focus; the tab widget itself would be an empty stop. The policy
+    // passes on to the bar, its focus proxy, which gets its own back.
+    employeeSidePages->setFocusPolicy(Qt::NoFocus);
+    employeeSidePages->tabBar()->setFocusPolicy(Qt::TabFocus);
 
     addLatenessButton
-        = makeButton(QStringLiteral("AdvGlowButton8"), QStringLiteral("Dodaj "), QStringLiteral("list-add"), nullptr);
-    editLatenessButton = makeButton(QStringLiteral("AdvGlowButton9"), QStringLiteral("Edytuj"),
+        = MakeButton(QStringLiteral("AdvGlowButton8"), QStringLiteral("Dodaj "), QStringLiteral("list-add"), nullptr);
+    editLatenessButton = MakeButton(QStringLiteral("AdvGlowButton9"), QStringLiteral("Edytuj"),
                                     QStringLiteral("document-edit"), nullptr);
-    deleteLatenessButton = makeButton(QStringLiteral("AdvGlowButton10"), QStringLiteral("Usuń "),
+    deleteLatenessButton = MakeButton(QStringLiteral("AdvGlowButton10"), QStringLiteral("Usuń "),
                                       QStringLiteral("list-remove"), nullptr);
-    printLatenessesButton = makeButton(QStringLiteral("DBAdvGlowButton1"), QStringLiteral("Drukuj"),
+    printLatenessesButton = MakeButton(QStringLiteral("DBAdvGlowButton1"), QStringLiteral("Drukuj"),
                                        QStringLiteral("document-print"), nullptr);
     tsSpoznienia = makeSidePage(
         QStringLiteral("tsSpoznienia"),
@@ -61,12 +75,12 @@ EmployeesPage::EmployeesPage(QWidget *parent) : QWidget(parent)
         latenessGrid, QStringLiteral("DBAdvGrid3"));
 
     addSickLeaveButton
-        = makeButton(QStringLiteral("AdvGlowButton11"), QStringLiteral("Dodaj "), QStringLiteral("list-add"), nullptr);
-    editSickLeaveButton = makeButton(QStringLiteral("AdvGlowButton12"), QStringLiteral("Edytuj "),
+        = MakeButton(QStringLiteral("AdvGlowButton11"), QStringLiteral("Dodaj "), QStringLiteral("list-add"), nullptr);
+    editSickLeaveButton = MakeButton(QStringLiteral("AdvGlowButton12"), QStringLiteral("Edytuj "),
                                      QStringLiteral("document-edit"), nullptr);
-    deleteSickLeaveButton = makeButton(QStringLiteral("AdvGlowButton13"), QStringLiteral("Usuń "),
+    deleteSickLeaveButton = MakeButton(QStringLiteral("AdvGlowButton13"), QStringLiteral("Usuń "),
                                        QStringLiteral("list-remove"), nullptr);
-    printSickLeavesButton = makeButton(QStringLiteral("DBAdvGlowButton2"), QStringLiteral("Drukuj"),
+    printSickLeavesButton = MakeButton(QStringLiteral("DBAdvGlowButton2"), QStringLiteral("Drukuj"),
                                        QStringLiteral("document-print"), nullptr);
     tsL4 = makeSidePage(
         QStringLiteral("tsL4"),
@@ -74,12 +88,12 @@ EmployeesPage::EmployeesPage(QWidget *parent) : QWidget(parent)
         sickLeaveGrid, QStringLiteral("DBAdvGrid4"));
 
     addVacationButton
-        = makeButton(QStringLiteral("AdvGlowButton19"), QStringLiteral("Dodaj "), QStringLiteral("list-add"), nullptr);
-    editVacationButton = makeButton(QStringLiteral("AdvGlowButton20"), QStringLiteral("Edytuj "),
+        = MakeButton(QStringLiteral("AdvGlowButton19"), QStringLiteral("Dodaj "), QStringLiteral("list-add"), nullptr);
+    editVacationButton = MakeButton(QStringLiteral("AdvGlowButton20"), QStringLiteral("Edytuj "),
                                     QStringLiteral("document-edit"), nullptr);
-    deleteVacationButton = makeButton(QStringLiteral("AdvGlowButton21"), QStringLiteral("Usuń "),
+    deleteVacationButton = MakeButton(QStringLiteral("AdvGlowButton21"), QStringLiteral("Usuń "),
                                       QStringLiteral("list-remove"), nullptr);
-    printVacationsButton = makeButton(QStringLiteral("DBAdvGlowButton3"), QStringLiteral("Drukuj"),
+    printVacationsButton = MakeButton(QStringLiteral("DBAdvGlowButton3"), QStringLiteral("Drukuj"),
                                       QStringLiteral("document-print"), nullptr);
     tsUrlopy = makeSidePage(
         QStringLiteral("tsUrlopy"),
@@ -87,8 +101,8 @@ EmployeesPage::EmployeesPage(QWidget *parent) : QWidget(parent)
         vacationGrid, QStringLiteral("DBAdvGrid5"));
 
     addEmployeeDocumentButton
-        = makeButton(QStringLiteral("AdvGlowButton22"), QStringLiteral("Dodaj "), QStringLiteral("list-add"), nullptr);
-    deleteEmployeeDocumentButton = makeButton(QStringLiteral("AdvGlowButton24"), QStringLiteral("Usuń "),
+        = MakeButton(QStringLiteral("AdvGlowButton22"), QStringLiteral("Dodaj "), QStringLiteral("list-add"), nullptr);
+    deleteEmployeeDocumentButton = MakeButton(QStringLiteral("AdvGlowButton24"), QStringLiteral("Usuń "),
                                               QStringLiteral("list-remove"), nullptr);
     tsDokumenty = makeSidePage(QStringLiteral("tsDokumenty"),
                                makeButtonRow({addEmployeeDocumentButton, deleteEmployeeDocumentButton}),
@@ -98,10 +112,18 @@ EmployeesPage::EmployeesPage(QWidget *parent) : QWidget(parent)
     tsNotatki->setObjectName(QStringLiteral("tsNotatki"));
     employeeNotesEdit = new QPlainTextEdit(tsNotatki);
     employeeNotesEdit->setObjectName(QStringLiteral("DBMemo1"));
+    employeeNotesEdit->setAccessibleName(QStringLiteral("Notatki"));
+    // Tab goes on to the next control; the notes are prose, not a table.
+    employeeNotesEdit->setTabChangesFocus(true);
     auto *notes = new QVBoxLayout(tsNotatki);
     notes->setContentsMargins(4, 4, 4, 4);
     notes->addWidget(employeeNotesEdit);
 
+    // Each side page's list is named like its tab.
+    latenessGrid->setAccessibleName(QStringLiteral("Spóźnienia"));
+    sickLeaveGrid->setAccessibleName(QStringLiteral("Zwolnienia L4"));
+    vacationGrid->setAccessibleName(QStringLiteral("Urlopy"));
+    employeeDocumentGrid->setAccessibleName(QStringLiteral("Dokumenty pracownika"));
     employeeSidePages->addTab(tsSpoznienia, QStringLiteral("Spóźnienia"));
     employeeSidePages->addTab(tsL4, QStringLiteral("Zwolnienia L4"));
     employeeSidePages->addTab(tsUrlopy, QStringLiteral("Urlopy"));
@@ -109,31 +131,55 @@ EmployeesPage::EmployeesPage(QWidget *parent) : QWidget(parent)
     employeeSidePages->addTab(tsNotatki, QStringLiteral("Notatki"));
     employeeSidePages->setCurrentIndex(0);
 
-    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("EmployeesSplitter"));
     splitter->addWidget(employeeGrid);
     splitter->addWidget(employeeSidePages);
     splitter->setChildrenCollapsible(false);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
 
-    addEmployeeButton = makeButton(QStringLiteral("AdvGlowButton4"), QStringLiteral("Dodaj pracownika"),
+    addEmployeeButton = MakeButton(QStringLiteral("AdvGlowButton4"), QStringLiteral("Dodaj pracownika"),
                                    QStringLiteral("contact-new"), this);
-    editEmployeeButton = makeButton(QStringLiteral("AdvGlowButton5"), QStringLiteral("Edytuj pracownika"),
+    editEmployeeButton = MakeButton(QStringLiteral("AdvGlowButton5"), QStringLiteral("Edytuj pracownika"),
                                     QStringLiteral("document-edit"), this);
-    deleteEmployeeButton = makeButton(QStringLiteral("AdvGlowButton6"), QStringLiteral("Usuń pracownika"),
+    deleteEmployeeButton = MakeButton(QStringLiteral("AdvGlowButton6"), QStringLiteral("Usuń pracownika"),
                                       QStringLiteral("list-remove"), this);
-    printEmployeesButton = makeButton(QStringLiteral("AdvGlowButton14"), QStringLiteral("Drukuj listę"),
+    printEmployeesButton = MakeButton(QStringLiteral("AdvGlowButton14"), QStringLiteral("Drukuj listę"),
                                       QStringLiteral("document-print"), this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 6, 6);
-    layout->addWidget(lblTytul);
+    // Beside the title, where the row of buttons below has no room left on a small screen.
+    exchangeButton = ContactsCommands::MakeButton(this);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(lblTytul, 1);
+    titleRow->addWidget(exchangeButton);
+    layout->addLayout(titleRow);
     layout->addWidget(splitter, 1);
     layout->addLayout(
         makeButtonRow({addEmployeeButton, editEmployeeButton, deleteEmployeeButton, printEmployeesButton}));
     connect(addEmployeeDocumentButton, &QPushButton::clicked, this, &EmployeesPage::addDocumentClicked);
     connect(deleteEmployeeDocumentButton, &QPushButton::clicked, this, &EmployeesPage::removeDocumentClicked);
     connect(employeeDocumentGrid, &QTableView::doubleClicked, this, &EmployeesPage::documentDoubleClicked);
+}
+
+// Side by side where the page is wide enough for every column of the employee list and every tab
+// of the side pages; otherwise the side pages go below the list, each at the page's whole width.
+void EmployeesPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int sidePages = std::max(employeeSidePages->tabBar()->sizeHint().width(),
+                                   employeeSidePages->currentWidget()->minimumSizeHint().width())
+        + 2 * employeeSidePages->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const int wide = WantedGridWidth(employeeGrid) + splitter->handleWidth() + sidePages;
+    const Qt::Orientation orientation = width() >= wide ? Qt::Horizontal : Qt::Vertical;
+    if (orientation == splitter->orientation())
+        return;
+    splitter->setOrientation(orientation);
+    const int length = orientation == Qt::Horizontal ? splitter->width() : splitter->height();
+    splitter->setSizes(orientation == Qt::Horizontal ? QList<int>{length * 3 / 5, length * 2 / 5}
+                                                     : QList<int>{length / 2, length / 2});
 }
 
 void EmployeesPage::Bind(TRegisterLists *lists, TRegisterWindows *windows)
@@ -166,6 +212,21 @@ void EmployeesPage::bindGrids()
         {{QStringLiteral("OD"), QStringLiteral("Od"), 210}, {QStringLiteral("DOK"), QStringLiteral("Do"), 200}});
     BindRegisterGrid(employeeDocumentGrid, m_lists->dsmydoc, DocumentPathColumns(QStringLiteral("NAZWA")));
     ShowDocumentPaths(employeeDocumentGrid);
+
+    AddTableExportMenu(employeeGrid, QStringLiteral("Pracownicy"));
+    // A detail list's file is named after the employee it belongs to.
+    const auto ofEmployee = [this](const QString &list) {
+        return [this, list] {
+            return list + QStringLiteral(" – ")
+                + m_lists->qpracownik->value(QStringLiteral("NAZWISKOIMIE")).toString().trimmed();
+        };
+    };
+    AddTableExportMenu(latenessGrid, ofEmployee(QStringLiteral("Spóźnienia")));
+    AddTableExportMenu(sickLeaveGrid, ofEmployee(QStringLiteral("Zwolnienia lekarskie")));
+    AddTableExportMenu(vacationGrid, ofEmployee(QStringLiteral("Urlopy")));
+    AddTableExportMenu(employeeDocumentGrid, ofEmployee(QStringLiteral("Dokumenty")));
+    contacts = new ContactsCommands(m_lists, this);
+    contacts->AttachTo(exchangeButton, employeeGrid, QStringLiteral("Pracownicy"), false);
 }
 
 void EmployeesPage::connectCommands()

@@ -5,6 +5,9 @@
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QToolButton;
+class ContactsCommands;
+class QSplitter;
 class QTabWidget;
 class QTableView;
 class TRegisterLists;
@@ -38,6 +41,9 @@ public:
     void printSickLeavesClicked();
     void printVacationsClicked();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 signals:
     // The commands of the "Dokumenty" side page, which the main window serves.
     void addDocumentClicked();
@@ -54,6 +60,7 @@ private:
 
     QLabel *lblTytul;
     QTableView *employeeGrid; // employees (qpracownik), object DBAdvGrid2
+    QSplitter *splitter; // the list and the side pages: side by side, or one above the other
     QTabWidget *employeeSidePages; // the side pages, "Spóźnienia" in front, object AdvPageControl1
     QWidget *tsSpoznienia;
     QPushButton *addLatenessButton; // "Dodaj ", object AdvGlowButton8
@@ -83,4 +90,6 @@ private:
     QPushButton *editEmployeeButton; // "Edytuj pracownika", object AdvGlowButton5
     QPushButton *deleteEmployeeButton; // "Usuń pracownika", object AdvGlowButton6
     QPushButton *printEmployeesButton; // "Drukuj listę", object AdvGlowButton14
+    QToolButton *exchangeButton; // "Wymiana danych": vCard and spreadsheets, object ExchangeButton
+    ContactsCommands *contacts = nullptr;
 };

@@ -26,14 +26,6 @@ QTableView *makeGrid(const QString &name, QWidget *parent)
     return grid;
 }
 
-QPushButton *makeButton(const QString &name, const QString &caption, const QString &icon, QWidget *parent)
-{
-    auto *button = new QPushButton(QIcon::fromTheme(icon), caption, parent);
-    button->setObjectName(name);
-    button->setMinimumHeight(32);
-    return button;
-}
-
 QBoxLayout *makeButtonRow(std::initializer_list<QPushButton *> buttons)
 {
     auto *row = new QHBoxLayout;

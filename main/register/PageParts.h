@@ -16,7 +16,6 @@ namespace RegisterPageParts {
 QLabel *makeTitle(const QString &text, QWidget *parent);
 // A read-only list that selects whole rows.
 QTableView *makeGrid(const QString &name, QWidget *parent);
-QPushButton *makeButton(const QString &name, const QString &caption, const QString &icon, QWidget *parent);
 // A row of buttons packed to the left.
 QBoxLayout *makeButtonRow(std::initializer_list<QPushButton *> buttons);
 

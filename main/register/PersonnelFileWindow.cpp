@@ -1,10 +1,12 @@
 #include "PersonnelFileWindow.h"
 
+#include "Buttons.h"
 #include "ErrorDisplay.h"
 #include "FieldLink.h"
 #include "RegisterEditors.h"
 #include "RegisterGrid.h"
 #include "RegisterLists.h"
+#include "TableExport.h"
 
 #include <QDate>
 #include <QDateEdit>
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -25,23 +28,30 @@ QString s(const char *text)
 } // namespace
 
 Takta::Takta(TRegisterLists *lists, TZatrudnienie *employmentEditor, TDzieci *childEditor, QWidget *parent)
-    : TRegisterEditor(lists->dsakta, s("Akta osobowe"), CloseBox::Hidden, parent), m_lists(lists),
+    : TRegisterEditor(lists->dsakta, QStringLiteral("Akta osobowe"), CloseBox::Hidden, parent), m_lists(lists),
       m_employmentEditor(employmentEditor), m_childEditor(childEditor), m_pages(new QTabWidget(this)),
       m_employmentGrid(NewRegisterGrid(this, lists->dszatr,
-                                       {{s("OD"), s("Od"), 64},
-                                        {s("DOZAT"), s("Do"), 64},
-                                        {s("PRACODAWCA"), s("Pracodawca"), 364},
-                                        {s("STANOWISKO"), s("Stanowisko"), 200}})),
+                                       {{QStringLiteral("OD"), QStringLiteral("Od"), 64},
+                                        {QStringLiteral("DOZAT"), QStringLiteral("Do"), 64},
+                                        {QStringLiteral("PRACODAWCA"), QStringLiteral("Pracodawca"), 364},
+                                        {QStringLiteral("STANOWISKO"), QStringLiteral("Stanowisko"), 200}})),
       m_childrenGrid(NewRegisterGrid(this, lists->dsdzieci,
-                                     {{s("IMIE"), s("Imię"), 444}, {s("DATAURODZ"), s("Data urodzenia"), 244}}))
+                                     {{QStringLiteral("IMIE"), QStringLiteral("Imię"), 444},
+                                      {QStringLiteral("DATAURODZ"), QStringLiteral("Data urodzenia"), 244}}))
 {
     m_missingColumns = new QLabel(this);
-    m_missingColumns->setObjectName(s("lblMissingColumns"));
+    m_missingColumns->setObjectName(QStringLiteral("lblMissingColumns"));
     m_missingColumns->setWordWrap(true);
     m_missingColumns->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_missingColumns->hide();
     body()->addWidget(m_missingColumns);
     m_pages->setObjectName(s("PageControl1"));
+    // The bars of tabs take the focus; the tab widgets themselves would be empty stops. The policy
+    // passes on to a bar, the tab widget's focus proxy, which gets its own back.
+    m_pages->setFocusPolicy(Qt::NoFocus);
+    m_pages->tabBar()->setFocusPolicy(Qt::TabFocus);
+    m_employmentGrid->setAccessibleName(s("Okresy zatrudnienia"));
+    m_childrenGrid->setAccessibleName(s("Dzieci"));
     m_pages->addTab(basicPage(), s("Dane podstawowe"));
     m_pages->addTab(employmentPage(), s("Zatrudnienie"));
     m_pages->addTab(educationPage(), s("Edukacja"));
@@ -50,6 +60,11 @@ Takta::Takta(TRegisterLists *lists, TZatrudnienie *employmentEditor, TDzieci *ch
     m_pages->addTab(otherPage(), s("Inne"));
     body()->addWidget(m_pages);
     resize(760, 440);
+    const auto ofPerson = [lists](const QString &list) {
+        return [lists, list] { return list + s(" – ") + lists->qakta->value(s("NAZWISKOIMIE")).toString().trimmed(); };
+    };
+    AddTableExportMenu(m_employmentGrid, ofPerson(s("Przebieg zatrudnienia")));
+    AddTableExportMenu(m_childrenGrid, ofPerson(s("Dzieci")));
 }
 
 // A register database made before DOWWYDW and NRSPECWOJ existed lacks them until its
@@ -67,19 +82,21 @@ void Takta::showEvent(QShowEvent *event)
         QString label;
     };
     QStringList missing;
-    for (const Field &field : {Field{m_issuedIn, s("DOWWYDW"), s("Dowód wydany w")},
-                               Field{m_militarySpecialty, s("NRSPECWOJ"), s("Numer specjalności wojskowej")}}) {
+    for (const Field &field :
+         {Field{m_issuedIn, QStringLiteral("DOWWYDW"), QStringLiteral("Dowód wydany w")},
+          Field{m_militarySpecialty, QStringLiteral("NRSPECWOJ"), QStringLiteral("Numer specjalności wojskowej")}}) {
         const bool present = m_lists->qakta->fieldIndex(field.column) >= 0;
         field.edit->setEnabled(present);
-        field.edit->setPlaceholderText(present ? QString() : s("wymaga uaktualnienia bazy"));
+        field.edit->setPlaceholderText(present ? QString() : QStringLiteral("wymaga uaktualnienia bazy"));
         if (!present)
-            missing << s("„") + field.label + s("”");
+            missing << QStringLiteral("„") + field.label + QStringLiteral("”");
     }
     m_missingColumns->setVisible(!missing.isEmpty());
     m_missingColumns->setText(
-        s("Baza rejestru nie ma jeszcze kolumn dla pól %1, więc tych pól nie można wypełnić. Administrator dodaje je "
-          "bez utraty danych skryptem %2 z folderu programu (isql-fb -i %2 ścieżka-do-bazy).")
-            .arg(missing.join(s(" i ")), PersonnelFileUpgradeScript));
+        QStringLiteral(
+            "Baza rejestru nie ma jeszcze kolumn dla pól %1, więc tych pól nie można wypełnić. Administrator dodaje je "
+            "bez utraty danych skryptem %2 z folderu programu (isql-fb -i %2 ścieżka-do-bazy).")
+            .arg(missing.join(QStringLiteral(" i ")), PersonnelFileUpgradeScript));
 }
 
 QLineEdit *Takta::text(const QString &field, int maxLength)
@@ -105,22 +122,25 @@ QWidget *Takta::fieldsPage(const QList<QList<LabelledField>> &rows)
 // with a column of its own; the place of birth is asked once.
 QWidget *Takta::basicPage()
 {
-    auto *birthDate = dateField(s("DATAURODZ"));
-    m_issuedIn = text(s("DOWWYDW"), 255);
+    auto *birthDate = dateField(QStringLiteral("DATAURODZ"));
+    m_issuedIn = text(QStringLiteral("DOWWYDW"), 255);
     return fieldsPage({
-        {{s("Nazwisko i imię (imiona)"), text(s("NAZWISKOIMIE"), 255)}},
-        {{s("Nazwisko rodowe"), text(s("NAZWISKOROD"), 255)},
-         {s("Imiona rodziców"), text(s("IMIONARODZ"), 255)},
-         {s("Nazwisko rodowe matki"), text(s("NAZWISKORODMATKI"), 255)}},
-        {{s("Data urodzenia"), birthDate},
-         {s("Miejsce urodzenia"), text(s("MIEJSCEURODZ"), 255)},
-         {s("Obywalelstwo"), text(s("OBYWATELSTWO"), 100)}},
-        {{s("NIP"), text(s("NIP"), 30)}, {s("Pesel"), text(s("PESEL"), 100)}},
-        {{s("Telefon"), text(s("TELEFON"), 100)}, {s("Fax"), text(s("FAX"), 50)}, {s("E-mail"), text(s("EMAIL"), 100)}},
-        {{s("Seria dowodu osobistego"), text(s("SERIADOW"), 50)},
-         {s("Nr dowodu osobistego"), text(s("NRDOW"), 50)},
-         {s("Dowód wydany w"), m_issuedIn}},
-        {{s("Dowód wydany przez"), text(s("DOWWYDPRZEZ"), 255)}},
+        {{QStringLiteral("Nazwisko i imię (imiona)"), text(QStringLiteral("NAZWISKOIMIE"), 255)}},
+        {{QStringLiteral("Nazwisko rodowe"), text(QStringLiteral("NAZWISKOROD"), 255)},
+         {QStringLiteral("Imiona rodziców"), text(QStringLiteral("IMIONARODZ"), 255)},
+         {QStringLiteral("Nazwisko rodowe matki"), text(QStringLiteral("NAZWISKORODMATKI"), 255)}},
+        {{QStringLiteral("Data urodzenia"), birthDate},
+         {QStringLiteral("Miejsce urodzenia"), text(QStringLiteral("MIEJSCEURODZ"), 255)},
+         {QStringLiteral("Obywalelstwo"), text(QStringLiteral("OBYWATELSTWO"), 100)}},
+        {{QStringLiteral("NIP"), text(QStringLiteral("NIP"), 30)},
+         {QStringLiteral("Pesel"), text(QStringLiteral("PESEL"), 100)}},
+        {{QStringLiteral("Telefon"), text(QStringLiteral("TELEFON"), 100)},
+         {QStringLiteral("Fax"), text(QStringLiteral("FAX"), 50)},
+         {QStringLiteral("E-mail"), text(QStringLiteral("EMAIL"), 100)}},
+        {{QStringLiteral("Seria dowodu osobistego"), text(QStringLiteral("SERIADOW"), 50)},
+         {QStringLiteral("Nr dowodu osobistego"), text(QStringLiteral("NRDOW"), 50)},
+         {QStringLiteral("Dowód wydany w"), m_issuedIn}},
+        {{QStringLiteral("Dowód wydany przez"), text(QStringLiteral("DOWWYDPRZEZ"), 255)}},
     });
 }
 
@@ -131,12 +151,10 @@ QWidget *Takta::listPage(QTableView *grid, const QString &prefix, void (Takta::*
     auto *layout = new QVBoxLayout(page);
     auto *buttons = new QHBoxLayout;
     const QList<QPair<QString, void (Takta::*)()>> commands
-        = {{s("Dodaj "), add}, {s("Edytuj "), edit}, {s("Usuń "), remove}};
-    const QStringList names = {s("Dodaj"), s("Edytuj"), s("Usun")};
+        = {{QStringLiteral("Dodaj "), add}, {QStringLiteral("Edytuj "), edit}, {QStringLiteral("Usuń "), remove}};
+    const QStringList names = {QStringLiteral("Dodaj"), QStringLiteral("Edytuj"), QStringLiteral("Usun")};
     for (int i = 0; i < commands.size(); ++i) {
-        auto *button = new QPushButton(commands.at(i).first, page);
-        button->setObjectName(s("btn") + names.at(i) + prefix);
-        button->setAutoDefault(false);
+        QPushButton *button = MakeButton(QStringLiteral("btn") + names.at(i) + prefix, commands.at(i).first, {}, page);
         ConnectCommand(button, &QPushButton::clicked, this, commands.at(i).second);
         buttons->addWidget(button);
     }
@@ -149,16 +167,18 @@ QWidget *Takta::listPage(QTableView *grid, const QString &prefix, void (Takta::*
 
 QWidget *Takta::employmentPage()
 {
-    return listPage(m_employmentGrid, s("Zatr"), &Takta::AddEmployment, &Takta::EditEmployment,
+    return listPage(m_employmentGrid, QStringLiteral("Zatr"), &Takta::AddEmployment, &Takta::EditEmployment,
                     &Takta::DeleteEmployment);
 }
 
-QWidget *Takta::notesPage(const QString &field)
+QWidget *Takta::notesPage(const QString &field, const QString &name)
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     auto *edit = new QPlainTextEdit(page);
     edit->setObjectName(s("mem") + field);
+    edit->setAccessibleName(name);
+    edit->setTabChangesFocus(true);
     LinkField(edit, dataSource(), field);
     layout->addWidget(edit);
     return page;
@@ -170,41 +190,47 @@ QWidget *Takta::educationPage()
     auto *layout = new QVBoxLayout(page);
     auto *inner = new QTabWidget(page);
     inner->setObjectName(s("PageControl2"));
+    inner->setFocusPolicy(Qt::NoFocus);
+    inner->tabBar()->setFocusPolicy(Qt::TabFocus);
     inner->addTab(fieldsPage({
-                      {{s("Wykształcenie"), text(s("WYKSZTAUCENIE"))}},
-                      {{s("Nazwa szkoły i rok jej ukończenia"), text(s("NAZWASZKOLY"))}},
-                      {{s("Zawód"), text(s("ZAWOD"))}, {s("Specjalność"), text(s("SPECJALNOSC"))}},
-                      {{s("Stopień"), text(s("STOPIEN"))}, {s("Tytuł zawodowy - naukowy"), text(s("TYTUL"))}},
+                      {{QStringLiteral("Wykształcenie"), text(QStringLiteral("WYKSZTAUCENIE"))}},
+                      {{QStringLiteral("Nazwa szkoły i rok jej ukończenia"), text(QStringLiteral("NAZWASZKOLY"))}},
+                      {{QStringLiteral("Zawód"), text(QStringLiteral("ZAWOD"))},
+                       {QStringLiteral("Specjalność"), text(QStringLiteral("SPECJALNOSC"))}},
+                      {{QStringLiteral("Stopień"), text(QStringLiteral("STOPIEN"))},
+                       {QStringLiteral("Tytuł zawodowy - naukowy"), text(QStringLiteral("TYTUL"))}},
                   }),
                   s("Wykształcenie"));
-    inner->addTab(notesPage(s("WYKSZTUZUP")), s("Wykształcenie uzupełniające"));
-    inner->addTab(notesPage(s("KURSY")), s("Kursy"));
-    inner->addTab(notesPage(s("STUDIAPOD")), s("Studia podyplomowe"));
+    for (const auto &[field, title] :
+         {std::pair{s("WYKSZTUZUP"), s("Wykształcenie uzupełniające")}, std::pair{s("KURSY"), s("Kursy")},
+          std::pair{s("STUDIAPOD"), s("Studia podyplomowe")}})
+        inner->addTab(notesPage(field, title), title);
     layout->addWidget(inner);
     return page;
 }
 
 QWidget *Takta::militaryPage()
 {
-    m_militarySpecialty = text(s("NRSPECWOJ"));
+    m_militarySpecialty = text(QStringLiteral("NRSPECWOJ"));
     return fieldsPage({
-        {{s("Stosunek do powszechnego obowiązku obrony"), text(s("STOSUNEKDOWOJSKA"))},
-         {s("Stopień wojskowy"), text(s("STOPIENWOJ"))}},
-        {{s("Numer specjalności wojskowej"), m_militarySpecialty},
-         {s("Przynależność ewidencyjna do WKU"), text(s("WKU"))}},
-        {{s("Numer książeczki wojskowej"), text(s("NRKSWOJ"))},
-         {s("Przydział mobilizacyjny do sił zbrojnych RP"), text(s("PRZYDZIALMOB"))}},
+        {{QStringLiteral("Stosunek do powszechnego obowiązku obrony"), text(QStringLiteral("STOSUNEKDOWOJSKA"))},
+         {QStringLiteral("Stopień wojskowy"), text(QStringLiteral("STOPIENWOJ"))}},
+        {{QStringLiteral("Numer specjalności wojskowej"), m_militarySpecialty},
+         {QStringLiteral("Przynależność ewidencyjna do WKU"), text(QStringLiteral("WKU"))}},
+        {{QStringLiteral("Numer książeczki wojskowej"), text(QStringLiteral("NRKSWOJ"))},
+         {QStringLiteral("Przydział mobilizacyjny do sił zbrojnych RP"), text(QStringLiteral("PRZYDZIALMOB"))}},
     });
 }
 
 QWidget *Takta::childrenPage()
 {
-    return listPage(m_childrenGrid, s("Dzieci"), &Takta::AddChild, &Takta::EditChild, &Takta::DeleteChild);
+    return listPage(m_childrenGrid, QStringLiteral("Dzieci"), &Takta::AddChild, &Takta::EditChild, &Takta::DeleteChild);
 }
 
 QWidget *Takta::otherPage()
 {
-    return fieldsPage({{{s("Osoba, którą należy zawiadomić w razie wypadku"), text(s("OSOBADOWYP"))}}});
+    return fieldsPage(
+        {{{QStringLiteral("Osoba, którą należy zawiadomić w razie wypadku"), text(QStringLiteral("OSOBADOWYP"))}}});
 }
 
 // A sub-list row belongs to the file shown. On an empty file list that file is started first
@@ -219,17 +245,17 @@ void Takta::startFileIfNone()
 void Takta::startSubListRow(TDataSet *list)
 {
     startFileIfNone();
-    const QVariant file = m_lists->qakta->value(s("ID"));
+    const QVariant file = m_lists->qakta->value(QStringLiteral("ID"));
     list->append();
-    list->setValue(s("ID"), file);
+    list->setValue(QStringLiteral("ID"), file);
 }
 
 void Takta::AddEmployment()
 {
     TDataSet *periods = m_lists->qzatr;
     startSubListRow(periods);
-    periods->setValue(s("OD"), QDate::currentDate());
-    periods->setValue(s("DOZAT"), QDate::currentDate());
+    periods->setValue(QStringLiteral("OD"), QDate::currentDate());
+    periods->setValue(QStringLiteral("DOZAT"), QDate::currentDate());
     m_employmentEditor->exec();
 }
 
@@ -250,7 +276,7 @@ void Takta::AddChild()
 {
     TDataSet *children = m_lists->qdzieci;
     startSubListRow(children);
-    children->setValue(s("DATAURODZ"), QDate::currentDate());
+    children->setValue(QStringLiteral("DATAURODZ"), QDate::currentDate());
     m_childEditor->exec();
 }
 

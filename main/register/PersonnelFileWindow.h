@@ -49,7 +49,7 @@ private:
     QWidget *childrenPage();
     QWidget *otherPage();
     QWidget *fieldsPage(const QList<QList<LabelledField>> &rows);
-    QWidget *notesPage(const QString &field);
+    QWidget *notesPage(const QString &field, const QString &name);
     QWidget *listPage(QTableView *grid, const QString &prefix, void (Takta::*add)(), void (Takta::*edit)(),
                       void (Takta::*remove)());
     QLineEdit *text(const QString &field, int maxLength = 0);

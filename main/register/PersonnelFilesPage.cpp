@@ -1,11 +1,13 @@
 #include "PersonnelFilesPage.h"
 
+#include "Buttons.h"
 #include "ErrorDisplay.h"
 #include "PageParts.h"
 #include "PersonnelFileWindow.h"
 #include "RegisterGrid.h"
 #include "RegisterLists.h"
 #include "RegisterWindows.h"
+#include "TableExport.h"
 
 #include <QBoxLayout>
 #include <QDate>
@@ -20,13 +22,14 @@ PersonnelFilesPage::PersonnelFilesPage(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("TabSheet3"));
     lblTytul = makeTitle(QStringLiteral("         Lista Pracowników"), this);
     personnelFileGrid = makeGrid(QStringLiteral("DBAdvGrid6"), this);
-    addPersonnelFileButton = makeButton(QStringLiteral("AdvGlowButton15"), QStringLiteral("Dodaj pracownika"),
+    personnelFileGrid->setAccessibleName(QStringLiteral("Akta osobowe pracowników"));
+    addPersonnelFileButton = MakeButton(QStringLiteral("AdvGlowButton15"), QStringLiteral("Dodaj pracownika"),
                                         QStringLiteral("contact-new"), this);
-    editPersonnelFileButton = makeButton(QStringLiteral("AdvGlowButton16"), QStringLiteral("Edytuj pracownika"),
+    editPersonnelFileButton = MakeButton(QStringLiteral("AdvGlowButton16"), QStringLiteral("Edytuj pracownika"),
                                          QStringLiteral("document-edit"), this);
-    deletePersonnelFileButton = makeButton(QStringLiteral("AdvGlowButton17"), QStringLiteral("Usuń pracownika"),
+    deletePersonnelFileButton = MakeButton(QStringLiteral("AdvGlowButton17"), QStringLiteral("Usuń pracownika"),
                                            QStringLiteral("list-remove"), this);
-    personnelFileDocumentsButton = makeButton(QStringLiteral("AdvGlowButton25"), QStringLiteral("Dokumenty"),
+    personnelFileDocumentsButton = MakeButton(QStringLiteral("AdvGlowButton25"), QStringLiteral("Dokumenty"),
                                               QStringLiteral("folder-documents"), this);
 
     auto *layout = new QVBoxLayout(this);
@@ -51,6 +54,7 @@ void PersonnelFilesPage::Bind(TRegisterLists *lists, TRegisterWindows *windows)
                       {QStringLiteral("TELEFON"), QStringLiteral("Telefon"), 111},
                       {QStringLiteral("EMAIL"), QStringLiteral("E-mail"), 111},
                       {QStringLiteral("WYKSZTAUCENIE"), QStringLiteral("Wykształcenie"), 111}});
+    AddTableExportMenu(personnelFileGrid, QStringLiteral("Akta osobowe"));
     ConnectCommand(addPersonnelFileButton, &QPushButton::clicked, this, &PersonnelFilesPage::addPersonnelFileClicked);
     ConnectCommand(editPersonnelFileButton, &QPushButton::clicked, this, &PersonnelFilesPage::editPersonnelFileClicked);
     ConnectCommand(deletePersonnelFileButton, &QPushButton::clicked, this,

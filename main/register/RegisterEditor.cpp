@@ -1,5 +1,6 @@
 #include "RegisterEditor.h"
 
+#include "ChangeNotice.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "ErrorDisplay.h"
@@ -58,16 +59,20 @@ QWidget *Labelled(const QString &label, QWidget *field)
 }
 
 TRegisterEditor::TRegisterEditor(TDataSource *source, const QString &caption, CloseBox closeBox, QWidget *parent)
-    : QDialog(parent), m_source(source), m_closeBox(closeBox == CloseBox::Shown)
+    : QDialog(parent), m_source(source)
 {
     setWindowTitle(caption);
     setModal(true);
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (m_closeBox)
+    if (closeBox == CloseBox::Shown)
         flags |= Qt::WindowCloseButtonHint;
     setWindowFlags(flags);
 
     auto *layout = new QVBoxLayout(this);
+    m_changeNotice = new TChangeNotice(this);
+    layout->addWidget(m_changeNotice);
+    // "Zamknij bez zapisu" of a row deleted elsewhere is "Anuluj".
+    new TEditedRowWatch(this, m_source, m_changeNotice, [this] { RunCommand([this] { Cancel(); }); });
     m_body = new QVBoxLayout;
     m_body->addStretch(1); // the rows go above it; the room a taller window gives goes here
     layout->addLayout(m_body, 1);
@@ -77,10 +82,12 @@ TRegisterEditor::TRegisterEditor(TDataSource *source, const QString &caption, Cl
     m_cancel = buttons->addButton(QStringLiteral("Anuluj"), QDialogButtonBox::RejectRole);
     m_ok->setObjectName(QStringLiteral("btnOk"));
     m_cancel->setObjectName(QStringLiteral("btnAnuluj"));
-    m_ok->setAutoDefault(false);
+    // Enter in a field means "Ok"; a button only takes the focus when the user tabs to it.
+    m_ok->setDefault(true);
     m_cancel->setAutoDefault(false);
     layout->addWidget(buttons);
-    // Clicked, not the box's accepted/rejected: those would also fire on Escape.
+    m_buttons = buttons;
+    // Clicked, not the box's accepted/rejected: Escape and the close box go through reject().
     // A store that fails keeps the window open with what was typed, and the message says so.
     ConnectCommand(m_ok, &QPushButton::clicked, this, &TRegisterEditor::Ok, &ReportEditorFailure);
     ConnectCommand(m_cancel, &QPushButton::clicked, this, &TRegisterEditor::Cancel);
@@ -107,6 +114,21 @@ void TRegisterEditor::finish()
     done(QDialog::Accepted);
 }
 
+void TRegisterEditor::done(int result)
+{
+    QObject::disconnect(m_rowRemoved);
+    QDialog::done(result);
+}
+
+// Escape and the close box mean "Anuluj": what the window holds is discarded, never left pending.
+void TRegisterEditor::reject()
+{
+    RunCommand([this] { Cancel(); });
+}
+
+// The buttons were made before the fields: they go to the end of the Tab order, and every showing
+// starts in the first field, so that what the user types goes there. A row taken off the list
+// while the window is shown closes it: the list then stands on another row.
 void TRegisterEditor::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -116,18 +138,37 @@ void TRegisterEditor::showEvent(QShowEvent *event)
             qCInfo(lcRegister).noquote() << "The row of" << windowTitle() << "left the list: the window closes";
             done(QDialog::Rejected);
         });
+    // In the order the style shows them.
+    QPushButton *left = m_ok->x() <= m_cancel->x() ? m_ok : m_cancel;
+    QPushButton *right = left == m_ok ? m_cancel : m_ok;
+    QWidget *last = lastFieldInFocusChain();
+    if (last && last->nextInFocusChain() != left) {
+        setTabOrder(last, left);
+        setTabOrder(left, right);
+    }
+    if (QWidget *first = firstField())
+        first->setFocus(Qt::TabFocusReason);
 }
 
-void TRegisterEditor::done(int result)
+QWidget *TRegisterEditor::firstField() const
 {
-    QObject::disconnect(m_rowRemoved);
-    QDialog::done(result);
+    for (QWidget *widget = nextInFocusChain(); widget != this; widget = widget->nextInFocusChain()) {
+        // A bar of tabs above the fields is not where typing goes.
+        if (widget->isVisibleTo(this) && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)
+            && !m_buttons->isAncestorOf(widget) && !widget->inherits("QTabBar") && !widget->focusProxy())
+            return widget;
+    }
+    return nullptr;
 }
 
-void TRegisterEditor::reject()
+QWidget *TRegisterEditor::lastFieldInFocusChain() const
 {
-    if (m_closeBox)
-        QDialog::reject();
+    QWidget *last = nullptr;
+    for (QWidget *widget = nextInFocusChain(); widget != this; widget = widget->nextInFocusChain()) {
+        if (widget != m_buttons && !m_buttons->isAncestorOf(widget))
+            last = widget;
+    }
+    return last;
 }
 
 void TRegisterEditor::addRow(const QList<LabelledField> &fields)

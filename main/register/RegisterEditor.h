@@ -5,18 +5,23 @@
 #include <QPair>
 
 class QDateEdit;
+class QDialogButtonBox;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
+class TChangeNotice;
 class TDataSource;
 
 // The pattern every register editor follows: entry fields bound to the current row of one
 // register list, "Ok" stores the list and closes, "Anuluj" discards and closes. The window
 // never starts, deletes or reads rows itself: the command that opens it has put the list on
 // the right row. A store the database refuses leaves the window open with the row pending
-// (the error reaches the general error display). A row taken off the list while the window
-// is open (the user agreed to drop a row another user deleted) closes the window: the list
-// then stands on another row, which the window's fields must never write.
+// (the error reaches the general error display). Each showing starts in the first field; Enter
+// means "Ok", Escape and the close box mean "Anuluj". While the window is shown its row is held:
+// when another user changes or deletes it, a notice above the fields says so (changeNotice()).
+// A row taken off the list while the window is open (the user agreed to drop a row another user
+// deleted) closes the window as cancelled: the list then stands on another row, which the
+// window's fields must never write.
 class TRegisterEditor : public QDialog
 {
     Q_OBJECT
@@ -28,17 +33,17 @@ public:
     TDataSource *dataSource() const { return m_source; }
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
+    TChangeNotice *changeNotice() const { return m_changeNotice; }
 
-    // Escape and the close box close the window without storing or discarding; a window
-    // without a close box can only be left with "Ok" or "Anuluj".
+    // Escape and the close box mean "Anuluj".
     void reject() override;
     void done(int result) override;
 
 protected:
+    void showEvent(QShowEvent *event) override;
     virtual void Ok();
     virtual void Cancel();
     void finish(); // closes the window after Ok or Cancel
-    void showEvent(QShowEvent *event) override;
 
     // The area above the buttons, for the fields.
     QVBoxLayout *body() const { return m_body; }
@@ -52,11 +57,15 @@ protected:
     QDateEdit *dateField(const QString &field);
 
 private:
+    QWidget *firstField() const;
+    QWidget *lastFieldInFocusChain() const;
+
     TDataSource *m_source;
+    TChangeNotice *m_changeNotice;
     QVBoxLayout *m_body;
+    QWidget *m_buttons;
     QPushButton *m_ok;
     QPushButton *m_cancel;
-    bool m_closeBox;
     QMetaObject::Connection m_rowRemoved;
 };
 

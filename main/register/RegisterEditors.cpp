@@ -6,53 +6,51 @@
 #include <QLineEdit>
 #include <QScreen>
 
-namespace {
-QString s(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-} // namespace
-
 TListakontakt::TListakontakt(TRegisterLists *lists, QWidget *parent)
-    : TRegisterEditor(lists->Dsklienci, s("Lista kontaktów"), CloseBox::Shown, parent)
+    : TRegisterEditor(lists->Dsklienci, QStringLiteral("Lista kontaktów"), CloseBox::Shown, parent)
 {
-    addRow({{s("Nazwa firmy"), textField(s("NAZWA"), 255)}});
-    addRow({{s("Ulica"), textField(s("ULICA"), 255)}});
-    addRow({{s("Kod"), textField(s("KOD"), 20)}, {s("Miejscowość"), textField(s("MIEJSCOWOSC"), 255)}});
-    addRow({{s("NIP"), textField(s("NIP"), 30)}, {s("Regon"), textField(s("REGON"), 50)}});
-    addRow({{s("Bank"), textField(s("BANK"), 255)}, {s("Nr rachunku"), textField(s("NRRACH"), 100)}});
-    addRow({{s("Telefon1"), textField(s("TEL1"), 50)},
-            {s("Telefon2"), textField(s("TEL2"), 50)},
-            {s("Fax"), textField(s("FAX"), 50)}});
-    addRow({{s("Strona www"), textField(s("STRONA"), 255)}, {s("E-mail"), textField(s("EMAIL"), 255)}});
+    addRow({{QStringLiteral("Nazwa firmy"), textField(QStringLiteral("NAZWA"), 255)}});
+    addRow({{QStringLiteral("Ulica"), textField(QStringLiteral("ULICA"), 255)}});
+    addRow({{QStringLiteral("Kod"), textField(QStringLiteral("KOD"), 20)},
+            {QStringLiteral("Miejscowość"), textField(QStringLiteral("MIEJSCOWOSC"), 255)}});
+    addRow({{QStringLiteral("NIP"), textField(QStringLiteral("NIP"), 30)},
+            {QStringLiteral("Regon"), textField(QStringLiteral("REGON"), 50)}});
+    addRow({{QStringLiteral("Bank"), textField(QStringLiteral("BANK"), 255)},
+            {QStringLiteral("Nr rachunku"), textField(QStringLiteral("NRRACH"), 100)}});
+    addRow({{QStringLiteral("Telefon1"), textField(QStringLiteral("TEL1"), 50)},
+            {QStringLiteral("Telefon2"), textField(QStringLiteral("TEL2"), 50)},
+            {QStringLiteral("Fax"), textField(QStringLiteral("FAX"), 50)}});
+    addRow({{QStringLiteral("Strona www"), textField(QStringLiteral("STRONA"), 255)},
+            {QStringLiteral("E-mail"), textField(QStringLiteral("EMAIL"), 255)}});
     resize(520, sizeHint().height());
 }
 
 TPracownicy::TPracownicy(TRegisterLists *lists, QWidget *parent)
-    : TRegisterEditor(lists->dspracownik, s("Pracownicy"), CloseBox::Hidden, parent)
+    : TRegisterEditor(lists->dspracownik, QStringLiteral("Pracownicy"), CloseBox::Hidden, parent)
 {
-    addRow({{s("Nazwisko i imię"), textField(s("NAZWISKOIMIE"), 255)}});
-    addRow(
-        {{s("Data zatrudnienia"), dateField(s("DATAZAT"))}, {s("Data końca umowy"), dateField(s("DATAKONCAUMOWY"))}});
-    addRow({{s("Liczba dni urlopu"), integerField(s("URLOP"))},
-            {s("Liczba pozostałych dni urlopu"), integerField(s("URLOPUZAOST"))}});
-    addRow({{s("Stanowisko"), textField(s("STANOWISKO"))}});
+    addRow({{QStringLiteral("Nazwisko i imię"), textField(QStringLiteral("NAZWISKOIMIE"), 255)}});
+    addRow({{QStringLiteral("Data zatrudnienia"), dateField(QStringLiteral("DATAZAT"))},
+            {QStringLiteral("Data końca umowy"), dateField(QStringLiteral("DATAKONCAUMOWY"))}});
+    addRow({{QStringLiteral("Liczba dni urlopu"), integerField(QStringLiteral("URLOP"))},
+            {QStringLiteral("Liczba pozostałych dni urlopu"), integerField(QStringLiteral("URLOPUZAOST"))}});
+    addRow({{QStringLiteral("Stanowisko"), textField(QStringLiteral("STANOWISKO"))}});
     resize(440, sizeHint().height());
 }
 
 Tspoznienia::Tspoznienia(TRegisterLists *lists, QWidget *parent)
-    : TRegisterEditor(lists->dsspoznien, s("Spoźnienia"), CloseBox::Hidden, parent)
+    : TRegisterEditor(lists->dsspoznien, QStringLiteral("Spoźnienia"), CloseBox::Hidden, parent)
 {
-    addRow({{s("Data spóźnienia"), dateField(s("DATA"))}});
-    addRow({{s("Opis"), textField(s("OPIS"), 255)}});
+    addRow({{QStringLiteral("Data spóźnienia"), dateField(QStringLiteral("DATA"))}});
+    addRow({{QStringLiteral("Opis"), textField(QStringLiteral("OPIS"), 255)}});
     resize(400, sizeHint().height());
 }
 
 Tl4::Tl4(TRegisterLists *lists, QWidget *parent)
-    : TRegisterEditor(lists->dsl4, s("Zwolnienia L4"), CloseBox::Shown, parent)
+    : TRegisterEditor(lists->dsl4, QStringLiteral("Zwolnienia L4"), CloseBox::Shown, parent)
 {
-    addRow({{s("Data rozpoczęcia"), dateField(s("DATAROZ"))}, {s("Data zakończenia"), dateField(s("DATAZAK"))}});
-    addRow({{s("Ilość dni"), integerField(s("ILEDNI"))}});
+    addRow({{QStringLiteral("Data rozpoczęcia"), dateField(QStringLiteral("DATAROZ"))},
+            {QStringLiteral("Data zakończenia"), dateField(QStringLiteral("DATAZAK"))}});
+    addRow({{QStringLiteral("Ilość dni"), integerField(QStringLiteral("ILEDNI"))}});
     resize(360, sizeHint().height());
 }
 
@@ -64,18 +62,19 @@ void Tl4::showEvent(QShowEvent *event)
 }
 
 TZatrudnienie::TZatrudnienie(TRegisterLists *lists, QWidget *parent)
-    : TRegisterEditor(lists->dszatr, s("Zatrudnienie"), CloseBox::Hidden, parent)
+    : TRegisterEditor(lists->dszatr, QStringLiteral("Zatrudnienie"), CloseBox::Hidden, parent)
 {
-    addRow({{s("Pracodawca"), textField(s("PRACODAWCA"))}});
-    addRow({{s("Stanowisko"), textField(s("STANOWISKO"))}});
-    addRow({{s("Od"), dateField(s("OD"))}, {s("Do"), dateField(s("DOZAT"))}});
+    addRow({{QStringLiteral("Pracodawca"), textField(QStringLiteral("PRACODAWCA"))}});
+    addRow({{QStringLiteral("Stanowisko"), textField(QStringLiteral("STANOWISKO"))}});
+    addRow({{QStringLiteral("Od"), dateField(QStringLiteral("OD"))},
+            {QStringLiteral("Do"), dateField(QStringLiteral("DOZAT"))}});
     resize(420, sizeHint().height());
 }
 
 TDzieci::TDzieci(TRegisterLists *lists, QWidget *parent)
-    : TRegisterEditor(lists->dsdzieci, s("Dzieci"), CloseBox::Hidden, parent)
+    : TRegisterEditor(lists->dsdzieci, QStringLiteral("Dzieci"), CloseBox::Hidden, parent)
 {
-    addRow({{s("Imię dziecka"), textField(s("IMIE"))}});
-    addRow({{s("Data urodzenia"), dateField(s("DATAURODZ"))}});
+    addRow({{QStringLiteral("Imię dziecka"), textField(QStringLiteral("IMIE"))}});
+    addRow({{QStringLiteral("Data urodzenia"), dateField(QStringLiteral("DATAURODZ"))}});
     resize(360, sizeHint().height());
 }

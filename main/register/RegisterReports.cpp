@@ -9,11 +9,6 @@
 
 namespace {
 
-QString s(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
 const Qt::Alignment kTopLeft = Qt::AlignLeft | Qt::AlignTop;
 const QString kMonthFirst = QStringLiteral("MM.dd.yyyy");
 
@@ -55,70 +50,75 @@ namespace RegisterReports {
 const TRegisterReport &frpracownicy()
 {
     static const TRegisterReport report{
-        s("frpracownicy"),
+        QStringLiteral("frpracownicy"),
         &TRegisterLists::qpracownik,
-        s("Lista pracowników"),
+        QStringLiteral("Lista pracowników"),
         false,
         QPageLayout::Portrait,
         5,
-        {column(s("Nazwisko i imię"), s("{NAZWISKOIMIE}"), 72),
-         column(s("Data zatrudnienia"), s("{DATAZAT}"), 29, Qt::AlignCenter, kMonthFirst),
-         column(s("Data końca umowy"), s("{DATAKONCAUMOWY}"), 34, Qt::AlignCenter, kMonthFirst),
-         column(s("Liczba dni urlopu"), s("{URLOP}"), 29), column(s("Pozostały urlop"), s("{URLOPUZAOST}"), 26)}};
+        {column(QStringLiteral("Nazwisko i imię"), QStringLiteral("{NAZWISKOIMIE}"), 72),
+         column(QStringLiteral("Data zatrudnienia"), QStringLiteral("{DATAZAT}"), 29, Qt::AlignCenter, kMonthFirst),
+         column(QStringLiteral("Data końca umowy"), QStringLiteral("{DATAKONCAUMOWY}"), 34, Qt::AlignCenter,
+                kMonthFirst),
+         column(QStringLiteral("Liczba dni urlopu"), QStringLiteral("{URLOP}"), 29),
+         column(QStringLiteral("Pozostały urlop"), QStringLiteral("{URLOPUZAOST}"), 26)}};
     return report;
 }
 
 const TRegisterReport &frkontrahenci()
 {
     static const TRegisterReport report{
-        s("frkontrahenci"),
+        QStringLiteral("frkontrahenci"),
         &TRegisterLists::qklienci,
-        s("Lista Kontrachentów"),
+        QStringLiteral("Lista Kontrachentów"),
         false,
         QPageLayout::Landscape,
         10,
-        {column(s("Nazwa"), s("{NAZWA}"), 74), column(s("Adres"), s("{ULICA}\n{KOD} {MIEJSCOWOSC}"), 85),
-         column(s("NIP"), s("{NIP}"), 26), column(s("Regon"), s("{REGON}"), 33), column(s("Telefon"), s("{TEL1}"), 26),
-         column(s("Strona www"), s("{STRONA}"), 33)}};
+        {column(QStringLiteral("Nazwa"), QStringLiteral("{NAZWA}"), 74),
+         column(QStringLiteral("Adres"), QStringLiteral("{ULICA}\n{KOD} {MIEJSCOWOSC}"), 85),
+         column(QStringLiteral("NIP"), QStringLiteral("{NIP}"), 26),
+         column(QStringLiteral("Regon"), QStringLiteral("{REGON}"), 33),
+         column(QStringLiteral("Telefon"), QStringLiteral("{TEL1}"), 26),
+         column(QStringLiteral("Strona www"), QStringLiteral("{STRONA}"), 33)}};
     return report;
 }
 
 const TRegisterReport &frspoznienia()
 {
-    static const TRegisterReport report{
-        s("frspoznienia"),
-        &TRegisterLists::qspoznien,
-        s("Spóźnienia"),
-        true,
-        QPageLayout::Portrait,
-        5,
-        {column(s("Data"), s("{DATA}"), 72, kTopLeft), column(s("Opis"), s("{OPIS}"), 118)}};
+    static const TRegisterReport report{QStringLiteral("frspoznienia"),
+                                        &TRegisterLists::qspoznien,
+                                        QStringLiteral("Spóźnienia"),
+                                        true,
+                                        QPageLayout::Portrait,
+                                        5,
+                                        {column(QStringLiteral("Data"), QStringLiteral("{DATA}"), 72, kTopLeft),
+                                         column(QStringLiteral("Opis"), QStringLiteral("{OPIS}"), 118)}};
     return report;
 }
 
 const TRegisterReport &frl4()
 {
-    static const TRegisterReport report{
-        s("frl4"),
-        &TRegisterLists::ql4,
-        s("Zwolnienia L4"),
-        true,
-        QPageLayout::Portrait,
-        5,
-        {column(s("Od kiedy"), s("{DATAROZ}"), 92, kTopLeft), column(s("Do kiedy"), s("{DATAZAK}"), 98)}};
+    static const TRegisterReport report{QStringLiteral("frl4"),
+                                        &TRegisterLists::ql4,
+                                        QStringLiteral("Zwolnienia L4"),
+                                        true,
+                                        QPageLayout::Portrait,
+                                        5,
+                                        {column(QStringLiteral("Od kiedy"), QStringLiteral("{DATAROZ}"), 92, kTopLeft),
+                                         column(QStringLiteral("Do kiedy"), QStringLiteral("{DATAZAK}"), 98)}};
     return report;
 }
 
 const TRegisterReport &frurlopy()
 {
-    static const TRegisterReport report{
-        s("frurlopy"),
-        &TRegisterLists::qurlopy,
-        s("Urlopy"),
-        true,
-        QPageLayout::Portrait,
-        5,
-        {column(s("Od kiedy"), s("{OD}"), 92, kTopLeft), column(s("Do kiedy"), s("{DOK}"), 98)}};
+    static const TRegisterReport report{QStringLiteral("frurlopy"),
+                                        &TRegisterLists::qurlopy,
+                                        QStringLiteral("Urlopy"),
+                                        true,
+                                        QPageLayout::Portrait,
+                                        5,
+                                        {column(QStringLiteral("Od kiedy"), QStringLiteral("{OD}"), 92, kTopLeft),
+                                         column(QStringLiteral("Do kiedy"), QStringLiteral("{DOK}"), 98)}};
     return report;
 }
 

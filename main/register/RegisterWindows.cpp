@@ -1,13 +1,16 @@
 #include "RegisterWindows.h"
 
+#include "LiveChanges.h"
+#include "LiveView.h"
 #include "PersonnelFileWindow.h"
 #include "RegisterEditors.h"
+#include "RegisterLists.h"
 #include "VacationWindow.h"
 
 #include <QWidget>
 
-TRegisterWindows::TRegisterWindows(TRegisterLists *lists, QWidget *mainWindow)
-    : QObject(mainWindow), m_lists(lists), m_mainWindow(mainWindow)
+TRegisterWindows::TRegisterWindows(TRegisterLists *lists, QWidget *mainWindow, TLiveChanges *registerChanges)
+    : QObject(mainWindow), m_lists(lists), m_mainWindow(mainWindow), m_registerChanges(registerChanges)
 {}
 
 template <typename Window>
@@ -50,7 +53,11 @@ Turlopy *TRegisterWindows::urlopy()
 // The personnel-file window opens the employment and children editors.
 Takta *TRegisterWindows::akta()
 {
-    if (!m_akta)
+    if (!m_akta) {
         m_akta = new Takta(m_lists, Zatrudnienie(), Dzieci(), m_mainWindow);
+        auto *live = new TLiveView(m_akta);
+        live->watchList(m_registerChanges, QStringLiteral("ZATRUDNIENIE"), m_lists->qzatr);
+        live->watchList(m_registerChanges, QStringLiteral("DZIECI"), m_lists->qdzieci);
+    }
     return m_akta;
 }

@@ -5,6 +5,7 @@
 
 class QWidget;
 class TDzieci;
+class TLiveChanges;
 class TListakontakt;
 class Tl4;
 class TPracownicy;
@@ -21,7 +22,9 @@ class TRegisterWindows : public QObject
 {
     Q_OBJECT
 public:
-    TRegisterWindows(TRegisterLists *lists, QWidget *mainWindow);
+    // registerChanges: other desktops' changes of the register database, which the windows that
+    // show lists of their own follow (null: none).
+    TRegisterWindows(TRegisterLists *lists, QWidget *mainWindow, TLiveChanges *registerChanges = nullptr);
 
     TListakontakt *Listakontakt();
     TPracownicy *Pracownicy();
@@ -38,6 +41,7 @@ private:
 
     TRegisterLists *m_lists;
     QWidget *m_mainWindow;
+    QPointer<TLiveChanges> m_registerChanges;
     QPointer<TListakontakt> m_listakontakt;
     QPointer<TPracownicy> m_pracownicy;
     QPointer<Tspoznienia> m_spoznienia;

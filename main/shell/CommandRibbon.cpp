@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -25,6 +26,27 @@ QToolBar *makeToolBar(const QString &name, QWidget *parent)
     return bar;
 }
 
+// A tooltip that only repeats the caption shown beside the icon goes: assistive technology
+// would read the name twice.
+void dropEchoedToolTip(QToolButton *button)
+{
+    QString caption = button->text();
+    caption.remove(QLatin1Char('&'));
+    if (button->toolButtonStyle() != Qt::ToolButtonIconOnly && button->toolTip() == caption)
+        button->setToolTip(QString());
+}
+
+// Every command of a bar is a Tab stop of its own, as in the rest of the window.
+void makeReachable(QToolBar *bar)
+{
+    for (QAction *action : bar->actions()) {
+        if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action))) {
+            button->setFocusPolicy(Qt::TabFocus);
+            dropEchoedToolTip(button);
+        }
+    }
+}
+
 QToolButton *makeSmallButton(QAction *action, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
@@ -33,6 +55,7 @@ QToolButton *makeSmallButton(QAction *action, QWidget *parent)
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    dropEchoedToolTip(button);
     return button;
 }
 
@@ -43,6 +66,11 @@ TCommandRibbon::TCommandRibbon(QWidget *parent) : QTabWidget(parent)
     setObjectName(QStringLiteral("CommandRibbon"));
     setDocumentMode(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setAccessibleName(QStringLiteral("Paski poleceń"));
+    // The bar of tabs takes the focus; the tab widget itself would be an empty stop. The policy
+    // passes on to the bar, its focus proxy, which gets its own back.
+    setFocusPolicy(Qt::NoFocus);
+    tabBar()->setFocusPolicy(Qt::TabFocus);
     m_quickAccess = makeToolBar(QStringLiteral("QuickAccessBar"), this);
     m_quickAccess->setIconSize(SmallIcon);
     m_quickAccess->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -58,6 +86,7 @@ QToolBar *TCommandRibbon::addBar(const QString &title, const QString &name, cons
         else
             bar->addSeparator();
     }
+    makeReachable(bar);
     addTab(bar, title);
     return bar;
 }
@@ -78,6 +107,7 @@ QWidget *TCommandRibbon::addGridBar(const QString &title, const QString &name, c
 
     QToolBar *large = makeToolBar(name + QStringLiteral("Large"), page);
     large->addActions(largeActions);
+    makeReachable(large);
 
     auto *layout = new QHBoxLayout(page);
     layout->setContentsMargins(4, 2, 4, 2);

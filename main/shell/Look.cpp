@@ -38,9 +38,10 @@ QLabel#NavigationBarCaption {
     background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #eef3fa, stop:1 #dce6f4);
 }
 #InspectorBar1 { border-right: 1px solid #a9bcd8; }
-#InspectorBar1 QToolButton { border-radius: 4px; padding: 2px; color: #1d3557; }
+#InspectorBar1 QToolButton { border: 2px solid transparent; border-radius: 4px; padding: 0px; color: #1d3557; }
 #InspectorBar1 QToolButton:hover { background: #c8daf2; }
 #InspectorBar1 QToolButton:pressed { background: #a9c4ea; }
+#InspectorBar1 QToolButton:focus { border: 2px solid #2c5a99; background: #dce6f4; }
 )";
 
 const char DockSheet[] = R"(
@@ -49,9 +50,10 @@ const char DockSheet[] = R"(
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f7fb, stop:1 #d5e0ef);
 }
 #SmoothDockScroll, #SmoothDockItems { background: transparent; }
-#AdvSmoothDock2 QToolButton { border-radius: 6px; padding: 3px; color: #1d3557; }
-#AdvSmoothDock2 QToolButton:hover { background: rgba(255, 255, 255, 170); border: 1px solid #9db5d9; }
+#AdvSmoothDock2 QToolButton { border: 2px solid transparent; border-radius: 6px; padding: 1px; color: #1d3557; }
+#AdvSmoothDock2 QToolButton:hover { background: rgba(255, 255, 255, 170); border: 2px solid #9db5d9; }
 #AdvSmoothDock2 QToolButton:pressed { background: #c8daf2; }
+#AdvSmoothDock2 QToolButton:focus { border: 2px solid #2c5a99; background: rgba(255, 255, 255, 170); }
 )";
 
 const char RibbonSheet[] = R"(

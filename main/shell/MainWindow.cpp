@@ -2,9 +2,11 @@
 
 #include "AccessKeys.h"
 #include "AdminPanel.h"
+#include "CatalogueNames.h"
 #include "CategoryCommands.h"
 #include "CommandRibbon.h"
 #include "ContractorsPage.h"
+#include "DataSet.h"
 #include "Database.h"
 #include "DatabaseModule.h"
 #include "DocumentsModule.h"
@@ -13,9 +15,13 @@
 #include "EmployeeDocuments.h"
 #include "EmployeesPage.h"
 #include "ErrorDisplay.h"
+#include "FullTextCatalogue.h"
 #include "KompendoApplication.h"
 #include "Launchers.h"
+#include "LiveChanges.h"
+#include "LiveView.h"
 #include "Look.h"
+#include "Messages.h"
 #include "MyDocumentsPage.h"
 #include "NavigationBar.h"
 #include "PersonnelFilesPage.h"
@@ -27,6 +33,7 @@
 #include "WebPage.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QDate>
 #include <QHBoxLayout>
@@ -35,9 +42,14 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSettings>
+#include <QSqlDatabase>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -103,6 +115,9 @@ const PictureItem NavigationItems[] = {
 };
 
 constexpr int NavigationBarWidth = 185;
+// Narrower windows (1024 pixels and the like) get the narrowest navigation bar that shows its
+// captions whole, so that the pages keep their room.
+constexpr int WideWindowWidth = 1200;
 
 } // namespace
 
@@ -176,6 +191,7 @@ void TForm1::BuildDock()
     categoryDock = new TSmoothDock(items, this);
     categoryDock->setObjectName(QStringLiteral("AdvSmoothDock2"));
     categoryDock->setToolTip(QStringLiteral("Dokumenty"));
+    categoryDock->setAccessibleName(QStringLiteral("Kategorie dokumentów"));
     connect(categoryDock, &TSmoothDock::itemClicked, this,
             [this](int index) { RunCommand([&] { categoryDockItemClick(index); }); });
 }
@@ -252,6 +268,9 @@ void TForm1::BuildCommandBars()
     CommandBars->addBar(QStringLiteral("Ustawienia i pomoc"), QStringLiteral("SettingsBar"),
                         {networkSettingsAction, helpAction});
     CommandBars->quickAccessBar()->addAction(CategoryActions.first());
+    // Its tooltip is its caption: assistive technology hears where it stands instead.
+    if (QWidget *quick = CommandBars->quickAccessBar()->widgetForAction(CategoryActions.first()))
+        quick->setAccessibleDescription(QStringLiteral("Pasek szybkiego dostępu"));
 }
 
 // The menus give every command of the bars its access key from the keyboard.
@@ -294,6 +313,7 @@ void TForm1::LayOut()
 void TForm1::FormCreate()
 {
     ConnectRegisterDatabase();
+    WatchOthersChanges();
     CreateAlarmHandler();
     CreateDocumentsModule();
     CreatePlannerModule();
@@ -310,6 +330,55 @@ void TForm1::ConnectRegisterDatabase()
     // The register may be the embedded engine's first use, and its failure is shown at once.
     const auto signalsBack = qScopeGuard([] { RestoreTerminationHandler(); });
     TdmfDB::instance()->ConnectRegister();
+}
+
+void TForm1::WatchOthersChanges()
+{
+    m_docsChanges = new TLiveChanges(QString::fromLatin1(TdmfDB::DocsConnection), ChangeEvents::docsTables(), this);
+    m_plannerChanges
+        = new TLiveChanges(QString::fromLatin1(TdmfDB::PlannerConnection), ChangeEvents::plannerTables(), this);
+    m_registerChanges
+        = new TLiveChanges(QString::fromLatin1(TdmfDB::RegisterConnection), ChangeEvents::registerTables(), this);
+    for (TLiveChanges *changes : {m_docsChanges, m_plannerChanges, m_registerChanges})
+        changes->start();
+    // The search holds the catalogue's names in memory, whether its window is open or not, and
+    // the full-text index of this desktop follows the documents another one added or removed.
+    connect(m_docsChanges, &TLiveChanges::tablesChanged, this, [this](const QStringList &tables) {
+        if (!tables.contains(QStringLiteral("KOMPO")))
+            return;
+        MarkCatalogueNamesStale();
+        if (m_fullText)
+            m_fullText->requestUpdate();
+    });
+    m_tsTerminarz->WatchOthersChanges(m_plannerChanges);
+    // Told once the window is on screen, not over the start-up.
+    QTimer::singleShot(0, this, [this] { NoteMissingChangeEvents(); });
+}
+
+void TForm1::NoteMissingChangeEvents()
+{
+    QStringList databases;
+    for (TLiveChanges *changes : {m_docsChanges, m_plannerChanges, m_registerChanges}) {
+        if (changes->mode() != TLiveChanges::Mode::Checks)
+            continue;
+        const QSqlDatabase connection = QSqlDatabase::database(changes->connectionName(), false);
+        const QString where = connection.hostName() + QLatin1Char(':') + connection.databaseName();
+        // Once for each database, not at every start.
+        QSettings settings;
+        const QString key = QStringLiteral("LiveChanges/MissingEventsNoted/")
+            + QString::fromLatin1(where.toUtf8().toBase64(QByteArray::Base64UrlEncoding));
+        if (settings.value(key).toBool())
+            continue;
+        settings.setValue(key, true);
+        databases.append(QStringLiteral("„%1”").arg(where));
+    }
+    if (databases.isEmpty())
+        return;
+    ShowInfo(QStringLiteral("Baza danych %1 nie powiadamia jeszcze o zmianach wprowadzanych na innych stanowiskach. "
+                            "Zmiany kolegów pojawią się tu z opóźnieniem kilku sekund, a nie od razu.\n\n"
+                            "Administrator serwera może dodać powiadomienia bez utraty danych skryptem "
+                            "upgrade-databases.sh (najpierw robi on kopię zapasową baz).")
+                 .arg(databases.join(QStringLiteral(", "))));
 }
 
 void TForm1::CreateAlarmHandler()
@@ -364,13 +433,17 @@ TRegisterLists *TForm1::RegisterLists()
 void TForm1::CreateHiddenWindows()
 {
     m_tsTerminarz->CreateAddTaskWindow();
-    m_registerWindows = new TRegisterWindows(m_registerLists, this);
+    m_registerWindows = new TRegisterWindows(m_registerLists, this, m_registerChanges);
 }
 
 TDokumenty *TForm1::Dokumenty()
 {
-    if (!m_dokumenty)
+    if (!m_dokumenty) {
         m_dokumenty = new TDokumenty(RegisterLists(), this);
+        auto *live = new TLiveView(m_dokumenty);
+        live->watchList(m_registerChanges, QStringLiteral("MYDOC"), RegisterLists()->qmydoc2);
+        live->watchList(m_registerChanges, QStringLiteral("MYDOC"), RegisterLists()->qmydoc3);
+    }
     return m_dokumenty;
 }
 
@@ -436,23 +509,36 @@ PersonnelFilesPage *TForm1::personnelFilesPage()
 void TForm1::bindPage(DocumentsPage *page)
 {
     page->BindDocuments(dmDocs);
+    auto *live = new TLiveView(page);
+    live->watchList(m_docsChanges, QStringLiteral("TREE2"), dmDocs->qryPodKat);
+    live->watchList(m_docsChanges, QStringLiteral("KOMPO"), dmDocs->qryPliki);
 }
 
 void TForm1::bindPage(MyDocumentsPage *page)
 {
     page->BindMyDocuments(dmDocs);
     OpenIfClosed(page->dsMojeDok);
+    (new TLiveView(page))->watchList(m_docsChanges, QStringLiteral("MYDOCS"), dmDocs->qryMojeDok);
 }
 
 void TForm1::bindPage(ContractorsPage *page)
 {
     page->Bind(RegisterLists(), m_registerWindows);
+    (new TLiveView(page))->watchList(m_registerChanges, QStringLiteral("KLIENCI"), RegisterLists()->qklienci);
     ConnectCommand(page, &ContractorsPage::documentsClicked, this, [this] { Dokumenty()->ShowSecretaryDocuments(); });
 }
 
 void TForm1::bindPage(EmployeesPage *page)
 {
     page->Bind(RegisterLists(), m_registerWindows);
+    // Masters before their details: a detail follows the master's current row.
+    auto *live = new TLiveView(page);
+    TRegisterLists *lists = RegisterLists();
+    live->watchList(m_registerChanges, QStringLiteral("PRACOWNICY"), lists->qpracownik);
+    live->watchList(m_registerChanges, QStringLiteral("SPOZNIENIA"), lists->qspoznien);
+    live->watchList(m_registerChanges, QStringLiteral("L4"), lists->ql4);
+    live->watchList(m_registerChanges, QStringLiteral("URLOPY"), lists->qurlopy);
+    live->watchList(m_registerChanges, QStringLiteral("MYDOC"), lists->qmydoc);
     auto *documents = new TEmployeeDocuments(page, RegisterLists());
     ConnectCommand(page, &EmployeesPage::addDocumentClicked, documents, &TEmployeeDocuments::AddDocument);
     ConnectCommand(page, &EmployeesPage::removeDocumentClicked, documents, &TEmployeeDocuments::RemoveDocument);
@@ -462,6 +548,7 @@ void TForm1::bindPage(EmployeesPage *page)
 void TForm1::bindPage(PersonnelFilesPage *page)
 {
     page->Bind(RegisterLists(), m_registerWindows);
+    (new TLiveView(page))->watchList(m_registerChanges, QStringLiteral("AKTA"), RegisterLists()->qakta);
     ConnectCommand(page, &PersonnelFilesPage::documentsClicked, this,
                    [this] { Dokumenty()->ShowAccountantDocuments(); });
 }
@@ -469,6 +556,51 @@ void TForm1::bindPage(PersonnelFilesPage *page)
 void TForm1::ShowPage(int index)
 {
     pages->setCurrentWidget(page(index));
+}
+
+// Tab goes through the window as it reads: the command bars, the navigation bar, the page shown,
+// the category dock. The order is taken when the key is pressed, so that pages built later (and
+// the web page's browser, made on its first showing) come in their place, not after the dock.
+QList<QWidget *> TForm1::TabStops() const
+{
+    const QList<QWidget *> regions = {CommandBars, navigationBar, pages, categoryDock};
+    QList<QList<QWidget *>> stops(regions.size() + 1); // the last for anything outside them
+    for (QWidget *widget = nextInFocusChain(); widget != this; widget = widget->nextInFocusChain()) {
+        // A control's inner parts follow it by themselves: only the controls are put in order.
+        if (!widget->isVisible() || !widget->isEnabled() || !(widget->focusPolicy() & Qt::TabFocus)
+            || widget->focusProxy())
+            continue;
+        const auto region = std::find_if(regions.cbegin(), regions.cend(),
+                                         [widget](const QWidget *part) { return part->isAncestorOf(widget); });
+        stops[region - regions.cbegin()].append(widget);
+    }
+    QList<QWidget *> ordered;
+    for (const QList<QWidget *> &region : std::as_const(stops))
+        ordered.append(region);
+    return ordered;
+}
+
+bool TForm1::focusNextPrevChild(bool next)
+{
+    const QList<QWidget *> stops = TabStops();
+    QWidget *focus = QApplication::focusWidget();
+    while (focus && focus->focusProxy())
+        focus = focus->focusProxy();
+    const auto at = std::find_if(stops.cbegin(), stops.cend(), [focus](const QWidget *stop) {
+        return stop == focus || (focus && stop->isAncestorOf(focus));
+    });
+    if (at == stops.cend())
+        return QMainWindow::focusNextPrevChild(next);
+    const qsizetype index = at - stops.cbegin();
+    QWidget *target = stops.at((index + (next ? 1 : stops.size() - 1)) % stops.size());
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void TForm1::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    navigationBar->setFixedWidth(width() >= WideWindowWidth ? NavigationBarWidth : navigationBar->narrowestWidth());
 }
 
 int TForm1::CurrentPage() const
@@ -539,12 +671,12 @@ void TForm1::ShowCategory(int group, const QString &name)
 void TForm1::actZnajdzDokumentExecute()
 {
     emit searchCommandRun();
-    TZnajdzDokument::Execute(this, m_fullText);
+    TZnajdzDokument::Execute(this, m_fullText, m_docsChanges);
 }
 
 void TForm1::actPanelAdmExecute()
 {
-    TPanelAdm::Execute(this, m_fullText);
+    TPanelAdm::Execute(this, m_fullText, m_docsChanges);
 }
 
 void TForm1::actMojeDokumentyExecute()

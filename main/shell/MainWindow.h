@@ -22,6 +22,7 @@ class TRegisterLists;
 class TRegisterWindows;
 class TDokumenty;
 class FullTextCatalogue;
+class TLiveChanges;
 
 // The main window "KOMPENDO": navigation bar on the left, category dock along the bottom, the
 // command bars on top and the seven pages in between, switched without tabs.
@@ -76,6 +77,12 @@ public:
     // none when not set.
     void setFullText(FullTextCatalogue *fullText) { m_fullText = fullText; }
 
+    // Other desktops' changes of each database (none for an embedded file); made by the creation
+    // steps, so null before FormCreate.
+    TLiveChanges *docsChanges() const { return m_docsChanges; }
+    TLiveChanges *plannerChanges() const { return m_plannerChanges; }
+    TLiveChanges *registerChanges() const { return m_registerChanges; }
+
 public slots:
     // The category operation behind the dock items 0-9 and the category commands.
     void ShowCategory(int group, const QString &name);
@@ -96,6 +103,10 @@ signals:
     // The search command ran, whichever way it was asked for.
     void searchCommandRun();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void BuildPages();
     void BuildNavigationBar();
@@ -104,12 +115,16 @@ private:
     void BuildCommandBars();
     void BuildMenus();
     void LayOut();
+    QList<QWidget *> TabStops() const;
     QAction *makeAction(const QString &name, const QString &caption, const QString &icon, const QString &hint = {});
     // "Moje dokumenty": the list opened if it is closed, then its page.
     void ShowMyDocuments();
 
     // Creation steps, in the order FormCreate runs them.
     void ConnectRegisterDatabase();
+    // Subscribes to the changes other desktops make on a server; says once when a server
+    // database does not announce them yet.
+    void WatchOthersChanges();
     void CreateAlarmHandler();
     void CreateDocumentsModule();
     void CreatePlannerModule();
@@ -119,6 +134,7 @@ private:
     void OpenRegisterLists();
     // The windows created hidden after the main window, each shown later by its command.
     void CreateHiddenWindows();
+    void NoteMissingChangeEvents();
 
     QWidget *page(int index);
     template <typename Page>
@@ -162,4 +178,7 @@ private:
     TRegisterWindows *m_registerWindows = nullptr;
     TDokumenty *m_dokumenty = nullptr;
     FullTextCatalogue *m_fullText = nullptr;
+    TLiveChanges *m_docsChanges = nullptr;
+    TLiveChanges *m_plannerChanges = nullptr;
+    TLiveChanges *m_registerChanges = nullptr;
 };

@@ -1,10 +1,31 @@
 #include "PictureItem.h"
 
 #include <QIcon>
+#include <QKeyEvent>
 #include <QSize>
 #include <QToolButton>
 
 namespace {
+
+// Enter presses it as Space does: it stands for a link or an item of a bar, not for a button
+// among fields, where Enter would belong to the window's default button.
+class PictureButton : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            animateClick();
+            event->accept();
+            return;
+        }
+        QToolButton::keyPressEvent(event);
+    }
+};
 
 constexpr int LongCaption = 14;
 
@@ -30,9 +51,9 @@ QString wrapped(const QString &caption)
 
 QToolButton *MakePictureButton(const PictureItem &item, const QSize &iconSize, CaptionLines lines, QWidget *parent)
 {
-    auto *button = new QToolButton(parent);
+    auto *button = new PictureButton(parent);
     button->setText(lines == CaptionLines::Two ? wrapped(item.caption) : item.caption);
-    button->setToolTip(item.caption);
+    // No tooltip: the caption is shown whole, and assistive technology would read it twice.
     button->setAccessibleName(item.caption);
     button->setIcon(QIcon::fromTheme(item.icon));
     button->setIconSize(iconSize);

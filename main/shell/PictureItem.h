@@ -16,5 +16,6 @@ struct PictureItem
 enum class CaptionLines { One, Two };
 
 // A flat button that shows the item's picture above its caption; with CaptionLines::Two a long
-// caption is broken onto two lines, so that narrow items stay readable.
+// caption is broken onto two lines, so that narrow items stay readable. Tab reaches it; Space and
+// Enter press it.
 QToolButton *MakePictureButton(const PictureItem &item, const QSize &iconSize, CaptionLines lines, QWidget *parent);

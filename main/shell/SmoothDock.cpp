@@ -26,6 +26,11 @@ protected:
     }
 };
 
+constexpr int FullIcon = 48;
+constexpr int CompactIcon = 32;
+constexpr int RowMargin = 4;
+constexpr int RowSpacing = 2;
+
 } // namespace
 
 TSmoothDock::TSmoothDock(const QList<PictureItem> &items, QWidget *parent) : QWidget(parent)
@@ -39,14 +44,17 @@ TSmoothDock::TSmoothDock(const QList<PictureItem> &items, QWidget *parent) : QWi
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setWidgetResizable(true);
+    // Only its items take the focus (and scroll into view with it); the area itself would be an
+    // empty Tab stop.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *row = new QWidget;
     row->setObjectName(QStringLiteral("SmoothDockItems"));
     auto *rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(6, 3, 6, 3);
-    rowLayout->setSpacing(4);
+    rowLayout->setContentsMargins(RowMargin, 3, RowMargin, 3);
+    rowLayout->setSpacing(RowSpacing);
     rowLayout->addStretch();
     for (int i = 0; i < items.size(); ++i) {
-        QToolButton *button = MakePictureButton(items.at(i), QSize(48, 48), CaptionLines::Two, row);
+        QToolButton *button = MakePictureButton(items.at(i), QSize(FullIcon, FullIcon), CaptionLines::Two, row);
         button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
         button->setToolTip({}); // the dock's own hint shows over every item
         connect(button, &QToolButton::clicked, this, [this, i] { emit itemClicked(i); });
@@ -59,23 +67,59 @@ TSmoothDock::TSmoothDock(const QList<PictureItem> &items, QWidget *parent) : QWi
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
-    fitItems();
+    measureItems();
+    applySize(false);
 }
 
-// Every item at least as wide as its caption needs, so that no caption is ever cut, and short
-// ones as wide as the others.
-void TSmoothDock::fitItems()
+// Every item at least as wide as its caption needs, so that no caption is ever cut; in the full
+// size short ones are as wide as the others.
+void TSmoothDock::measureItems()
 {
+    m_fullWidths.clear();
+    m_compactWidths.clear();
     for (QToolButton *button : std::as_const(m_buttons)) {
-        button->setMinimumWidth(0);
         button->ensurePolished();
-        button->setMinimumWidth(qMax(ItemWidth, button->sizeHint().width()));
+        button->setMinimumWidth(0);
+        button->setIconSize(QSize(FullIcon, FullIcon));
+        m_fullWidths.append(qMax(int(ItemWidth), button->sizeHint().width()));
+        button->setIconSize(QSize(CompactIcon, CompactIcon));
+        m_compactWidths.append(button->sizeHint().width());
     }
+}
+
+int TSmoothDock::rowWidth(const QList<int> &widths) const
+{
+    int sum = 2 * RowMargin + RowSpacing * int(qMax(qsizetype(0), widths.size() - 1));
+    for (int width : widths)
+        sum += width;
+    return sum;
+}
+
+void TSmoothDock::applySize(bool compact)
+{
+    m_compact = compact;
+    const int icon = compact ? CompactIcon : FullIcon;
+    const QList<int> &widths = compact ? m_compactWidths : m_fullWidths;
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        m_buttons.at(i)->setIconSize(QSize(icon, icon));
+        m_buttons.at(i)->setMinimumWidth(widths.at(i));
+    }
+    setFixedHeight(compact ? CompactDockHeight : DockHeight);
+}
+
+void TSmoothDock::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool compact = rowWidth(m_fullWidths) > width();
+    if (compact != m_compact)
+        applySize(compact);
 }
 
 void TSmoothDock::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-        fitItems();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        measureItems();
+        applySize(m_compact);
+    }
 }

@@ -1,8 +1,10 @@
 #include "Launchers.h"
 
 #include "Database.h"
+#include "Messages.h"
 #include "Platform.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QString>
 
@@ -10,43 +12,74 @@ namespace Launchers {
 
 namespace {
 
-void start(const QString &program)
+QString native(const QString &path)
 {
-    // No calculator or editor installed: there is nothing to start, and nothing to say.
-    if (program.isEmpty())
+    return QDir::toNativeSeparators(path);
+}
+
+void start(const QString &program, const QString &what)
+{
+    if (!CurrentPlatform().startDetached(program))
+        ShowError(QStringLiteral("Nie udało się uruchomić %1 (%2). Sprawdź, czy plik jest programem i czy masz "
+                                 "prawo go uruchomić.")
+                      .arg(what, native(program)));
+}
+
+// A program delivered beside Pilotex.
+void startDelivered(const QString &program, const QString &what, const QString &missing)
+{
+    if (!QFileInfo(program).isFile()) {
+        ShowWarning(missing.arg(native(program)));
         return;
-    CurrentPlatform().startDetached(program);
+    }
+    start(program, what);
 }
 
 } // namespace
 
 void StartCalculator()
 {
-    start(CurrentPlatform().calculatorProgram());
+    const QString program = CurrentPlatform().calculatorProgram();
+    if (program.isEmpty()) {
+        ShowWarning(QStringLiteral("Nie znaleziono kalkulatora. Zainstaluj program kalkulatora (na przykład "
+                                   "gnome-calculator, kcalc albo galculator) i wybierz „Kalkulator” jeszcze raz."));
+        return;
+    }
+    start(program, QStringLiteral("kalkulatora"));
 }
 
 void StartTextEditor()
 {
-    start(CurrentPlatform().textEditorProgram());
+    const QString program = CurrentPlatform().textEditorProgram();
+    if (program.isEmpty()) {
+        ShowWarning(QStringLiteral("Nie znaleziono edytora tekstu. Zainstaluj edytor tekstu (na przykład gedit, "
+                                   "mousepad albo kate) i wybierz „Notatnik” jeszcze raz."));
+        return;
+    }
+    start(program, QStringLiteral("edytora tekstu"));
 }
 
 void StartInvoicing()
 {
-    start(GetAppDir() + QStringLiteral("inst/rachmo/rachmo"));
+    startDelivered(GetAppDir() + QStringLiteral("inst/rachmo/rachmo"), QStringLiteral("programu Rachmo"),
+                   QStringLiteral("Nie znaleziono programu Rachmo: %1. Rachmo jest dostarczany osobno; zainstaluj "
+                                  "go w tym miejscu."));
 }
 
 void StartConfigurator()
 {
-    start(GetAppDir() + QStringLiteral("konfigurator"));
+    startDelivered(GetAppDir() + QStringLiteral("konfigurator"), QStringLiteral("konfiguratora"),
+                   QStringLiteral("Nie znaleziono konfiguratora: %1. Zainstaluj program ponownie."));
 }
 
 void OpenHelp(QWidget *owner)
 {
     const QString help = GetAppDir() + QStringLiteral("opis.doc");
-    const DocumentOpening opening = CurrentPlatform().openDocument(help, owner);
-    // A missing help document is left to the desktop to report; one that no program opens is ours.
-    if (QFileInfo::exists(help))
-        ShowOpeningFailure(opening, help);
+    if (!QFileInfo(help).isFile()) {
+        ShowWarning(QStringLiteral("Nie znaleziono pliku pomocy: %1. Zainstaluj program ponownie.").arg(native(help)));
+        return;
+    }
+    ShowOpeningFailure(CurrentPlatform().openDocument(help, owner), native(help));
 }
 
 } // namespace Launchers

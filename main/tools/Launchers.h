@@ -3,8 +3,9 @@
 class QWidget;
 
 // The programs and the document the main window starts. Each is handed to the operating
-// system and left to run on its own: nothing waits for it, and a missing target gives no
-// message of ours.
+// system and left to run on its own: nothing waits for it. A target that is not there (no
+// calculator or text editor installed, no Rachmo or configurator in the program folder, no help
+// document or no application to show it) is named in a message that says what to do.
 namespace Launchers {
 
 void StartCalculator();

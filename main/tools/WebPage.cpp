@@ -1,6 +1,7 @@
 #include "WebPage.h"
 
 #include "BuildSettings.h"
+#include "Buttons.h"
 #include "ErrorDisplay.h"
 #include "Messages.h"
 #include "WebBrowserPlugin.h"
@@ -23,10 +24,10 @@ constexpr int ButtonPanelHeight = 69;
 constexpr QSize ButtonSize(143, 51);
 constexpr char PluginName[] = "kompendo_webengine";
 
-QPushButton *makeButton(const QString &name, const QString &caption, const QString &icon, QWidget *parent)
+// The four services' buttons are larger than the program's other buttons.
+QPushButton *makeServiceButton(const QString &name, const QString &caption, const QString &icon, QWidget *parent)
 {
-    auto *button = new QPushButton(QIcon::fromTheme(icon), caption, parent);
-    button->setObjectName(name);
+    QPushButton *button = MakeButton(name, caption, icon, parent);
     button->setFixedSize(ButtonSize);
     button->setIconSize(QSize(24, 24));
     return button;
@@ -63,14 +64,14 @@ WebPage::WebPage(QWidget *parent) : QWidget(parent)
     ButtonPanel = new QWidget(this);
     ButtonPanel->setObjectName(QStringLiteral("ButtonPanel"));
     ButtonPanel->setFixedHeight(ButtonPanelHeight);
-    translatorButton = makeButton(QStringLiteral("AdvGlowButton26"), QStringLiteral("Tłumacz"),
-                                  QStringLiteral("accessories-dictionary"), ButtonPanel);
-    mapsButton = makeButton(QStringLiteral("AdvGlowButton27"), QStringLiteral("Mapy"), QStringLiteral("mark-location"),
-                            ButtonPanel);
-    legalActsButton = makeButton(QStringLiteral("AdvGlowButton28"), QStringLiteral("Akty prawne"),
-                                 QStringLiteral("x-office-document"), ButtonPanel);
-    newsButton = makeButton(QStringLiteral("AdvGlowButton29"), QStringLiteral("Wiadomości"),
-                            QStringLiteral("mail-message-new"), ButtonPanel);
+    translatorButton = makeServiceButton(QStringLiteral("AdvGlowButton26"), QStringLiteral("Tłumacz"),
+                                         QStringLiteral("accessories-dictionary"), ButtonPanel);
+    mapsButton = makeServiceButton(QStringLiteral("AdvGlowButton27"), QStringLiteral("Mapy"),
+                                   QStringLiteral("mark-location"), ButtonPanel);
+    legalActsButton = makeServiceButton(QStringLiteral("AdvGlowButton28"), QStringLiteral("Akty prawne"),
+                                        QStringLiteral("x-office-document"), ButtonPanel);
+    newsButton = makeServiceButton(QStringLiteral("AdvGlowButton29"), QStringLiteral("Wiadomości"),
+                                   QStringLiteral("mail-message-new"), ButtonPanel);
     ConnectCommand(translatorButton, &QPushButton::clicked, this, &WebPage::translatorButtonClick);
     ConnectCommand(mapsButton, &QPushButton::clicked, this, &WebPage::mapsButtonClick);
     ConnectCommand(legalActsButton, &QPushButton::clicked, this, &WebPage::legalActsButtonClick);

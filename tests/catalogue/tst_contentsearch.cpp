@@ -150,6 +150,31 @@ private slots:
         QVERIFY(Control<QTableView>(&window, "grdMain")->isVisible());
     }
 
+    // The engine plugin missing from the program's folder: updates end with the error, searches
+    // say it, nothing crashes.
+    void missingEngineIsReported()
+    {
+        const QStringList paths = QCoreApplication::libraryPaths();
+        QTemporaryDir empty;
+        QCoreApplication::setLibraryPaths({empty.path()});
+        makeIndex();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("The full-text engine cannot be loaded"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("was not updated: nie można wczytać modułu"));
+        QSignalSpy finished(m_fullText.get(), &FullTextCatalogue::updateFinished);
+        m_fullText->requestUpdate();
+        const bool ended = finished.wait(10000);
+        QCoreApplication::setLibraryPaths(paths);
+        QVERIFY(ended);
+
+        RecordingPresenter presenter;
+        TZnajdzDokument window(nullptr, m_fullText.get());
+        Control<QCheckBox>(&window, "chkSzukajWTresci")->setChecked(true);
+        search(window, QStringLiteral("umowa"));
+        QCOMPARE(presenter.texts().size(), 1);
+        QVERIFY2(presenter.texts().first().contains(QStringLiteral("nie można wczytać modułu wyszukiwania w treści")),
+                 qPrintable(presenter.texts().first()));
+    }
+
     void indexNotBuiltYetIsSaidAndBuilt()
     {
         RecordingPresenter presenter;

@@ -26,10 +26,8 @@ class TestSearch : public QObject
     const QString errorLimit
         = QStringLiteral("Pole \"Maksymalna liczba pozycji\" musi zawierać liczbę całkowitą, zero lub większą.");
 
-    static QStringList names(const TZnajdzDokument &window)
-    {
-        return columnValues(window.dataModule()->qrySzuk, QStringLiteral("NAZWA"));
-    }
+    static QStringList names(const TZnajdzDokument &window) { return names(*window.dataModule()); }
+    static QStringList names(const TdmfZnajdzDok &dm) { return columnValues(dm.qrySzuk, QStringLiteral("NAZWA")); }
 
     static void search(TZnajdzDokument &window, const QString &phrase, const QString &limit = QStringLiteral("25"))
     {
@@ -166,6 +164,11 @@ private slots:
                                      "nic takiego",
                                      "zażółć gęślą",
                                      "Ostatni ostatni 9"};
+        // Searched before the names are sorted (each search sorts its matches) and after.
+        CatalogueNames unsorted = CatalogueNames::read(fx->db);
+        TdmfZnajdzDok{}.RunSearch(QStringLiteral("x"), true, 1);
+        SearchableNames().waitUntilSorted();
+        QVERIFY(SearchableNames().isSorted());
         int compared = 0;
         for (const QString &phrase : phrases) {
             for (const bool inside : {true, false}) {
@@ -177,6 +180,11 @@ private slots:
                         = QStringLiteral("\"%1\" inside=%2 limit=%3").arg(phrase).arg(inside).arg(limit);
                     // The statement sorts by name only: the order of one name's paths is its own.
                     QCOMPARE(columnValues(dm.qrySzuk, QStringLiteral("NAZWA")), expected.at(0));
+                    QStringList unsortedNames;
+                    const QString pattern = (inside ? QStringLiteral("%") : QString()) + phrase + QStringLiteral("%");
+                    for (const CatalogueNames::Document &document : unsorted.find(fx->db, pattern, limit))
+                        unsortedNames.append(document.name);
+                    QCOMPARE(unsortedNames, expected.at(0));
                     if (expected.at(0).size() < limit) {
                         QStringList pairs = rowPairs(dm.qrySzuk);
                         QStringList expectedPairs = expected.at(1);
@@ -390,9 +398,26 @@ private slots:
             QVERIFY(window.dataModule()->namesRead());
         }
         QCOMPARE(QSqlDatabase::connectionNames(), connections);
-        // What the closed window's read brought is kept for the next search.
-        QVERIFY(!SearchableNames().needsLoad(fx->db));
-        QCOMPARE(SearchableNames().size(), 5011);
+        // The read was stopped, or had ended and was kept: either way the next search has every name.
+        TdmfZnajdzDok dm;
+        dm.RunSearch(QStringLiteral("dokument"), false, 10000);
+        QCOMPARE(dm.qrySzuk->recordCount(), 5000);
+        QCOMPARE(SearchableNames().size(), 5012); // a name for each document; the search lists a name and path once
+    }
+
+    // Documents that another program adds move the document generator: the next search reads the
+    // names again. The search shows the documents as stored now: one deleted since is left out.
+    void documentsAddedOrDeletedElsewhereReachTheSearch()
+    {
+        TdmfZnajdzDok dm;
+        dm.RunSearch(QStringLiteral("umowa"), false, 25);
+        QCOMPARE(names(dm), (QStringList{"Umowa najmu", "umowa zlecenia"}));
+
+        fx->exec(QStringLiteral("INSERT INTO kompo (KMP_ID, NAZWA, SCIEZKA) VALUES (GEN_ID(g_kompo, 1) + 100, "
+                                "'Umowa o dzieło', 'dane/dzielo.doc')"));
+        fx->exec(QStringLiteral("DELETE FROM kompo WHERE NAZWA = 'umowa zlecenia'"));
+        dm.RunSearch(QStringLiteral("umowa"), false, 25);
+        QCOMPARE(names(dm), (QStringList{"Umowa najmu", "Umowa o dzieło"}));
     }
 
     void secondWindowRemembersTheFirst()

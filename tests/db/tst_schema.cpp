@@ -75,6 +75,7 @@ private slots:
     void scriptFailsLoudly();
     void demoInstallation();
     void personnelFileUpgradeKeepsEveryRow();
+    void plannerUpgradeAddsTheRuleTable();
 };
 
 void TestSchema::seedCategories()
@@ -430,6 +431,31 @@ void TestSchema::personnelFileUpgradeKeepsEveryRow()
              QStringList{"Prezydent m. Poznania|Poznań|0000100"});
     QSqlDatabase docs = databases.open(DbKind::Docs, QStringLiteral("docs"));
     QCOMPARE(select(docs, "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME IN ('DOWWYDW', 'NRSPECWOJ')"),
+             QStringList{"0"});
+}
+
+// A planner database made before the rule table gets it, its events kept; a second run and a run on
+// another database change nothing.
+void TestSchema::plannerUpgradeAddsTheRuleTable()
+{
+    const QString upgrade = QStringLiteral(KOMPENDO_SOURCE_DIR "/db/upgrade/002-planner-recurrence.sql");
+    TestDatabases databases;
+    databases.runIsql(DbKind::Planner,
+                      QStringLiteral("DROP TABLE PLAN_RECURRENCE; COMMIT;"
+                                     "INSERT INTO \"PLAN\" (KEY, SUBJECT) VALUES ('{OLD}', 'Narada');"));
+    for (int run = 0; run < 2; ++run) {
+        databases.runIsql(DbKind::Planner, QStringLiteral("INPUT '%1';").arg(upgrade));
+        databases.runIsql(DbKind::Docs, QStringLiteral("INPUT '%1';").arg(upgrade));
+    }
+    QSqlDatabase planner = databases.open(DbKind::Planner, QStringLiteral("planner"));
+    QCOMPARE(select(planner, "SELECT SUBJECT FROM \"PLAN\""), QStringList{"Narada"});
+    QSqlQuery query(planner);
+    exec(query, QStringLiteral("INSERT INTO PLAN_RECURRENCE (KEY, RRULE) VALUES ('{OLD}', 'FREQ=DAILY')"));
+    // The rule belongs to its event: deleting the event deletes the rule.
+    exec(query, QStringLiteral("DELETE FROM \"PLAN\" WHERE KEY = '{OLD}'"));
+    QCOMPARE(select(planner, "SELECT COUNT(*) FROM PLAN_RECURRENCE"), QStringList{"0"});
+    QSqlDatabase docs = databases.open(DbKind::Docs, QStringLiteral("docs"));
+    QCOMPARE(select(docs, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'PLAN_RECURRENCE'"),
              QStringList{"0"});
 }
 

@@ -7,6 +7,7 @@
 #include "Recorders.h"
 #include "TestMain.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -574,6 +576,55 @@ private slots:
         QCOMPARE(presenter.texts(), (QStringList{question, question}));
         QVERIFY(windowClosed());
         QCOMPARE(contents(m_iniPath), QByteArray("[document]\ndocuments=/old\n"));
+    }
+
+    // Escape is "&Anuluj", with its question: No keeps the window, Yes closes it unsaved.
+    void escapeCancelsWithTheQuestion()
+    {
+        openWindow(m_iniPath);
+        QApplication::setActiveWindow(m_window);
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        QCOMPARE(QApplication::focusWidget(), control("edtDirDocs")); // typing goes to the first field
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("/typed"));
+        RecordingPresenter presenter;
+        presenter.answers << QMessageBox::No << QMessageBox::Yes;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(presenter.texts(), QStringList{QStringLiteral("Czy napewno anulować zmiany w pliku kofiguracyjnym?")});
+        QVERIFY(!windowClosed());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(presenter.messages.size(), 2);
+        QVERIFY(windowClosed());
+        QVERIFY(!QFile::exists(m_iniPath));
+    }
+
+    // As assistive technology finds it: a window, and every control that takes the focus named; no
+    // two buttons alike (they show only "..." or a picture). Fields are told apart by their groups.
+    void controlsAreNamedForAssistiveTechnology()
+    {
+        openWindow(m_iniPath);
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(m_window.data());
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Konfigurator aplikacji Pilotex"));
+        QStringList names;
+        for (QWidget *widget : m_window->findChildren<QWidget *>()) {
+            if (!(widget->focusPolicy() & Qt::TabFocus) || widget->focusProxy())
+                continue;
+            QAccessibleInterface *node = QAccessible::queryAccessibleInterface(widget);
+            const QString name = node->text(QAccessible::Name);
+            QVERIFY2(!name.trimmed().isEmpty(), qPrintable(widget->objectName()));
+            if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+                if (qobject_cast<QToolButton *>(widget))
+                    names << name;
+                // A button showing text ("...") would have its name read twice from its hint.
+                if (!button->text().isEmpty())
+                    QVERIFY2(node->text(QAccessible::Description) != name, qPrintable(widget->objectName()));
+            }
+        }
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+        for (const char *button : {"btnDbDocFileCheck", "btnDbPlannerFileCheck"})
+            QVERIFY(QAccessible::queryAccessibleInterface(control<QToolButton>(button))
+                        ->text(QAccessible::Name)
+                        .contains(QStringLiteral("Baza danych")));
     }
 
     void saveAfterCancelAnsweredNoAsksNothing()

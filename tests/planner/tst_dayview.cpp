@@ -43,9 +43,13 @@ private slots:
     void insertKeyStoresAnEmptyEventOverTheSelection();
     void deleteKeyAndDeleteGlyphRemoveTheRow();
     void movingRewritesStartAndEnd();
+    void aDragIsShownWhileTheMouseMovesAndStoredOnceOnRelease();
     void resizingRewritesTheDraggedEdge();
     void overlappingEventsStandSideBySide();
     void keyboardMovesAndExtendsTheSelection();
+    void arrowsSelectEventsSoThatEnterOpensAndDeleteRemovesThem();
+    void headersShortenToWhatFits_data();
+    void headersShortenToWhatFits();
     void doubleClicksReportEventOrSelection();
     void contextMenusOpenOnEventAndGrid();
     void everyEventInNarrowLanesHasADeleteGlyph();
@@ -246,6 +250,44 @@ void TestDayView::movingRewritesStartAndEnd()
     QCOMPARE(row.value("STARTTIME").toDateTime(), at(3, 3, 11));
 }
 
+void TestDayView::aDragIsShownWhileTheMouseMovesAndStoredOnceOnRelease()
+{
+    PlannerFixture f;
+    f.addRow(QStringLiteral("p"), at(3, 2, 10), at(3, 2, 11), QStringLiteral("Podgląd"));
+    f.source.reload();
+    f.view.ensureRowVisible(20);
+    TPlannerItem *item = f.item("p");
+    QSignalSpy stores(&f.source, &TDBDaySource::itemChanged);
+    const auto press = [&] {
+        sendMouse(f.viewport(), QEvent::MouseButtonPress, f.view.cellRect(1, 20).center(), Qt::LeftButton,
+                  Qt::LeftButton);
+        for (const int row : {21, 22})
+            sendMouse(f.viewport(), QEvent::MouseMove, f.view.cellRect(2, row).center(), Qt::NoButton, Qt::LeftButton);
+    };
+
+    // While the mouse moves the view shows the event a day later; the event and its row stay.
+    press();
+    QVERIFY(!f.view.itemRect(item, 2).isEmpty());
+    QVERIFY(f.view.itemRect(item, 1).isEmpty());
+    QCOMPARE(item->Start, at(3, 2, 10));
+    QCOMPARE(f.row(QStringLiteral("p")).value("STARTTIME").toDateTime(), at(3, 2, 10));
+    QCOMPARE(stores.count(), 0);
+
+    // Escape drops the preview: the event is shown where it is stored.
+    QTest::keyClick(&f.view, Qt::Key_Escape);
+    sendMouse(f.viewport(), QEvent::MouseButtonRelease, f.view.cellRect(2, 22).center(), Qt::LeftButton, Qt::NoButton);
+    QVERIFY(!f.view.itemRect(item, 1).isEmpty());
+    QCOMPARE(stores.count(), 0);
+
+    // Released, the event is stored once, where it was shown.
+    press();
+    sendMouse(f.viewport(), QEvent::MouseButtonRelease, f.view.cellRect(2, 22).center(), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(stores.count(), 1);
+    QCOMPARE(item->Start, at(3, 3, 11));
+    QCOMPARE(f.row(QStringLiteral("p")).value("STARTTIME").toDateTime(), at(3, 3, 11));
+    QVERIFY(!f.view.itemRect(item, 2).isEmpty());
+}
+
 void TestDayView::resizingRewritesTheDraggedEdge()
 {
     PlannerFixture f;
@@ -312,6 +354,82 @@ void TestDayView::keyboardMovesAndExtendsTheSelection()
     QCOMPARE(f.view.selection().fromRow, 47);
     QCOMPARE(f.view.selectionEnd(), QDate(2027, 3, 2).startOfDay());
     QVERIFY(f.view.verticalScrollBar()->value() == f.view.verticalScrollBar()->maximum());
+}
+
+// Arrows move the cell and select the event drawn over it; Left and Right go through events side
+// by side before they leave the day; Up and Down leave an event at its edge.
+void TestDayView::arrowsSelectEventsSoThatEnterOpensAndDeleteRemovesThem()
+{
+    PlannerFixture f;
+    f.addRow(QStringLiteral("long"), at(3, 2, 10), at(3, 2, 11, 30), QStringLiteral("Szkolenie"));
+    f.addRow(QStringLiteral("beside"), at(3, 2, 10, 30), at(3, 2, 11), QStringLiteral("Telefon"));
+    f.addRow(QStringLiteral("next day"), at(3, 3, 10), at(3, 3, 10, 30));
+    f.source.reload();
+    QSignalSpy opened(&f.view, &TPlannerView::itemDblClick);
+    QSignalSpy created(&f.view, &TPlannerView::plannerDblClick);
+    f.view.selectCells(1, 19, 19); // Tuesday 9:30, free
+    QTest::keyClick(&f.view, Qt::Key_Down);
+    QCOMPARE(f.view.selectedItem(), f.item("long"));
+    QTest::keyClick(&f.view, Qt::Key_Return);
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.at(0).at(0).value<TPlannerItem *>(), f.item("long"));
+    QCOMPARE(created.size(), 0);
+
+    QTest::keyClick(&f.view, Qt::Key_Down); // from the event's last cell (11:00) out of it
+    QCOMPARE(f.view.selectedItem(), nullptr);
+    QCOMPARE(f.view.selectionStart(), at(3, 2, 11, 30));
+    QTest::keyClick(&f.view, Qt::Key_Up);
+    QCOMPARE(f.view.selectedItem(), f.item("long"));
+    QTest::keyClick(&f.view, Qt::Key_Up); // and out at its top
+    QCOMPARE(f.view.selectedItem(), nullptr);
+    QCOMPARE(f.view.selectionStart(), at(3, 2, 9, 30));
+
+    QTest::keyClick(&f.view, Qt::Key_Down); // back onto the event
+    QCOMPARE(f.view.selectedItem(), f.item("long"));
+    QTest::keyClick(&f.view, Qt::Key_Right); // to the one beside it
+    QCOMPARE(f.view.selectedItem(), f.item("beside"));
+    QTest::keyClick(&f.view, Qt::Key_Right); // out of the day, at the same time: Wednesday 10:30 is free
+    QCOMPARE(f.view.selection().day, 2);
+    QCOMPARE(f.view.selectedItem(), nullptr);
+    QTest::keyClick(&f.view, Qt::Key_Left); // back from the right: the rightmost of the pair
+    QCOMPARE(f.view.selectedItem(), f.item("beside"));
+    QTest::keyClick(&f.view, Qt::Key_Left);
+    QCOMPARE(f.view.selectedItem(), f.item("long"));
+    f.view.selectItem(nullptr);
+    f.view.selectCells(2, 21, 21);
+    QTest::keyClick(&f.view, Qt::Key_Up);
+    QCOMPARE(f.view.selectedItem(), f.item("next day"));
+    QTest::keyClick(&f.view, Qt::Key_Left); // Tuesday 10:00: only the long one is drawn there
+    QCOMPARE(f.view.selectedItem(), f.item("long"));
+
+    QTest::keyClick(&f.view, Qt::Key_Delete);
+    QCOMPARE(f.rowCount(), 2);
+    QVERIFY(f.row(QStringLiteral("long")).isEmpty());
+    QTest::keyClick(&f.view, Qt::Key_Return); // no event under the cells any more: a new one
+    QCOMPARE(created.size(), 1);
+    QCOMPARE(opened.size(), 1);
+}
+
+void TestDayView::headersShortenToWhatFits_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("wide") << QStringLiteral("poniedziałek 21.gru.2026");
+    QTest::newRow("two lines") << QStringLiteral("poniedziałek\n21.gru.2026");
+    QTest::newRow("compact") << QStringLiteral("pon 21.12");
+    QTest::newRow("compact, two lines") << QStringLiteral("pon\n21.12");
+    QTest::newRow("narrowest") << QStringLiteral("21.12");
+}
+
+// Each form is chosen exactly when the room holds it and not the longer one before it.
+void TestDayView::headersShortenToWhatFits()
+{
+    QFETCH(QString, shown);
+    const QFontMetrics metrics(QApplication::font());
+    const QDate monday(2026, 12, 21);
+    const QSize room = metrics.size(0, shown);
+    QCOMPARE(TPlannerView::fittedDayHeader(monday, metrics, room), shown);
+    const QString narrower = TPlannerView::fittedDayHeader(monday, metrics, room - QSize(1, 0));
+    QVERIFY2(narrower != shown || shown == QLatin1String("21.12"), qPrintable(narrower));
 }
 
 void TestDayView::doubleClicksReportEventOrSelection()

@@ -5,7 +5,10 @@
 #include "planner/DayViewAccessible.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QSignalSpy>
+#include <QToolTip>
 
 class TestDayViewAccessible : public QObject
 {
@@ -13,6 +16,40 @@ class TestDayViewAccessible : public QObject
 
 private slots:
     void initTestCase() { QAccessible::installFactory(DayViewAccessibleFactory); }
+
+    // A weekly meeting's occurrences share their key; each day's node is the occurrence of that
+    // day, described as the tooltip describes it. The tooltip shows a subject that looks like
+    // markup as typed.
+    void occurrencesDescribedAndTooltip()
+    {
+        PlannerFixture f(QDate(2027, 3, 1));
+        f.source.setSeriesDataSets(f.dm.tblSeries, f.dm.tblSeriesEvent, f.dm.tblSeriesRule);
+        f.addRow(QStringLiteral("{W}"), QDateTime(QDate(2027, 3, 1), QTime(10, 0)),
+                 QDateTime(QDate(2027, 3, 1), QTime(11, 0)), QStringLiteral("<b>Narada</b>"));
+        f.exec(QStringLiteral("INSERT INTO PLAN_RECURRENCE (KEY, RRULE) VALUES ('{W}', 'FREQ=DAILY;COUNT=3')"));
+        f.source.reload();
+        QAccessibleInterface *view = QAccessible::queryAccessibleInterface(&f.view);
+        for (int day = 0; day < 3; ++day) {
+            QAccessibleInterface *event = view->child(day)->child(0);
+            QVERIFY(event && event->isValid());
+            QCOMPARE(event->text(QAccessible::Name), QStringLiteral("10:00–11:00 <b>Narada</b>"));
+            QVERIFY2(
+                event->text(QAccessible::Description)
+                    .contains(QStringLiteral(
+                                  "%1 marca 2027, 10:00–11:00\n<b>Narada</b>\nBez alarmu\nWydarzenie powtarzające się")
+                                  .arg(day + 1)),
+                qPrintable(event->text(QAccessible::Description)));
+        }
+        QCOMPARE(view->child(3)->childCount(), 0);
+
+        f.view.ensureRowVisible(20);
+        const QPoint pos = f.view.itemRect(f.source.items().front().get(), 0).center();
+        QHelpEvent help(QEvent::ToolTip, pos, f.viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(f.viewport(), &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QVERIFY2(QToolTip::text().contains(QStringLiteral("&lt;b&gt;Narada&lt;/b&gt;")), qPrintable(QToolTip::text()));
+        QVERIFY(QToolTip::text().contains(QStringLiteral("Wydarzenie powtarzające się")));
+    }
 
     void daysAndEventsAreNamedAsShown()
     {

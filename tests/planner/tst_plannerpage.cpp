@@ -11,10 +11,15 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -119,6 +124,12 @@ private slots:
     void menusAddAndEdit();
     void doubleClickOnAnEventEditsIt();
     void editWithoutAnEventIsRefused();
+    void weekButtonsAndKeys_data();
+    void weekButtonsAndKeys();
+    void weekRangeLabel();
+    void occurrenceAsksThisOrAll_data();
+    void occurrenceAsksThisOrAll();
+    void weeklyMeetingFromTheDialog();
 
 private:
     void addRow(const QString &key, const QDateTime &start, const QDateTime &end, const QString &subject = {});
@@ -327,6 +338,166 @@ void TestPlannerPage::editWithoutAnEventIsRefused()
     QMetaObject::invokeMethod(m_page.get(), "editItemActionTriggered", Qt::QueuedConnection);
     QTRY_COMPARE(presenter.texts(), QStringList{QStringLiteral("Nie wybrano pozycji terminarza.")});
     QVERIFY(!openDialog());
+}
+
+void TestPlannerPage::weekButtonsAndKeys_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<int>("daysMoved"); // from 30 March 2027; 9999 for today
+
+    QTest::newRow("next week button") << "NextWeekButton" << QKeySequence() << 7;
+    QTest::newRow("Alt+Right") << QString() << QKeySequence(Qt::ALT | Qt::Key_Right) << 7;
+    QTest::newRow("Ctrl+PgDown") << QString() << QKeySequence(Qt::CTRL | Qt::Key_PageDown) << 7;
+    QTest::newRow("previous week button") << "PreviousWeekButton" << QKeySequence() << -7;
+    QTest::newRow("Alt+Left") << QString() << QKeySequence(Qt::ALT | Qt::Key_Left) << -7;
+    QTest::newRow("Ctrl+PgUp") << QString() << QKeySequence(Qt::CTRL | Qt::Key_PageUp) << -7;
+    QTest::newRow("Dziś") << "TodayButton" << QKeySequence() << 9999;
+    QTest::newRow("Ctrl+T") << QString() << QKeySequence(Qt::CTRL | Qt::Key_T) << 9999;
+    QTest::newRow("Alt+Home") << QString() << QKeySequence(Qt::ALT | Qt::Key_Home) << 9999;
+}
+
+// Each button and key moves the days shown; the calendar follows (its month too), the new days are
+// read from the table, and the key works with the focus in the grid.
+void TestPlannerPage::weekButtonsAndKeys()
+{
+    QFETCH(QString, button);
+    QFETCH(QKeySequence, key);
+    QFETCH(int, daysMoved);
+    RecordingPresenter presenter;
+    const QDate start(2027, 3, 30);
+    const QDate expected = daysMoved == 9999 ? QDate::currentDate() : start.addDays(daysMoved);
+    addRow(QStringLiteral("there"), QDateTime(expected, QTime(9, 0)), QDateTime(expected, QTime(10, 0)),
+           QStringLiteral("Tam"));
+    auto *calendar = Control<QCalendarWidget>(m_page, "MonthCalendar1");
+    calendar->setSelectedDate(start);
+    QVERIFY(!item(QStringLiteral("there")));
+
+    TPlannerView *view = Control<TPlannerView>(m_page, "Planner");
+    if (button.isEmpty()) {
+        m_page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
+        view->setFocus();
+        QTest::keySequence(view, key);
+    } else {
+        QTest::mouseClick(Control<QAbstractButton>(m_page, button), Qt::LeftButton);
+    }
+
+    QCOMPARE(m_page->DBDaySource->day(), expected);
+    QCOMPARE(view->dayAt(0), expected);
+    QCOMPARE(calendar->selectedDate(), expected);
+    QCOMPARE(calendar->monthShown(), expected.month());
+    QVERIFY(item(QStringLiteral("there")));
+    QVERIFY(presenter.messages.isEmpty());
+}
+
+void TestPlannerPage::weekRangeLabel()
+{
+    const struct
+    {
+        QDate first;
+        const char *text;
+    } cases[] = {
+        {QDate(2027, 3, 1), "1–7 marca 2027"},
+        {QDate(2027, 3, 29), "29 marca – 4 kwietnia 2027"},
+        {QDate(2027, 12, 29), "29 grudnia 2027 – 4 stycznia 2028"},
+    };
+    for (const auto &c : cases) {
+        Control<QCalendarWidget>(m_page, "MonthCalendar1")->setSelectedDate(c.first);
+        QCOMPARE(Control<QLabel>(m_page, "WeekRangeLabel")->text(), QString::fromUtf8(c.text));
+    }
+}
+
+void TestPlannerPage::occurrenceAsksThisOrAll_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("seriesSubject");
+    QTest::addColumn<QString>("exceptions");
+    QTest::addColumn<int>("rows");
+
+    QTest::newRow("this one") << int(QMessageBox::Yes) << "Narada"
+                              << "20270308T100000" << 2;
+    QTest::newRow("all") << int(QMessageBox::No) << "Narada zmieniona"
+                         << "" << 1;
+    QTest::newRow("cancelled") << int(QMessageBox::Cancel) << "Narada"
+                               << "" << 1;
+}
+
+// A weekly meeting's second occurrence opened: the question, then the dialog for that one or for
+// the whole series (or neither).
+void TestPlannerPage::occurrenceAsksThisOrAll()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, seriesSubject);
+    QFETCH(QString, exceptions);
+    QFETCH(int, rows);
+    RecordingPresenter presenter;
+    presenter.answers.enqueue(QMessageBox::StandardButton(answer));
+    addRow(QStringLiteral("{SERIES}"), at(3, 1, 10), at(3, 1, 11), QStringLiteral("Narada"));
+    QSqlQuery rule(m_db);
+    QVERIFY(rule.exec(QStringLiteral("INSERT INTO PLAN_RECURRENCE (KEY, RRULE) VALUES ('{SERIES}', 'FREQ=WEEKLY')")));
+    Control<QCalendarWidget>(m_page, "MonthCalendar1")->setSelectedDate(QDate(2027, 3, 8));
+    TPlannerView *view = Control<TPlannerView>(m_page, "Planner");
+    view->ensureRowVisible(20);
+    TPlannerItem *occurrence = item(QStringLiteral("{SERIES}"));
+    QVERIFY(occurrence && occurrence->isOccurrence());
+
+    DialogAnswer dialogAnswer;
+    // Armed only when a dialog is to come: an answer left armed would answer the next test's dialog.
+    if (answer != QMessageBox::Cancel)
+        dialogAnswer.arm([](TEventDialog *dialog) { save(dialog, QStringLiteral("Narada zmieniona")); });
+    doubleClick(view->viewport(), view->itemRect(occurrence, 0).center());
+    QVERIFY(!openDialog());
+
+    QCOMPARE(presenter.messages.size(), 1);
+    QVERIFY(presenter.messages.first().choice());
+    QCOMPARE(presenter.messages.first().text,
+             QStringLiteral("Wydarzenie „Narada” powtarza się. Zmienić tylko wystąpienie z dnia 8 marca 2027 "
+                            "czy całą serię?"));
+    QCOMPARE(dialogAnswer.seen, answer != QMessageBox::Cancel);
+    QCOMPARE(row(QStringLiteral("{SERIES}")).value("SUBJECT").toString(), seriesSubject);
+    QCOMPARE(row(QStringLiteral("{SERIES}")).value("STARTTIME").toDateTime(), at(3, 1, 10));
+    QVERIFY(rule.exec(QStringLiteral("SELECT EXDATE FROM PLAN_RECURRENCE WHERE KEY = '{SERIES}'")) && rule.next());
+    QCOMPARE(rule.value(0).toString(), exceptions);
+    QCOMPARE(rowCount(), rows);
+    // The week shows the occurrence with the subject it was given, whichever way it was stored.
+    QCOMPARE(m_page->DBDaySource->items().size(), size_t(1));
+    QCOMPARE(m_page->DBDaySource->items().front()->Subject,
+             answer == QMessageBox::Cancel ? QStringLiteral("Narada") : QStringLiteral("Narada zmieniona"));
+}
+
+// A new event made weekly on Mondays and Wednesdays, four times, in the dialog: the rule is stored
+// and the following week shows its occurrences.
+void TestPlannerPage::weeklyMeetingFromTheDialog()
+{
+    RecordingPresenter presenter;
+    Control<QCalendarWidget>(m_page, "MonthCalendar1")->setSelectedDate(QDate(2027, 3, 1));
+    TPlannerView *view = Control<TPlannerView>(m_page, "Planner");
+    view->ensureRowVisible(20);
+    DialogAnswer answer;
+    answer.arm([](TEventDialog *dialog) {
+        auto *box = Control<QGroupBox>(dialog, "grpbxRecurrence");
+        QVERIFY(box->isEnabled());
+        Control<QComboBox>(box, "cmbFrequency")->setCurrentIndex(2); // "Co tydzień"
+        QVERIFY(Control<QCheckBox>(box, "chkMonday")->isChecked()); // the weekday of the event
+        Control<QCheckBox>(box, "chkWednesday")->setChecked(true);
+        Control<QComboBox>(box, "cmbEnding")->setCurrentIndex(2); // a number of times
+        Control<QSpinBox>(box, "spnCount")->setValue(4);
+        save(dialog, QStringLiteral("Narada"));
+    });
+    doubleClick(view->viewport(), view->cellRect(0, 20).center());
+    QVERIFY(answer.seen);
+    QVERIFY(presenter.messages.isEmpty());
+    QCOMPARE(rowCount(), 1);
+    QSqlQuery rule(m_db);
+    QVERIFY(rule.exec(QStringLiteral("SELECT RRULE FROM PLAN_RECURRENCE")) && rule.next());
+    QCOMPARE(rule.value(0).toString(), QStringLiteral("FREQ=WEEKLY;COUNT=4;BYDAY=MO,WE"));
+
+    QCOMPARE(m_page->DBDaySource->items().size(), size_t(2));
+    Control<QAbstractButton>(m_page, "NextWeekButton")->click();
+    QCOMPARE(m_page->DBDaySource->items().size(), size_t(2));
+    Control<QAbstractButton>(m_page, "NextWeekButton")->click();
+    QVERIFY(m_page->DBDaySource->items().empty());
 }
 
 KOMPENDO_TEST_MAIN(TestPlannerPage)

@@ -71,6 +71,7 @@ private slots:
     void aTaskTakesNoMoreThanItsColumnHolds();
     void draggingATaskOntoTheDayViewMakesItAnEvent();
     void anythingElseDraggedOntoTheDayViewIsRefused();
+    void selectedTaskIsScheduledAtTheSelectedCellFromTheKeyboard();
     void exportWritesTheWeekAndOpensIt();
     void exportThatCannotWriteSaysSoAndOpensNothing();
     void printingGoesToOneLandscapePageWithTheWeek();
@@ -260,6 +261,46 @@ void TestTaskList::draggingATaskOntoTheDayViewMakesItAnEvent()
     // The same drag again (its task is gone) is refused.
     QVERIFY(!dropOn(view, data.get(), view->cellRect(2, 20).center()));
     QCOMPARE(m_page->DBDaySource->items().size(), size_t(1));
+}
+
+// Without a mouse: the cell chosen with the arrows, the task with the list's arrows, then Enter on
+// the list or "Zaplanuj zadanie". Nothing selected in the list: the button says what to do.
+void TestTaskList::selectedTaskIsScheduledAtTheSelectedCellFromTheKeyboard()
+{
+    RecordingPresenter presenter;
+    m_page->AddTask(QStringLiteral("Pierwsze"));
+    m_page->AddTask(QStringLiteral("Drugie"));
+    m_page->AddTask(QStringLiteral("Trzecie"));
+    Control<QCalendarWidget>(m_page, "MonthCalendar1")->setSelectedDate(QDate(2027, 3, 1));
+    TPlannerView *view = Control<TPlannerView>(m_page, "Planner");
+    auto *tasks = Control<TPlannerWaitList>(m_page, "PlannerWaitList1");
+    auto *schedule = Control<QPushButton>(m_page, "ScheduleTaskButton");
+
+    tasks->clearSelection();
+    QTest::keyClick(schedule, Qt::Key_Space);
+    QCOMPARE(presenter.messages.size(), 1);
+    QCOMPARE(m_page->DBDaySource->items().size(), size_t(0));
+
+    view->selectCells(2, 28, 28); // Wednesday 14:00
+    tasks->setFocus(Qt::TabFocusReason);
+    tasks->setCurrentRow(0);
+    QTest::keyClick(tasks, Qt::Key_Down);
+    QTest::keyClick(tasks, Qt::Key_Return);
+    QCOMPARE(m_page->DBDaySource->items().size(), size_t(1));
+    const QVariantMap second = row(m_page->DBDaySource->items().front()->Key);
+    QCOMPARE(second.value("STARTTIME").toDateTime(), at(3, 3, 14));
+    QCOMPARE(second.value("ENDTIME").toDateTime(), at(3, 3, 14, 30));
+    QCOMPARE(second.value("NOTES").toString(), QStringLiteral("Drugie"));
+
+    view->selectItem(nullptr);
+    view->selectCells(4, 18, 18); // Friday 9:00
+    tasks->setCurrentRow(1);
+    QTest::keyClick(schedule, Qt::Key_Space);
+    QCOMPARE(m_page->DBDaySource->items().size(), size_t(2));
+    QCOMPARE(view->selectedItem()->Start, at(3, 5, 9));
+    QCOMPARE(view->selectedItem()->Notes, QStringList{QStringLiteral("Trzecie")});
+    QCOMPARE(storedTasks(), QStringList{QStringLiteral("Pierwsze")});
+    QCOMPARE(presenter.messages.size(), 1);
 }
 
 void TestTaskList::anythingElseDraggedOntoTheDayViewIsRefused()

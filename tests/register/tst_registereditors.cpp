@@ -3,6 +3,8 @@
 #include "TestMain.h"
 #include "register/RegisterEditors.h"
 
+#include <QApplication>
+
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,8 +21,9 @@ private slots:
     void cancelDropsANewRowAndRestoresAnEditedOne();
     void typingInAnEmptyListStartsARowThatOkStores();
     void rejectedStoreKeepsTheEditorOpenWithTheRowPending();
-    void closeBoxNeitherStoresNorDiscards();
-    void windowsWithoutCloseBoxIgnoreEscape();
+    void escapeAndCloseBoxMeanCancel_data();
+    void escapeAndCloseBoxMeanCancel();
+    void showingStartsInTheFirstFieldWithTheButtonsLast();
 
 private:
     static QLineEdit *field(QWidget *editor, const char *column)
@@ -121,34 +124,105 @@ void TestRegisterEditors::rejectedStoreKeepsTheEditorOpenWithTheRowPending()
     QCOMPARE(f->count(QStringLiteral("klienci")), 1);
 }
 
-void TestRegisterEditors::closeBoxNeitherStoresNorDiscards()
+void TestRegisterEditors::escapeAndCloseBoxMeanCancel_data()
 {
+    QTest::addColumn<bool>("closeBox");
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("sick leave, Escape") << true << true;
+    QTest::newRow("sick leave, close box") << true << false;
+    QTest::newRow("lateness, Escape") << false << true;
+}
+
+// A new row typed into and left with Escape or the close box is gone, nothing stored and nothing
+// left pending for the next move; an edited row gets its values back.
+void TestRegisterEditors::escapeAndCloseBoxMeanCancel()
+{
+    QFETCH(bool, closeBox);
+    QFETCH(bool, escape);
     f->addEmployee(QStringLiteral("A"));
     f->addEmployee(QStringLiteral("B"));
     f->lists->OpenLists();
-    Tl4 editor(f->lists.get(), nullptr);
-    f->lists->ql4->append();
-    editor.show();
-    QCOMPARE(editor.pos(), editor.screen()->availableGeometry().topLeft());
-    type(&editor, "ILEDNI", QStringLiteral("3"));
-    editor.close();
-    QVERIFY(!editor.isVisible());
-    QCOMPARE(f->lists->ql4->state(), DataSetState::Insert);
-    QCOMPARE(f->count(QStringLiteral("l4")), 0);
-    f->lists->qpracownik->setCurrentRow(1); // the pending row goes with the move
-    QCOMPARE(f->count(QStringLiteral("l4"), QStringLiteral("ILEDNI = 3")), 1);
+    std::unique_ptr<TRegisterEditor> editor;
+    TDataSet *list = nullptr;
+    const char *column = nullptr;
+    if (closeBox) {
+        editor = std::make_unique<Tl4>(f->lists.get(), nullptr);
+        list = f->lists->ql4;
+        column = "ILEDNI";
+    } else {
+        editor = std::make_unique<Tspoznienia>(f->lists.get(), nullptr);
+        list = f->lists->qspoznien;
+        column = "OPIS";
+    }
+    QCOMPARE(bool(editor->windowFlags() & Qt::WindowCloseButtonHint), closeBox);
+    const auto leave = [&] {
+        if (escape)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : editor.get(), Qt::Key_Escape);
+        else
+            editor->close();
+    };
+    list->append();
+    editor->show();
+    QApplication::setActiveWindow(editor.get());
+    type(editor.get(), column, QStringLiteral("3"));
+    leave();
+    QVERIFY(!editor->isVisible());
+    QCOMPARE(list->state(), DataSetState::Browse);
+    QCOMPARE(list->recordCount(), 0);
+    f->lists->qpracownik->setCurrentRow(1);
+    f->lists->qpracownik->setCurrentRow(0);
+    const QString table = closeBox ? QStringLiteral("l4") : QStringLiteral("spoznienia");
+    QCOMPARE(f->count(table), 0);
+
+    list->append();
+    list->setValue(closeBox ? QStringLiteral("ID") : QStringLiteral("IDPRAC"),
+                   f->lists->qpracownik->value(QStringLiteral("ID")));
+    type(editor.get(), column, QStringLiteral("5"));
+    list->post();
+    editor->show();
+    type(editor.get(), column, QStringLiteral("7"));
+    leave();
+    QCOMPARE(field(editor.get(), column)->text(), QStringLiteral("5"));
+    QCOMPARE(f->count(table, QStringLiteral("%1 = '5'").arg(QLatin1String(column))), 1);
 }
 
-void TestRegisterEditors::windowsWithoutCloseBoxIgnoreEscape()
+// Each showing of a reused editor puts the focus in its first field, whatever had it before; Tab
+// goes through the fields in their order and ends on the buttons; Enter means "Ok".
+void TestRegisterEditors::showingStartsInTheFirstFieldWithTheButtonsLast()
 {
     f->lists->OpenLists();
-    Tspoznienia editor(f->lists.get(), nullptr);
-    QVERIFY(!(editor.windowFlags() & Qt::WindowCloseButtonHint));
+    TListakontakt editor(f->lists.get(), nullptr);
+    for (int showing = 0; showing < 2; ++showing) {
+        f->lists->qklienci->append();
+        editor.show();
+        QApplication::setActiveWindow(&editor);
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QCOMPARE(QApplication::focusWidget(), field(&editor, "NAZWA"));
+        QStringList order;
+        for (QWidget *at = QApplication::focusWidget(); order.size() < 20; at = QApplication::focusWidget()) {
+            order << at->objectName();
+            QTest::keyClick(at, Qt::Key_Tab);
+            if (QApplication::focusWidget() == field(&editor, "NAZWA"))
+                break;
+        }
+        QCOMPARE(order,
+                 QStringList({"edtNAZWA", "edtULICA", "edtKOD", "edtMIEJSCOWOSC", "edtNIP", "edtREGON", "edtBANK",
+                              "edtNRRACH", "edtTEL1", "edtTEL2", "edtFAX", "edtSTRONA", "edtEMAIL"})
+                     + (editor.okButton()->x() < editor.cancelButton()->x() ? QStringList({"btnOk", "btnAnuluj"})
+                                                                            : QStringList({"btnAnuluj", "btnOk"})));
+        editor.cancelButton()->setFocus(); // where the next showing must not begin
+        TypeText(QApplication::focusWidget(), showing == 0 ? QStringLiteral("x") : QString());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!editor.isVisible());
+    }
+    f->lists->qklienci->append();
     editor.show();
-    QTest::keyClick(&editor, Qt::Key_Escape);
-    QVERIFY(editor.isVisible());
-    editor.close();
-    QVERIFY(editor.isVisible());
+    QApplication::setActiveWindow(&editor);
+    TypeText(QApplication::focusWidget(), QStringLiteral("Firma Testowa"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!editor.isVisible());
+    QCOMPARE(f->count(QStringLiteral("klienci")), 1);
+    QCOMPARE(f->count(QStringLiteral("klienci"), QStringLiteral("NAZWA = 'Firma Testowa'")), 1);
 }
 
 KOMPENDO_TEST_MAIN(TestRegisterEditors)

@@ -8,6 +8,7 @@
 #include "register/RegisterReports.h"
 #include "register/RegisterWindows.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QLineEdit>
 #include <QPrintPreviewWidget>
@@ -15,8 +16,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -125,6 +129,7 @@ private slots:
     void emptyListGivesOneBlankPage();
     void longTextsShowWholeLinesInTheirRows();
     void printButtonsShowThePreview();
+    void previewIsWorkedFromTheKeyboard();
 
 private:
     QString render(const TRegisterReport &report, TDataSet *rows);
@@ -401,6 +406,56 @@ void TestRegisterReports::printButtonsShowThePreview()
         QVERIFY2(shown, qPrintable(title));
     }
     QVERIFY(presenter.messages.isEmpty());
+}
+
+// Printing, export and page set-up have keys, shown in their tooltips; Tab reaches every button.
+void TestRegisterReports::previewIsWorkedFromTheKeyboard()
+{
+    f->lists->OpenLists();
+    QWidget main;
+    auto *contractors = new ContractorsPage(&main);
+    contractors->Bind(f->lists.get(), new TRegisterWindows(f->lists.get(), &main));
+    bool shown = false;
+    WhenModal([&](QDialog *dialog) {
+        auto *preview = qobject_cast<TReportPreview *>(dialog);
+        QVERIFY(preview);
+        // Shortcuts work in the active window, as on a desktop.
+        QApplication::setActiveWindow(preview);
+        QVERIFY(QTest::qWaitForWindowActive(preview));
+        auto *bar = preview->findChild<QToolBar *>();
+        QVERIFY(bar);
+        const QHash<QString, QKeySequence> keys = {
+            {QStringLiteral("Wydrukuj"), QKeySequence(Qt::CTRL | Qt::Key_P)},
+            {QStringLiteral("Eksportuj do PDF"), QKeySequence(Qt::CTRL | Qt::Key_E)},
+            {QStringLiteral("Ustawienia strony"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
+        };
+        QHash<QString, QAction *> actions;
+        for (QAction *action : bar->actions()) {
+            if (keys.contains(action->text()))
+                actions.insert(action->text(), action);
+            if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action)))
+                QVERIFY2(button->focusPolicy() & Qt::TabFocus, qPrintable(action->text()));
+        }
+        QCOMPARE(actions.size(), keys.size());
+        for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+            QCOMPARE(actions.value(it.key())->shortcut(), it.value());
+            QVERIFY2(actions.value(it.key())->toolTip().contains(it.value().toString(QKeySequence::NativeText)),
+                     qPrintable(actions.value(it.key())->toolTip()));
+        }
+        for (const QString &command : {QStringLiteral("Eksportuj do PDF"), QStringLiteral("Wydrukuj")}) {
+            QSignalSpy triggered(actions.value(command), &QAction::triggered);
+            WhenModal([](QDialog *asked) { asked->reject(); }); // the file or printer dialog it opens
+            // The offscreen platform does not give the activation back when the asked dialog closes.
+            QApplication::setActiveWindow(preview);
+            QTest::keyClick(QApplication::focusWidget(), keys.value(command)[0].key(),
+                            keys.value(command)[0].keyboardModifiers());
+            QCOMPARE(triggered.size(), 1);
+        }
+        shown = true;
+        dialog->close();
+    });
+    Control<QPushButton>(contractors, "AdvGlowButton7")->click();
+    QVERIFY(shown);
 }
 
 KOMPENDO_TEST_MAIN(TestRegisterReports)

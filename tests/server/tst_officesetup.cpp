@@ -290,7 +290,9 @@ private slots:
         single.runIsql(
             DbKind::Register,
             QStringLiteral("INSERT INTO klienci (ROW_ID, NAZWA) VALUES (GEN_ID(GEN_KLIENCI_ROW_ID, 5), "
-                           "'Przeniesiony kontrahent');\nALTER SEQUENCE GEN_PRACOWNICY_ID RESTART WITH 41;"));
+                           "'Przeniesiony kontrahent');\nALTER SEQUENCE GEN_PRACOWNICY_ID RESTART WITH 41;\n"
+                           // made by a version without change events
+                           "DROP TRIGGER KLIENCI_CHANGED;\nDROP TRIGGER AKTA_CHANGED;"));
         single.runIsql(DbKind::Docs, QStringLiteral("ALTER SEQUENCE g_mydocs RESTART WITH 17;"));
         single.runIsql(DbKind::Planner,
                        QStringLiteral("INSERT INTO \"PLAN\" (KEY, STARTTIME, ENDTIME, SUBJECT) VALUES "
@@ -326,6 +328,11 @@ private slots:
         QCOMPARE(scalar(pilot, QStringLiteral("SELECT GEN_ID(GEN_PRACOWNICY_ID, 0) FROM RDB$DATABASE")).toInt(), 41);
         QCOMPARE(scalar(docs, QStringLiteral("SELECT GEN_ID(g_mydocs, 0) FROM RDB$DATABASE")).toInt(), 17);
         QCOMPARE(scalar(planner, QStringLiteral("SELECT COUNT(*) FROM \"PLAN\"")).toInt(), 1);
+        // The copy announces its changes like a database made anew.
+        QCOMPARE(scalar(pilot, QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME IN "
+                                              "('KLIENCI_CHANGED', 'AKTA_CHANGED')"))
+                     .toInt(),
+                 2);
 
         // On the desktop: the machine-wide configuration, as the package installs it, written by
         // the configurator's command line and checked by it.

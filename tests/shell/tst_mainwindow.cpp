@@ -6,6 +6,7 @@
 #include "catalogue/DocumentsModule.h"
 #include "catalogue/DocumentsPage.h"
 #include "catalogue/MyDocumentsPage.h"
+#include "planner/DayView.h"
 #include "planner/PlannerPage.h"
 #include "register/ContractorsPage.h"
 #include "register/RegisterLists.h"
@@ -16,6 +17,9 @@
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
@@ -114,6 +118,13 @@ private slots:
         m_platform = std::make_unique<RecordingPlatform>();
         m_installation = std::make_unique<ShellInstallation>();
         QVERIFY(m_installation->start());
+        // The programs and the document delivered beside Pilotex.
+        for (const char *file : {"inst/rachmo/rachmo", "konfigurator", "opis.doc"}) {
+            const QString path = folder() + QLatin1String(file);
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            QFile delivered(path);
+            QVERIFY(delivered.open(QIODevice::WriteOnly));
+        }
     }
 
     void cleanupTestCase()
@@ -414,25 +425,57 @@ private slots:
         QTRY_COMPARE(form()->size(), screen);
         QTest::qWait(50); // the layouts settle
 
+        // The dock goes compact: every item whole, no scrolling sideways.
         TSmoothDock *dock = Control<TSmoothDock>(form(), "AdvSmoothDock2");
-        QCOMPARE(dock->height(), int(TSmoothDock::DockHeight));
+        QVERIFY(dock->isCompact());
+        QCOMPARE(dock->height(), int(TSmoothDock::CompactDockHeight));
         auto *area = dock->findChild<QScrollArea *>();
         QVERIFY(area);
-        QScrollBar *scroll = area->horizontalScrollBar();
-        QVERIFY(scroll->isVisible() || area->widget()->width() <= area->viewport()->width());
+        QVERIFY(!area->horizontalScrollBar()->isVisible());
         for (int i = 0; i < dock->count(); ++i) {
             QToolButton *item = dock->item(i);
             QVERIFY2(item->width() >= item->sizeHint().width(), qPrintable(item->text()));
             QVERIFY2(item->height() >= item->sizeHint().height(), qPrintable(item->text()));
+            QCOMPARE(item->visibleRegion().boundingRect(), item->rect());
         }
-        scroll->setValue(scroll->minimum());
-        QCOMPARE(dock->item(0)->visibleRegion().boundingRect(), dock->item(0)->rect());
-        scroll->setValue(scroll->maximum());
-        QToolButton *last = dock->item(dock->count() - 1);
-        QCOMPARE(last->visibleRegion().boundingRect(), last->rect());
         resetTo(TForm1::PagePlanner);
         QTest::mouseClick(dock->item(TForm1::DockSearchItem - 1), Qt::LeftButton);
         QCOMPARE(form()->CurrentPage(), int(TForm1::PageDocuments));
+
+        // The navigation bar is narrower and every item shows whole without scrolling.
+        TNavigationBar *bar = Control<TNavigationBar>(form(), "InspectorBar1");
+        QVERIFY(bar->width() < 185);
+        for (int i = 0; i < bar->count(); ++i) {
+            QToolButton *item = bar->item(i);
+            QCOMPARE(item->visibleRegion().boundingRect(), item->rect());
+            QVERIFY2(item->width() >= item->fontMetrics().horizontalAdvance(item->text()), qPrintable(item->text()));
+        }
+
+        // The register lists show every column: the columns share the width.
+        for (int page : {TForm1::PageContractors, TForm1::PageEmployees, TForm1::PagePersonnelFiles}) {
+            form()->ShowPage(page);
+            QTest::qWait(20);
+            for (QTableView *grid :
+                 Control<QStackedWidget>(form(), "PageControl1")->currentWidget()->findChildren<QTableView *>()) {
+                if (!grid->isVisible())
+                    continue;
+                QVERIFY2(grid->horizontalHeader()->length() <= grid->viewport()->width(),
+                         qPrintable(QStringLiteral("%1: %2 of %3")
+                                        .arg(grid->objectName())
+                                        .arg(grid->horizontalHeader()->length())
+                                        .arg(grid->viewport()->width())));
+            }
+        }
+
+        // The days' headers keep their weekdays, in the compact form at least.
+        form()->ShowPage(TForm1::PagePlanner);
+        QTest::qWait(20);
+        auto *planner = Control<TPlannerView>(form(), "Planner");
+        const QRect cell = planner->cellRect(0, 0);
+        const QString header
+            = TPlannerView::fittedDayHeader(QDate(2026, 12, 23), planner->fontMetrics(),
+                                            QSize(cell.width() - 8, 2 * planner->fontMetrics().height() + 8));
+        QVERIFY2(header.contains(QStringLiteral("śr")), qPrintable(header));
 
         // Each command bar shows all its entries, uncut, inside the window.
         for (int tab = 0; tab < Control<TCommandRibbon>(form(), "CommandRibbon")->count(); ++tab) {
@@ -447,6 +490,11 @@ private slots:
                 QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
             }
         }
+        // A large screen has room for the full sizes.
+        form()->resize(1900, 1000);
+        QTRY_COMPARE(form()->width(), 1900);
+        QTRY_VERIFY(!dock->isCompact());
+        QCOMPARE(bar->width(), 185);
         form()->showMaximized();
     }
 
@@ -476,24 +524,89 @@ private slots:
         QCOMPARE(m_presenter->texts(), QStringList{});
     }
 
-    void missingTargetsStartNothingAndSayNothing()
+    void missingTargets_data()
     {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("missing"); // what is taken away
+        QTest::addColumn<QString>("said"); // a piece of the one message
+        QTest::newRow("calculator") << "Action19"
+                                    << "calculator"
+                                    << "Nie znaleziono kalkulatora.";
+        QTest::newRow("text editor") << "Action20"
+                                     << "editor"
+                                     << "Nie znaleziono edytora tekstu.";
+        QTest::newRow("Rachmo") << "Action18"
+                                << "inst/rachmo/rachmo"
+                                << "Nie znaleziono programu Rachmo: %1inst";
+        QTest::newRow("configurator") << "Action22"
+                                      << "konfigurator"
+                                      << "Nie znaleziono konfiguratora: %1konfigurator";
+        QTest::newRow("help") << "Action23"
+                              << "opis.doc"
+                              << "Nie znaleziono pliku pomocy: %1opis.doc";
+        QTest::newRow("help viewer") << "Action23"
+                                     << "viewer"
+                                     << "nie ustawiono programu do otwierania plików";
+        QTest::newRow("Rachmo from the navigation bar") << "8"
+                                                        << "inst/rachmo/rachmo"
+                                                        << "Rachmo";
+    }
+
+    // A launcher with nothing to start says, in one message, what is missing and what to do; it
+    // starts nothing, and the page stays.
+    void missingTargets()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, missing);
+        QFETCH(QString, said);
         resetTo(TForm1::PagePlanner);
-        m_platform->calculator.clear();
-        m_platform->editor.clear();
-        for (QAction *command : {Control<QAction>(form(), "Action19"), Control<QAction>(form(), "Action20")})
-            command->trigger();
+        const QString file = folder() + missing;
+        const bool delivered = QFile::exists(file);
+        if (delivered)
+            QVERIFY(QFile::rename(file, file + QStringLiteral(".away")));
+        if (missing == QLatin1String("calculator"))
+            m_platform->calculator.clear();
+        if (missing == QLatin1String("editor"))
+            m_platform->editor.clear();
+        const bool noViewer = missing == QLatin1String("viewer");
+        if (noViewer)
+            m_platform->opening.result = DocumentOpening::Result::NoProgram;
+        bool isItem = false;
+        const int item = action.toInt(&isItem);
+        if (isItem)
+            QTest::keyClick(Control<TNavigationBar>(form(), "InspectorBar1")->item(item), Qt::Key_Return);
+        else
+            Control<QAction>(form(), action)->trigger();
+        QTRY_COMPARE(m_presenter->messages.size(), 1); // Enter presses the item as a click does, shown
+        QVERIFY2(m_presenter->messages.first().text.contains(said.arg(folder())),
+                 qPrintable(m_presenter->messages.first().text));
         QCOMPARE(m_platform->startedPrograms, QList<QStringList>{});
+        // Without a viewer the desktop was asked, and said it has none.
+        QCOMPARE(m_platform->openedDocuments.isEmpty(), !noViewer);
+        QCOMPARE(form()->CurrentPage(), int(TForm1::PagePlanner));
+
+        m_platform->openedDocuments.clear();
+        if (delivered)
+            QVERIFY(QFile::rename(file + QStringLiteral(".away"), file));
         m_platform->calculator = QStringLiteral("/usr/bin/test-calculator");
         m_platform->editor = QStringLiteral("/usr/bin/test-editor");
+        m_platform->opening = {};
+    }
 
-        // The operating system itself, asked to start programs that are not there.
+    // The operating system itself, asked to start a program that cannot run, is named too.
+    void programThatCannotRunIsNamed()
+    {
+        resetTo(TForm1::PagePlanner);
         m_platform.reset();
-        Control<QAction>(form(), "Action18")->trigger();
+        QFile::setPermissions(folder() + QStringLiteral("konfigurator"), QFileDevice::ReadOwner);
         Control<QAction>(form(), "Action22")->trigger();
-        QCOMPARE(m_presenter->texts(), QStringList{});
-        QCOMPARE(form()->CurrentPage(), int(TForm1::PagePlanner));
         m_platform = std::make_unique<RecordingPlatform>();
+        QFile::setPermissions(folder() + QStringLiteral("konfigurator"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(m_presenter->messages.size(), 1);
+        QVERIFY2(m_presenter->messages.first().text.startsWith(QStringLiteral("Nie udało się uruchomić konfiguratora")),
+                 qPrintable(m_presenter->messages.first().text));
+        m_presenter->messages.clear();
     }
 
     void pagesSwitchWithoutReloading()

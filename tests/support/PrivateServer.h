@@ -23,6 +23,7 @@ public:
     void start(); // returns once the server accepts connections
     void stop(); // returns once the process has ended
     bool isRunning() const;
+    qint64 processId() const { return m_server.processId(); } // of the server process (benchmarks read its CPU)
 
     // A copy of the template database of that kind in the server's folder; returns its path.
     QString addDatabase(DbKind kind);

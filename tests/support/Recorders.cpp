@@ -12,7 +12,7 @@ RecordingPresenter::~RecordingPresenter()
 QMessageBox::StandardButton RecordingPresenter::showMessage(const MessageRequest &request)
 {
     messages.append(request);
-    if (!request.yesNo)
+    if (!request.yesNo && !request.choice())
         return QMessageBox::Ok;
     return answers.isEmpty() ? QMessageBox::Yes : answers.dequeue();
 }
@@ -21,6 +21,12 @@ QString RecordingPresenter::chooseOpenFile(QWidget *, const QString &, const QSt
 {
     fileDialogStartFolders.append(startFolder);
     return filesToChoose.isEmpty() ? QString() : filesToChoose.dequeue();
+}
+
+QString RecordingPresenter::chooseSaveFile(QWidget *, const QString &, const QString &startPath, const QString &)
+{
+    saveDialogStartPaths.append(startPath);
+    return savePathsToChoose.isEmpty() ? QString() : savePathsToChoose.dequeue();
 }
 
 QString RecordingPresenter::chooseFolder(QWidget *, const QString &, const QString &startFolder)

@@ -16,9 +16,11 @@ public:
     ~RecordingPresenter() override;
 
     QList<MessageRequest> messages;
-    QQueue<QMessageBox::StandardButton> answers; // for Yes/No questions
+    QQueue<QMessageBox::StandardButton> answers; // for Yes/No questions and choices
     QQueue<QString> filesToChoose; // answers of file dialogs; empty = cancel
     QQueue<QString> foldersToChoose; // answers of folder dialogs; empty = cancel
+    QQueue<QString> savePathsToChoose; // answers of save dialogs; empty = cancel
+    QStringList saveDialogStartPaths;
     QStringList fileDialogStartFolders;
     bool printAnswer = true;
     QString printFile; // when set, a confirmed print goes to this PDF file
@@ -26,6 +28,8 @@ public:
 
     QMessageBox::StandardButton showMessage(const MessageRequest &request) override;
     QString chooseOpenFile(QWidget *parent, const QString &caption, const QString &startFolder,
+                           const QString &filter) override;
+    QString chooseSaveFile(QWidget *parent, const QString &caption, const QString &startPath,
                            const QString &filter) override;
     QString chooseFolder(QWidget *parent, const QString &caption, const QString &startFolder) override;
     bool confirmPrint(QPrinter *printer, QWidget *parent) override;

@@ -81,13 +81,15 @@ QString sourcesDigest(const QString &script)
     return QString::fromLatin1(hash.result().toHex().left(16));
 }
 
-// Makes the three databases with the creation script into folder. Forced writes are switched off
-// in these copies: tests commit often, and a crash only loses a throw-away database.
-void createTemplates(const QString &folder)
+// Makes the three databases with the creation script into folder. For the tests, forced writes
+// are switched off in these copies: tests commit often, and a crash only loses a throw-away database.
+void createTemplates(const QString &folder, DbWrites writes)
 {
     QString output;
     if (!runProcess(QStringLiteral("/bin/bash"), {creationScript(), folder}, &output))
         fail(QStringLiteral("%1 failed: %2").arg(creationScript(), output));
+    if (writes == DbWrites::AsDelivered)
+        return;
     for (DbKind kind : allKinds) {
         const QString file = folder + databaseRelativePath(kind);
         if (!runProcess(QStringLiteral("gfix"),
@@ -104,15 +106,16 @@ void createTemplates(const QString &folder)
 class Templates
 {
 public:
-    Templates()
+    explicit Templates(DbWrites writes)
     {
         const QString given = qEnvironmentVariable("KOMPENDO_TEST_DB_TEMPLATES");
-        if (!given.isEmpty()) {
+        if (!given.isEmpty() && writes == DbWrites::Async) {
             m_folder = QDir(given).absolutePath() + QLatin1Char('/');
             return;
         }
         const QString cache = QStringLiteral(KOMPENDO_BINARY_DIR "/test-databases");
-        m_folder = cache + QStringLiteral("/templates-") + sourcesDigest(creationScript()) + QLatin1Char('/');
+        m_folder = cache + (writes == DbWrites::Async ? QStringLiteral("/templates-") : QStringLiteral("/delivered-"))
+            + sourcesDigest(creationScript()) + QLatin1Char('/');
         if (QFileInfo::exists(m_folder))
             return;
         if (!QDir().mkpath(cache))
@@ -123,7 +126,7 @@ public:
         if (!staging.isValid())
             fail(QStringLiteral("Cannot create a folder in %1: %2").arg(cache, staging.errorString()));
         const QString made = staging.path() + QStringLiteral("/templates/");
-        createTemplates(made);
+        createTemplates(made, writes);
         if (!QDir().rename(made, m_folder.chopped(1)) && !QFileInfo::exists(m_folder))
             fail(QStringLiteral("Cannot move %1 to %2").arg(made, m_folder));
     }
@@ -161,13 +164,18 @@ QString databaseRelativePath(DbKind kind)
     return {};
 }
 
-QString TestDatabases::templateFolder()
+QString TestDatabases::templateFolder(DbWrites writes)
 {
-    static const Templates templates;
+    if (writes == DbWrites::AsDelivered) {
+        static const Templates delivered(DbWrites::AsDelivered);
+        return delivered.folder();
+    }
+    static const Templates templates(DbWrites::Async);
     return templates.folder();
 }
 
-TestDatabases::TestDatabases(DbMode mode) : m_mode(mode), m_dir(std::make_unique<QTemporaryDir>())
+TestDatabases::TestDatabases(DbMode mode, DbWrites writes)
+    : m_mode(mode), m_writes(writes), m_dir(std::make_unique<QTemporaryDir>())
 {
     if (!m_dir->isValid())
         fail(QStringLiteral("Cannot create a temporary folder: %1").arg(m_dir->errorString()));
@@ -216,7 +224,7 @@ DbMode TestDatabases::mode() const
 
 void TestDatabases::copyTemplates() const
 {
-    const QString source = templateFolder();
+    const QString source = templateFolder(m_writes);
     if (!QDir(folder()).mkpath(QStringLiteral("db")))
         fail(QStringLiteral("Cannot create %1db").arg(folder()));
     for (DbKind kind : allKinds) {

@@ -9,6 +9,9 @@
 
 enum class DbMode { Embedded, Server };
 enum class DbKind { Docs, Planner, Register };
+// Async: forced writes off, for tests, which commit often. AsDelivered: forced writes on, as
+// db/create-databases.sh makes them (every commit a synchronous write), for benchmarks.
+enum class DbWrites { Async, AsDelivered };
 
 // Thrown (after the failure has been recorded with QTest) when the fixture cannot do its job.
 class TestDatabaseError : public std::runtime_error
@@ -22,14 +25,15 @@ public:
 // The databases are made with db/create-databases.sh (found through the environment variable
 // KOMPENDO_CREATE_DATABASES, else in the source tree), kept as templates below the build folder
 // (test-databases/, one set per version of the script and SQL, with forced writes off) and
-// copied for each instance. KOMPENDO_TEST_DB_TEMPLATES may name a folder that already holds the
+// copied for each instance; the benchmarks use a second set as delivered, with forced writes on.
+// KOMPENDO_TEST_DB_TEMPLATES may name a folder that already holds the
 // three files (db/KOMPO.GDB, db/TERMIN.GDB, pilot.gdb) to use instead. In Server mode the copies lie in
 // a folder owned by the user firebird, so the server on localhost:3050 can open them; the SYSDBA
 // password is taken from KOMPENDO_SYSDBA_PASSWORD (default "plonwiatr").
 class TestDatabases
 {
 public:
-    explicit TestDatabases(DbMode mode = DbMode::Embedded);
+    explicit TestDatabases(DbMode mode = DbMode::Embedded, DbWrites writes = DbWrites::Async);
     ~TestDatabases();
     TestDatabases(const TestDatabases &) = delete;
     TestDatabases &operator=(const TestDatabases &) = delete;
@@ -53,7 +57,7 @@ public:
     void runIsql(DbKind kind, const QString &sql) const;
 
     // The folder holding the template databases (created on first use; ends with '/').
-    static QString templateFolder();
+    static QString templateFolder(DbWrites writes = DbWrites::Async);
 
     // Writes Pilotex.ini in an installation folder (ending with '/'): both document folders are the
     // installation itself and the three databases are opened embedded from their usual places.
@@ -72,6 +76,7 @@ private:
     QString isqlTarget(DbKind kind) const;
 
     DbMode m_mode;
+    DbWrites m_writes;
     std::unique_ptr<QTemporaryDir> m_dir;
     mutable QList<Connection> m_connections;
 };

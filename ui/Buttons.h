@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class QPushButton;
+class QWidget;
+
+// The height of the program's command buttons, the same on every page and window.
+inline constexpr int ButtonHeight = 32;
+
+// A command button of a page or window: its designer name as object name, an icon of the
+// desktop's theme (none when icon is empty), the caption, a tooltip when hint is given, and the
+// program's button height. Enter in a dialog does not press it unless the dialog makes it its
+// default button.
+QPushButton *MakeButton(const QString &objectName, const QString &caption, const QString &icon, QWidget *parent,
+                        const QString &hint = {});
