@@ -68,7 +68,8 @@ private:
 //
 // Writing rows: either explicit statements (setUpdateSql) whose :FIELD parameters take the
 // row's values and :OLD_FIELD parameters the values as read, or statements generated from the
-// table's columns (setTable).
+// table's columns (setTable); an empty explicit statement is generated. Explicit updates match
+// the key only: only a generated one checks that the row is still as it was read.
 //
 // Following a master (setMaster): the executed statement is the statement text with the
 // condition "<link> = ?" added (joined with AND to an existing WHERE, placed before a top-level

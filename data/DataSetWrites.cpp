@@ -20,10 +20,6 @@ using namespace DataSetValues;
 
 namespace {
 
-// SQLCODE of "update conflicts with concurrent update": the row was changed by a transaction
-// that committed while this one waited for it.
-constexpr int UpdateConflict = -913;
-
 // The cause's own texts and code, or, for a store that found no row to write, words for the log.
 QSqlError conflictError(const QSqlError &cause)
 {
@@ -72,7 +68,7 @@ void TDataSet::runWrite(const WriteStatement &statement, Write write)
             return query;
         });
     } catch (const DbError &error) {
-        if (write != Write::Insert && error.sqlCode() == UpdateConflict
+        if (write != Write::Insert && error.sqlCode() == UpdateConflictCode
             && !dynamic_cast<const LockTimeoutError *>(&error))
             conflict(RowConflictError::Kind::Changed, error.error());
         throw;
@@ -265,8 +261,16 @@ TDataSet::WriteStatement TDataSet::generatedUpdate() const
         const QString column = tableColumnFor(field);
         if (column.isEmpty() || field == key)
             continue;
-        conditions.append(quotedName(column) + QStringLiteral(" IS NOT DISTINCT FROM ?"));
         returned.append(quotedName(column));
+        if (m_fields.at(field).type.id() == QMetaType::QDateTime && m_original.value(field).isValid()) {
+            // Firebird keeps tenths of a millisecond, the driver reads whole ones (cut, not rounded):
+            // a time that another program wrote with a finer fraction still matches the time read.
+            conditions.append(QStringLiteral("%1 >= ? AND %1 < DATEADD(MILLISECOND, 1, CAST(? AS TIMESTAMP))")
+                                  .arg(quotedName(column)));
+            statement.bindings.append({field, true});
+        } else {
+            conditions.append(quotedName(column) + QStringLiteral(" IS NOT DISTINCT FROM ?"));
+        }
         statement.bindings.append({field, true});
     }
     statement.text = QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ")

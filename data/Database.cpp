@@ -68,6 +68,23 @@ QString ConfigurationError::message() const
     return QString::fromStdString(what());
 }
 
+PathTooLongError::PathTooLongError(const QStringList &paths, int columnLength)
+    : std::runtime_error(
+        QStringLiteral("path longer than %1 characters: %2").arg(columnLength).arg(paths.value(0)).toStdString()),
+      m_paths(paths), m_columnLength(columnLength)
+{}
+
+qsizetype ColumnLength(const QString &text)
+{
+    return text.toUcs4().size();
+}
+
+void CheckPathFits(const QString &path, int columnLength)
+{
+    if (ColumnLength(path) > columnLength)
+        throw PathTooLongError({path}, columnLength);
+}
+
 QString GetAppDir()
 {
     return QFileInfo(programPath()).absolutePath() + QLatin1Char('/');

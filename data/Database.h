@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
 // A database failure carrying the database's own numeric code (Firebird's SQLCODE) and message.
@@ -24,6 +25,25 @@ public:
     explicit ConfigurationError(const QString &message);
     QString message() const;
 };
+
+// A file's path longer than the column that stores it holds; nothing was stored.
+class PathTooLongError : public std::runtime_error
+{
+public:
+    PathTooLongError(const QStringList &paths, int columnLength);
+    const QStringList &paths() const { return m_paths; }
+    int columnLength() const { return m_columnLength; }
+
+private:
+    QStringList m_paths;
+    int m_columnLength;
+};
+
+// The length of a text as a column of the UTF8 character set counts it: in characters, not in
+// the UTF-16 units of QString::size().
+qsizetype ColumnLength(const QString &text);
+// Throws PathTooLongError naming the path when it is longer than columnLength characters.
+void CheckPathFits(const QString &path, int columnLength);
 
 // Connection settings of one database section of the configuration file.
 struct TRConProp

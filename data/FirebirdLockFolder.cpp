@@ -2,7 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
 
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,12 +19,33 @@ bool usable(const QString &folder)
     return ::access(path.constData(), R_OK | W_OK | X_OK) == 0;
 }
 
-QString privateLockFolder()
+// A real folder (no link) of this user's that no one else may enter.
+bool ownPrivateFolder(const QString &folder)
 {
-    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (base.isEmpty())
-        base = QDir::tempPath();
-    return base + QStringLiteral("/kompendo-firebird-%1").arg(::getuid());
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat info
+    {};
+    return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid()
+        && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+QString recordedFolder(const QString &recordFile, const QString &temporaryFolder)
+{
+    QFile record(recordFile);
+    if (!record.open(QIODevice::ReadOnly))
+        return {};
+    const QString folder = QFile::decodeName(record.readAll().trimmed());
+    if (QFileInfo(folder).path() != QDir::cleanPath(temporaryFolder) || !ownPrivateFolder(folder))
+        return {};
+    return folder;
+}
+
+void recordFolder(const QString &recordFile, const QString &folder)
+{
+    QDir().mkpath(QFileInfo(recordFile).path());
+    QSaveFile record(recordFile);
+    if (record.open(QIODevice::WriteOnly) && record.write(QFile::encodeName(folder) + '\n') > 0)
+        record.commit();
 }
 
 } // namespace
@@ -36,20 +60,40 @@ QString FirebirdLockFolderFor(const QString &configured, const QString &sharedFo
     return privateFolder;
 }
 
+QString PrivateLockFolder(const QString &runtimeFolder, const QString &temporaryFolder, const QString &recordFile)
+{
+    if (!runtimeFolder.isEmpty() && ownPrivateFolder(runtimeFolder)) {
+        const QString folder = runtimeFolder + QStringLiteral("/kompendo-firebird-%1").arg(::getuid());
+        ::mkdir(QFile::encodeName(folder).constData(), 0700);
+        if (ownPrivateFolder(folder))
+            return folder;
+    }
+    // Any fixed name in the shared temporary folder can be taken by another user first. The
+    // folder gets a name no one can foresee, kept in a file of the user's for the next starts,
+    // so that the user's programs keep sharing one lock folder.
+    const QString recorded = recordedFolder(recordFile, temporaryFolder);
+    if (!recorded.isEmpty())
+        return recorded;
+    QByteArray pattern = QFile::encodeName(QDir::cleanPath(temporaryFolder)
+                                           + QStringLiteral("/kompendo-firebird-%1-XXXXXX").arg(::getuid()));
+    if (!::mkdtemp(pattern.data()))
+        return {};
+    const QString folder = QFile::decodeName(pattern);
+    recordFolder(recordFile, folder);
+    return folder;
+}
+
 QString ChooseFirebirdLockFolder()
 {
-    const QString folder = FirebirdLockFolderFor(qEnvironmentVariable("FIREBIRD_LOCK"),
-                                                 QString::fromLatin1(SharedLockFolder), privateLockFolder());
+    const QString configured = qEnvironmentVariable("FIREBIRD_LOCK");
+    const QString shared = QString::fromLatin1(SharedLockFolder);
+    if (FirebirdLockFolderFor(configured, shared, QStringLiteral("private")).isEmpty())
+        return {};
+    const QString folder = PrivateLockFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath(),
+                                             QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+                                                 + QStringLiteral("/kompendo/firebird-lock-folder"));
     if (folder.isEmpty())
         return {};
-    const QByteArray path = QFile::encodeName(folder);
-    ::mkdir(path.constData(), 0700);
-    // In a shared temporary folder the name may have been taken by someone else: use only a
-    // real folder of our own.
-    struct stat info
-    {};
-    if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
-        return {};
-    qputenv("FIREBIRD_LOCK", path);
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
     return folder;
 }

@@ -45,9 +45,9 @@ Ping ping()
 constexpr unsigned short CancelRaise = 3; // fb_cancel_raise
 
 // The attachment handle of a QIBASE connection; 0 when there is none.
-unsigned attachmentHandle(const QSqlDatabase &connection)
+unsigned attachmentHandle(const QSqlDriver *driver)
 {
-    const QVariant handle = connection.driver() ? connection.driver()->handle() : QVariant();
+    const QVariant handle = driver ? driver->handle() : QVariant();
     if (!handle.isValid() || handle.metaType().sizeOf() != sizeof(unsigned))
         return 0;
     return *static_cast<const unsigned *>(handle.constData());
@@ -76,11 +76,66 @@ void Reconnect(QSqlDatabase &connection, const QSqlError &cause)
     }
 }
 
+namespace {
+
+// The mark of an open Transaction, on the connection's driver (one per connection).
+const char TransactionOpen[] = "kompendoTransactionOpen";
+
+void markTransaction(const QSqlDatabase &connection, bool open)
+{
+    if (QSqlDriver *driver = connection.driver())
+        driver->setProperty(TransactionOpen, open);
+}
+
+} // namespace
+
+bool InTransaction(const QSqlDatabase &connection)
+{
+    const QSqlDriver *driver = connection.driver();
+    return driver && driver->property(TransactionOpen).toBool();
+}
+
+Transaction::Transaction(const QString &connectionName) : m_connectionName(connectionName)
+{
+    RunReconnecting(m_connectionName, [&] {
+        QSqlDatabase connection = QSqlDatabase::database(m_connectionName);
+        if (!connection.transaction())
+            throw DbError(connection.lastError());
+    });
+    m_open = true;
+    markTransaction(QSqlDatabase::database(m_connectionName, false), true);
+}
+
+Transaction::~Transaction()
+{
+    if (!m_open)
+        return;
+    QSqlDatabase connection = QSqlDatabase::database(m_connectionName, false);
+    markTransaction(connection, false);
+    // A connection that broke took the transaction with it; there is nothing to roll back then.
+    if (connection.isOpen() && !connection.rollback())
+        qCWarning(lcDatabase).noquote() << "A transaction on" << m_connectionName
+                                        << "could not be rolled back:" << connection.lastError().text();
+}
+
+void Transaction::commit()
+{
+    QSqlDatabase connection = QSqlDatabase::database(m_connectionName, false);
+    if (!connection.commit()) {
+        const QSqlError error = connection.lastError();
+        if (IsConnectionLost(error))
+            throw ConnectionLostError(error);
+        throw DbError(error);
+    }
+    m_open = false;
+    markTransaction(connection, false);
+}
+
 bool ServerAnswers(const QSqlDatabase &connection)
 {
     if (!connection.isOpen())
         return false;
-    unsigned handle = attachmentHandle(connection);
+    unsigned handle = attachmentHandle(connection.driver());
     if (connection.hostName().isEmpty() || !ping() || handle == 0)
         return true;
     std::intptr_t status[20] = {};
@@ -111,9 +166,12 @@ bool ReconnectBrokenConnections()
     return allAnswer;
 }
 
-LockWaitLimit::LockWaitLimit(const QSqlDatabase &connection, int seconds)
+LockWaitLimit::LockWaitLimit(const QSqlDatabase &connection, int seconds) : LockWaitLimit(connection.driver(), seconds)
+{}
+
+LockWaitLimit::LockWaitLimit(const QSqlDriver *driver, int seconds)
 {
-    const unsigned value = attachmentHandle(connection);
+    const unsigned value = attachmentHandle(driver);
     if (!cancelOperation() || value == 0)
         return;
     m_thread = std::thread([this, value, seconds] { watch(value, seconds); });
@@ -154,4 +212,18 @@ void LockWaitLimit::fail(const QSqlError &error) const
     if (fired() && !IsConnectionLost(error))
         throw LockTimeoutError(error);
     throw DbError(error);
+}
+
+void ExecWrite(QSqlQuery &query)
+{
+    const LockWaitLimit limit(query.driver());
+    if (!query.exec())
+        limit.fail(query.lastError());
+}
+
+void ExecWrite(QSqlQuery &query, const QString &statement)
+{
+    const LockWaitLimit limit(query.driver());
+    if (!query.exec(statement))
+        limit.fail(query.lastError());
 }

@@ -4,6 +4,7 @@
 #include "DatabaseModule.h"
 #include "DocumentFolders.h"
 #include "ErrorDisplay.h"
+#include "KompendoApplication.h"
 #include "Logging.h"
 #include "Messages.h"
 #include "SearchSettings.h"
@@ -63,7 +64,9 @@ bool PilotexStartup::start()
     m_db = std::make_unique<TdmfDB>();
     try {
         m_db->DataModuleCreate();
+        RestoreTerminationHandler();
     } catch (const StartupFailure &) {
+        RestoreTerminationHandler(); // before the message, which a signal must be able to end
         ReportException(std::current_exception());
         m_db.reset();
         return false;

@@ -31,6 +31,7 @@ int main(int argc, char *argv[])
     SetApplicationTitle(QStringLiteral("Kompendo"));
     QAccessible::installFactory(DayViewAccessibleFactory);
 
+    InstallTerminationHandler();
     ShowFirstStartNotice();
     PilotexStartup startup;
     if (!startup.start())
@@ -43,7 +44,6 @@ int main(int argc, char *argv[])
     // the database connections go.
     FullTextStartup fullText(form.get());
     form->setFullText(fullText.catalogue());
-    InstallTerminationHandler();
     form->showMaximized();
     return app.exec();
 }

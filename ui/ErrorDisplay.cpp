@@ -27,45 +27,85 @@ QString closingLine()
     return QStringLiteral("\nAplikacja zostanie zamknięta.");
 }
 
-QString rowConflictText(const RowConflictError &conflict)
+// The sentence that says where what the user typed is, when there is a window that holds it.
+QString typedValuesLine(TypedValues typed)
+{
+    return typed == TypedValues::KeptInWindow ? QStringLiteral(" Wpisane dane pozostają w oknie.") : QString();
+}
+
+QString rowConflictText(const RowConflictError &conflict, TypedValues typed)
 {
     QString text = conflict.kind() == RowConflictError::Kind::Changed
         ? QStringLiteral("Nie zapisano zmian: ten wiersz zmienił w międzyczasie inny użytkownik "
                          "(od chwili, gdy został tu odczytany).")
         : QStringLiteral("Nie zapisano zmian: tego wiersza nie ma już w bazie danych, usunął go "
                          "w międzyczasie inny użytkownik.");
-    text += QStringLiteral(" Wpisane dane pozostają w oknie.");
+    text += typedValuesLine(typed);
     const QString details = conflict.error().databaseText().trimmed();
     if (!details.isEmpty())
         text += QStringLiteral("\nSzczegóły błędu: ") + details;
     return text;
 }
 
-QString connectionLostText(const QSqlError &cause)
+QString connectionLostText(const QSqlError &cause, TypedValues typed)
 {
     return QStringLiteral("Połączenie z serwerem bazy danych zostało przerwane i nie udało się go odnowić. Nic nie "
-                          "zostało zapisane; wpisane dane pozostają w oknie. Spróbuj ponownie, gdy serwer będzie znów "
-                          "dostępny.")
+                          "zostało zapisane.")
+        + typedValuesLine(typed) + QStringLiteral(" Spróbuj ponownie, gdy serwer będzie znów dostępny.")
         + detailsLine(cause);
 }
 
-QString lockTimeoutText(const QSqlError &cause)
+QString lockTimeoutText(const QSqlError &cause, TypedValues typed)
 {
-    return QStringLiteral("Nie zapisano zmian: ten wiersz zmienia w tej chwili inny użytkownik (wiersz jest "
-                          "zablokowany przez inną transakcję). Zapis przerwano po %1 s oczekiwania. Wpisane dane "
-                          "pozostają w oknie; spróbuj ponownie za chwilę.")
+    return QStringLiteral("Nie zapisano zmian: te dane zmienia w tej chwili inny użytkownik (wiersz jest "
+                          "zablokowany przez inną transakcję). Zapis przerwano po %1 s oczekiwania.")
                .arg(LockWaitSeconds)
-        + detailsLine(cause);
+        + typedValuesLine(typed) + QStringLiteral(" Spróbuj ponownie za chwilę.") + detailsLine(cause);
+}
+
+// A write that waited for a row which the other transaction then changed (Firebird's "update
+// conflicts with concurrent update"): nothing of the write is stored.
+QString concurrentChangeText(const QSqlError &cause, TypedValues typed)
+{
+    return QStringLiteral("Nie zapisano zmian: te same dane zmienił w tej chwili inny użytkownik. Nic nie zostało "
+                          "zapisane.")
+        + typedValuesLine(typed) + QStringLiteral(" Spróbuj ponownie.") + detailsLine(cause);
 }
 
 // A broken connection that reached the general error display, opened again or not.
-QString connectionBrokenText(const QSqlError &error, bool reconnected)
+QString connectionBrokenText(const QSqlError &error, bool reconnected, TypedValues typed)
 {
     if (!reconnected)
-        return connectionLostText(error);
+        return connectionLostText(error, typed);
     return QStringLiteral("Połączenie z serwerem bazy danych zostało przerwane (na przykład serwer uruchomiono "
-                          "ponownie). Nic nie zostało zapisane. Połączenie jest już odnowione: spróbuj ponownie.")
+                          "ponownie). Nic nie zostało zapisane.")
+        + typedValuesLine(typed) + QStringLiteral(" Połączenie jest już odnowione: spróbuj ponownie.")
         + detailsLine(error);
+}
+
+QString pathTooLongText(const PathTooLongError &error)
+{
+    constexpr int Named = 10;
+    const QStringList &paths = error.paths();
+    QString text = paths.size() == 1
+        ? QStringLiteral("Nie zapisano: ścieżka pliku jest dłuższa niż %1 znaków, które mieści baza danych.\n Plik: ")
+                .arg(error.columnLength())
+            + paths.first() + QLatin1Char('.')
+        : QStringLiteral("Nie zapisano niczego: ścieżki %1 plików są dłuższe niż %2 znaków, które mieści baza danych:")
+              .arg(paths.size())
+              .arg(error.columnLength());
+    if (paths.size() > 1) {
+        for (const QString &path : paths.mid(0, Named))
+            text += QStringLiteral("\n ") + path;
+        if (paths.size() > Named)
+            text += QStringLiteral("\n i %1 innych.").arg(paths.size() - Named);
+    }
+    return text
+        + (paths.size() == 1
+               ? QStringLiteral(
+                   "\nPrzenieś plik do folderu o krótszej ścieżce albo skróć nazwy jego folderów lub jego nazwę.")
+               : QStringLiteral(
+                   "\nPrzenieś pliki do folderu o krótszej ścieżce albo skróć nazwy folderów lub plików."));
 }
 
 QString startupFailureText(const StartupFailure &failure)
@@ -87,20 +127,24 @@ QString startupFailureText(const StartupFailure &failure)
 
 } // namespace
 
-QString FailureText(std::exception_ptr failure)
+QString FailureText(std::exception_ptr failure, TypedValues typed)
 {
     try {
         std::rethrow_exception(failure);
     } catch (const RowConflictError &conflict) {
-        return rowConflictText(conflict);
+        return rowConflictText(conflict, typed);
     } catch (const ConnectionLostError &error) {
-        return connectionLostText(error.error());
+        return connectionLostText(error.error(), typed);
     } catch (const LockTimeoutError &error) {
-        return lockTimeoutText(error.error());
+        return lockTimeoutText(error.error(), typed);
     } catch (const DbError &error) {
+        if (error.sqlCode() == UpdateConflictCode)
+            return concurrentChangeText(error.error(), typed);
         return error.message();
     } catch (const ConfigurationError &error) {
         return error.message();
+    } catch (const PathTooLongError &error) {
+        return pathTooLongText(error);
     } catch (const StartupFailure &failure) {
         return startupFailureText(failure);
     } catch (const std::exception &error) {
@@ -110,41 +154,52 @@ QString FailureText(std::exception_ptr failure)
     }
 }
 
-void ReportException(std::exception_ptr failure)
+void ReportFailure(std::exception_ptr failure, TypedValues typed)
 {
     QString text;
     try {
         std::rethrow_exception(failure);
     } catch (const RowConflictError &conflict) {
-        qCInfo(lcUi).noquote() << "Reported:" << rowConflictText(conflict);
-        OfferRowReload(conflict);
+        qCInfo(lcUi).noquote() << "Reported:" << rowConflictText(conflict, typed);
+        OfferRowReload(conflict, typed);
         return;
     } catch (const DbError &error) {
         // A connection that broke under code with queries of its own: the connections are opened
         // again, so that the next try can work.
         if (IsConnectionLost(error.error()) && !dynamic_cast<const ConnectionLostError *>(&error))
-            text = connectionBrokenText(error.error(), ReconnectBrokenConnections());
+            text = connectionBrokenText(error.error(), ReconnectBrokenConnections(), typed);
         else
-            text = FailureText(failure);
+            text = FailureText(failure, typed);
     } catch (...) {
-        text = FailureText(failure);
+        text = FailureText(failure, typed);
     }
     qCWarning(lcUi).noquote() << "Reported:" << text;
     ShowError(text);
 }
 
-void OfferRowReload(const RowConflictError &conflict)
+void ReportException(std::exception_ptr failure)
+{
+    ReportFailure(failure, TypedValues::None);
+}
+
+void ReportEditorFailure(std::exception_ptr failure)
+{
+    ReportFailure(failure, TypedValues::KeptInWindow);
+}
+
+void OfferRowReload(const RowConflictError &conflict, TypedValues typed)
 {
     TDataSet *list = conflict.dataSet();
     if (!list || !list->isActive()) {
-        ShowError(rowConflictText(conflict));
+        ShowError(rowConflictText(conflict, typed));
         return;
     }
-    const QString question = conflict.kind() == RowConflictError::Kind::Changed
-        ? QStringLiteral("Czy wczytać wersję zapisaną w bazie danych? Wpisane zmiany zostaną "
-                         "wtedy odrzucone.")
-        : QStringLiteral("Czy usunąć go także z listy? Wpisane zmiany zostaną wtedy odrzucone.");
-    if (!AskYesNo(rowConflictText(conflict) + QStringLiteral("\n\n") + question))
+    QString question = conflict.kind() == RowConflictError::Kind::Changed
+        ? QStringLiteral("Czy wczytać wersję zapisaną w bazie danych?")
+        : QStringLiteral("Czy usunąć go także z listy?");
+    if (typed == TypedValues::KeptInWindow)
+        question += QStringLiteral(" Wpisane zmiany zostaną wtedy odrzucone.");
+    if (!AskYesNo(rowConflictText(conflict, typed) + QStringLiteral("\n\n") + question))
         return;
     try {
         list->refreshRow();

@@ -20,14 +20,22 @@ class RowConflictError;
 // that were refused.
 Q_DECLARE_LOGGING_CATEGORY(lcUi)
 
+// Whether the command that failed came from a window that still holds what the user typed (an
+// editor's "Ok"): only then does the message say so.
+enum class TypedValues { None, KeptInWindow };
+
 // The text for the failure.
-QString FailureText(std::exception_ptr failure);
+QString FailureText(std::exception_ptr failure, TypedValues typed = TypedValues::None);
 // Shows the failure. A row that another user changed or deleted is offered to be read again
 // (OfferRowReload); a connection that broke is opened again and the text says whether it is back.
+void ReportFailure(std::exception_ptr failure, TypedValues typed);
+// ReportFailure of a command with nothing typed (a click, a drag, a delete).
 void ReportException(std::exception_ptr failure);
+// ReportFailure of a window's store whose window stays open with the typed values.
+void ReportEditorFailure(std::exception_ptr failure);
 
 // Shows the conflict and asks whether to read the row again (the user's values stay otherwise).
-void OfferRowReload(const RowConflictError &conflict);
+void OfferRowReload(const RowConflictError &conflict, TypedValues typed = TypedValues::None);
 
 // The database helpers' messages.
 void ShowDuplicateKeyError(const QString &subject);

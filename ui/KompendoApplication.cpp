@@ -119,6 +119,13 @@ void InstallTerminationHandler(std::function<void()> onTerminate)
     // main's event loop then closes the windows and the connections in order.
     endingLimitOnSignal = onTerminate ? 0 : 1;
     terminationAction() = onTerminate ? std::move(onTerminate) : [] { QCoreApplication::exit(0); };
+    RestoreTerminationHandler();
+}
+
+void RestoreTerminationHandler()
+{
+    if (!terminationAction())
+        return;
     // Exit handlers run last registered first: registered again after each first use of the
     // engine, this one runs before the engine's own.
     std::atexit(endBeforeTheEngineDoes);

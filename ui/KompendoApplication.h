@@ -20,10 +20,14 @@ void InstallPolishTranslations(QCoreApplication &app);
 
 // Ends the program cleanly on SIGTERM, SIGINT and SIGHUP (by default by leaving every event
 // loop, modal ones included, so that windows and connections close in order after main's loop;
-// and whatever happens, the process is gone a few seconds after the signal). The embedded
-// Firebird engine puts handlers of its own on these signals that shut the engine down and leave
-// the process running; call this after the first database connection has been opened, and
-// again after any later first use of the engine. The first call also makes an exit() from
-// inside the program (the display lost) detach the databases before the engine's own exit
-// handlers run, and bounds the time those handlers may take.
+// and whatever happens, the process is gone a few seconds after the signal). Call it before the
+// first database connection, so that a signal during the start (a connection that hangs, its
+// error message) ends the program too. The call also makes an exit() from inside the program
+// (the display lost) detach the databases before the engine's own exit handlers run, and bounds
+// the time those handlers may take.
 void InstallTerminationHandler(std::function<void()> onTerminate = {});
+// The embedded Firebird engine puts handlers of its own on these signals when it is first used
+// (they shut the engine down and leave the process running): call this after every attempt to
+// open a connection that may be the engine's first use, whether it succeeded or not. Does
+// nothing before InstallTerminationHandler.
+void RestoreTerminationHandler();

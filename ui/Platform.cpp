@@ -9,7 +9,12 @@
 #include <canberra.h>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -70,10 +75,38 @@ bool playThemeSound(const char *eventId)
     return started;
 }
 
+void closeOnExec(int descriptor)
+{
+    const int flags = ::fcntl(descriptor, F_GETFD);
+    if (flags >= 0 && !(flags & FD_CLOEXEC))
+        ::fcntl(descriptor, F_SETFD, flags | FD_CLOEXEC);
+}
+
 } // namespace
+
+void KeepDescriptorsFromStartedPrograms()
+{
+    if (::close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC) == 0)
+        return;
+    // Kernels before 5.11 lack the flag: the descriptors are marked one by one.
+    DIR *folder = ::opendir("/proc/self/fd");
+    if (!folder) {
+        const long limit = ::sysconf(_SC_OPEN_MAX);
+        for (int descriptor = STDERR_FILENO + 1; descriptor < limit; ++descriptor)
+            closeOnExec(descriptor);
+        return;
+    }
+    while (const dirent *entry = ::readdir(folder)) {
+        const int descriptor = std::atoi(entry->d_name);
+        if (descriptor > STDERR_FILENO)
+            closeOnExec(descriptor);
+    }
+    ::closedir(folder);
+}
 
 DocumentOpening Platform::openDocument(const QString &path, QWidget *)
 {
+    KeepDescriptorsFromStartedPrograms();
     const DocumentOpening opening = OpenWithDefaultApplication(path);
     if (opening.result == DocumentOpening::Result::NoProgram)
         qCWarning(lcUi).noquote() << "No program is set to open" << path << "of type" << opening.fileType;
@@ -86,6 +119,7 @@ bool Platform::startDetached(const QString &program, const QStringList &argument
 {
     if (program.isEmpty())
         return false;
+    KeepDescriptorsFromStartedPrograms();
     if (QProcess::startDetached(program, arguments, workingFolder))
         return true;
     qCWarning(lcUi).noquote() << "The program" << program << "could not be started";

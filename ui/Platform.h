@@ -27,6 +27,12 @@ public:
     virtual QString textEditorProgram() const;
 };
 
+// Marks every descriptor of the process above the standard three close-on-exec. The embedded
+// database engine opens its files without that mark, and Qt starts programs (and the desktop's
+// opener of documents) with everything inherited: a program started from here would hold the
+// database files, and their exclusive locks, for as long as it runs, after this program ended.
+void KeepDescriptorsFromStartedPrograms();
+
 Platform &CurrentPlatform();
 // Installs another platform (nullptr restores the real one); returns the one replaced.
 Platform *SetPlatform(Platform *platform);

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "DatabaseModule.h"
 #include "Logging.h"
+#include "ServerFaults.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -20,21 +21,6 @@ QSqlDatabase docs()
 qsizetype lastSeparator(const QString &path)
 {
     return qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-}
-
-void commitOrThrow(QSqlDatabase db)
-{
-    if (!db.commit()) {
-        const QSqlError error = db.lastError();
-        db.rollback();
-        throw DbError(error);
-    }
-}
-
-void beginOrThrow(QSqlDatabase db)
-{
-    if (!db.transaction())
-        throw DbError(db.lastError());
 }
 
 } // namespace
@@ -86,21 +72,21 @@ TdmfKatDok::TdmfKatDok(QObject *parent)
     qryKat->setKeyField(QStringLiteral("KAT_ID"));
 
     qryTree2->setSql(QStringLiteral("SELECT tr_id, id, CAST( id AS INTEGER ) AS id1, kat FROM tree2"));
-    qryTree2->setUpdateSql(QStringLiteral("INSERT INTO tree2 (TR_ID, ID, KAT) VALUES (:TR_ID, :ID, :KAT)"),
-                           QStringLiteral("UPDATE tree2 SET TR_ID = :TR_ID, ID = :ID, KAT = :KAT "
-                                          "WHERE tree2.TR_ID = :OLD_TR_ID"),
+    // Updates are generated from the table, so that a rename checks that no other user renamed
+    // the subcategory since it was read.
+    qryTree2->setTable(QStringLiteral("tree2"), QStringLiteral("TR_ID"));
+    qryTree2->setUpdateSql(QStringLiteral("INSERT INTO tree2 (TR_ID, ID, KAT) VALUES (:TR_ID, :ID, :KAT)"), QString(),
                            QStringLiteral("DELETE FROM tree2 WHERE tree2.TR_ID = :OLD_TR_ID"));
     qryTree2->setMaster(qryKat, QStringLiteral("KAT_ID"), QStringLiteral("ID"));
     qryTree2->setKeyField(QStringLiteral("TR_ID"));
     connect(qryTree2, &TDataSet::afterInsert, this, &TdmfKatDok::qryTree2AfterInsert);
 
     qryKompo->setSql(QStringLiteral("SELECT kmp_id, kmp_tr_id, kategoria, kategoria2, sciezka, nazwa FROM kompo"));
+    qryKompo->setTable(QStringLiteral("kompo"), QStringLiteral("KMP_ID"));
     qryKompo->setUpdateSql(
         QStringLiteral("INSERT INTO kompo (KMP_ID, KMP_TR_ID, KATEGORIA, KATEGORIA2, SCIEZKA, NAZWA) "
                        "VALUES (:KMP_ID, :KMP_TR_ID, :KATEGORIA, :KATEGORIA2, :SCIEZKA, :NAZWA)"),
-        QStringLiteral("UPDATE kompo SET KMP_ID = :KMP_ID, KMP_TR_ID = :KMP_TR_ID, KATEGORIA = :KATEGORIA, "
-                       "KATEGORIA2 = :KATEGORIA2, SCIEZKA = :SCIEZKA, NAZWA = :NAZWA WHERE kompo.KMP_ID = :OLD_KMP_ID"),
-        QStringLiteral("DELETE FROM kompo WHERE kompo.KMP_ID = :OLD_KMP_ID"));
+        QString(), QStringLiteral("DELETE FROM kompo WHERE kompo.KMP_ID = :OLD_KMP_ID"));
     qryKompo->setMaster(qryTree2, QStringLiteral("TR_ID"), QStringLiteral("KMP_TR_ID"));
     qryKompo->setKeyField(QStringLiteral("KMP_ID"));
     connect(qryKompo, &TDataSet::afterInsert, this, &TdmfKatDok::qryKompoAfterInsert);
@@ -110,6 +96,8 @@ TdmfKatDok::TdmfKatDok(QObject *parent)
         connect(list, &TDataSet::afterDelete, this, [] { MarkCatalogueNamesStale(); });
     }
 }
+
+TdmfKatDok::~TdmfKatDok() = default;
 
 void TdmfKatDok::OpenCatalogue()
 {
@@ -165,19 +153,26 @@ void TdmfKatDok::reloadDocuments()
     qryKompo->open();
 }
 
-void TdmfKatDok::BeginBatch(std::chrono::milliseconds interval)
+void TdmfKatDok::BeginBatch(std::chrono::milliseconds interval, const std::function<void()> &committed)
 {
-    beginOrThrow(docs());
-    m_batch = Batch{interval, {}};
-    m_batch->sinceCommit.start();
+    auto batch = std::make_unique<Batch>();
+    batch->interval = interval;
+    batch->committed = committed;
+    batch->transaction.emplace(QLatin1String(TdmfDB::DocsConnection));
+    batch->sinceCommit.start();
+    m_batch = std::move(batch);
 }
 
 void TdmfKatDok::EndBatch()
 {
     if (!m_batch)
         return;
-    m_batch.reset();
-    commitOrThrow(docs());
+    const std::unique_ptr<Batch> batch = std::move(m_batch);
+    if (batch->transaction) {
+        batch->transaction->commit();
+        if (batch->committed)
+            batch->committed();
+    }
     reloadDocuments();
 }
 
@@ -191,13 +186,11 @@ bool TdmfKatDok::commitIfDue()
         return false;
     QElapsedTimer commitTime;
     commitTime.start();
-    try {
-        commitOrThrow(docs());
-        beginOrThrow(docs());
-    } catch (...) {
-        m_batch.reset(); // no transaction is open any more
-        throw;
-    }
+    m_batch->transaction->commit();
+    m_batch->transaction.reset();
+    if (m_batch->committed)
+        m_batch->committed();
+    m_batch->transaction.emplace(QLatin1String(TdmfDB::DocsConnection));
     m_batch->lastCommitMs = commitTime.elapsed();
     m_batch->sinceCommit.restart();
     return true;
@@ -205,12 +198,16 @@ bool TdmfKatDok::commitIfDue()
 
 void TdmfKatDok::ClearCatalogue()
 {
-    // Documents go first: a failure of the second statement then leaves no document
-    // pointing at a subcategory that is gone.
     MarkCatalogueNamesStale();
-    QSqlQuery qryCmn(docs());
-    ExecOrThrow(qryCmn, QStringLiteral("DELETE FROM kompo"));
-    ExecOrThrow(qryCmn, QStringLiteral("DELETE FROM tree2"));
+    // Both tables or neither: a failure of the second statement leaves the documents in place too.
+    RunReconnecting(QLatin1String(TdmfDB::DocsConnection), [] {
+        Transaction transaction(QLatin1String(TdmfDB::DocsConnection));
+        QSqlQuery qryCmn(docs());
+        ExecWrite(qryCmn, QStringLiteral("DELETE FROM kompo"));
+        ExecWrite(qryCmn, QStringLiteral("DELETE FROM tree2"));
+        qryCmn.finish();
+        transaction.commit();
+    });
     qCInfo(lcCatalogue) << "The catalogue's documents and subcategories were deleted";
 }
 

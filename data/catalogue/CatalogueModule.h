@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataSet.h"
+#include "ServerFaults.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The catalogue as the administration panel reads and changes it: categories, the
@@ -18,6 +20,7 @@ class TdmfKatDok : public QObject
     Q_OBJECT
 public:
     explicit TdmfKatDok(QObject *parent = nullptr);
+    ~TdmfKatDok() override;
 
     TDataSet *qryKat;
     TDataSource *dsLnkKat;
@@ -33,17 +36,22 @@ public:
     // current category's and subcategory's names; stops at the first failure (DbError), the rows
     // stored before it staying stored. The document list then shows the subcategory's rows.
     void AddFiles(const QStringList &paths, const RowAdded &rowAdded = {});
-    // Deletes every document and subcategory; categories and generators stay as they are.
+    // Deletes every document and subcategory in one transaction; categories and generators stay as
+    // they are. Waits at most LockWaitSeconds for rows another user holds (LockTimeoutError);
+    // on any failure nothing is deleted.
     void ClearCatalogue();
 
     // From BeginBatch to EndBatch the module's writes share transactions of the document
     // connection instead of committing row by row. A transaction is committed once `interval`
     // has passed since the last commit, or, when commits are slow (forced writes on a busy
     // disk), once they would take no more than an eighth of the time, but never later than
-    // three intervals: a crash loses at most that much work. While batching, the document list
-    // is refreshed at EndBatch rather than after every AddFiles. EndBatch commits what is
-    // pending; call it on failures too, since a failed statement undoes only itself.
-    void BeginBatch(std::chrono::milliseconds interval);
+    // three intervals: a crash loses at most that much work. `committed`, when given, is called
+    // after every commit, so that the caller knows what is stored for good. While batching, the
+    // document list is refreshed at EndBatch rather than after every AddFiles, and a connection
+    // that breaks is not opened again (ConnectionLostError): what was not committed is lost with
+    // it. EndBatch commits what is pending; call it on failures too, since a failed statement
+    // undoes only itself. Both throw DbError.
+    void BeginBatch(std::chrono::milliseconds interval, const std::function<void()> &committed = {});
     void EndBatch();
 
     // Column titles of the lists ("Kategoria", "Podkategoria", "Plik", ...); empty when a column has none.
@@ -62,10 +70,12 @@ private:
     struct Batch
     {
         std::chrono::milliseconds interval;
+        std::function<void()> committed;
+        std::optional<Transaction> transaction;
         QElapsedTimer sinceCommit;
         qint64 lastCommitMs = 0;
     };
-    std::optional<Batch> m_batch;
+    std::unique_ptr<Batch> m_batch;
 };
 
 // The path without as many leading characters as the program folder (with its trailing

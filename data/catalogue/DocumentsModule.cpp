@@ -17,10 +17,11 @@ TdmfDocs::TdmfDocs(QObject *parent)
     qryPodKat->setKeyField(QStringLiteral("TR_ID"));
 
     qryMojeDok->setSql(QStringLiteral("SELECT md_id, md_name, md_path FROM mydocs ORDER BY md_name DESCENDING"));
+    // Updates are generated from the table, so that a rename checks that no other user renamed
+    // the document since it was read.
+    qryMojeDok->setTable(QStringLiteral("mydocs"), QStringLiteral("MD_ID"));
     qryMojeDok->setUpdateSql(
-        QStringLiteral("INSERT INTO mydocs (MD_ID, MD_NAME, MD_PATH) VALUES (:MD_ID, :MD_NAME, :MD_PATH)"),
-        QStringLiteral("UPDATE mydocs SET MD_ID = :MD_ID, MD_NAME = :MD_NAME, MD_PATH = :MD_PATH "
-                       "WHERE mydocs.MD_ID = :OLD_MD_ID"),
+        QStringLiteral("INSERT INTO mydocs (MD_ID, MD_NAME, MD_PATH) VALUES (:MD_ID, :MD_NAME, :MD_PATH)"), QString(),
         QStringLiteral("DELETE FROM mydocs WHERE mydocs.MD_ID = :OLD_MD_ID"));
     qryMojeDok->setKeyField(QStringLiteral("MD_ID"));
     connect(qryMojeDok, &TDataSet::afterInsert, this, &TdmfDocs::qryMojeDokAfterInsert);
@@ -57,6 +58,7 @@ void TdmfDocs::qryMojeDokAfterInsert()
 
 void TdmfDocs::AddMyDocument(const QString &path)
 {
+    CheckPathFits(path, MyDocumentPathLength);
     TPendingRow row(*qryMojeDok, TPendingRow::Start::NewRow);
     qryMojeDok->setValue(QStringLiteral("MD_PATH"), path);
     qryMojeDok->setValue(QStringLiteral("MD_NAME"), DocumentDisplayName(path));

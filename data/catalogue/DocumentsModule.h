@@ -24,7 +24,10 @@ public:
     // The category name of the last ShowCategory; empty before the first.
     QString CurrentCategory() const { return m_currentCategory; }
 
-    // Adds a file to my documents under its name without extension, with its full path.
+    // mydocs.MD_PATH is VARCHAR(255).
+    static constexpr int MyDocumentPathLength = 255;
+    // Adds a file to my documents under its name without extension, with its full path. A path
+    // longer than the column throws PathTooLongError before anything is stored.
     void AddMyDocument(const QString &path);
     // Stores the pending new row or change of my documents. A store the database refuses is
     // discarded, so the list shows the stored rows again, and its DbError thrown on (a duplicate

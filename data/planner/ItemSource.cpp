@@ -2,6 +2,7 @@
 
 #include "DataSet.h"
 #include "Database.h"
+#include "Logging.h"
 #include "WallClock.h"
 
 #include <QRegularExpression>
@@ -37,9 +38,20 @@ QSqlError withoutRow()
 
 } // namespace
 
-EventConflictError::EventConflictError(Kind kind, const QString &subject, const QSqlError &cause)
-    : DbError(cause.isValid() ? cause : withoutRow()), m_kind(kind), m_subject(subject)
+EventConflictError::EventConflictError(Kind kind, const QString &subject, const QSqlError &cause, Event event)
+    : DbError(cause.isValid() ? cause : withoutRow()), m_kind(kind), m_subject(subject), m_event(event)
 {}
+
+bool EventReadAgain(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EventConflictError &conflict) {
+        return conflict.eventReadAgain();
+    } catch (...) {
+        return false;
+    }
+}
 
 bool TPlannerItem::overlaps(const QDateTime &from, const QDateTime &to) const
 {
@@ -162,11 +174,15 @@ void TDBDaySource::mergeRows(const QHash<QString, bool> &alarmWasActive, const Q
     QList<TPlannerItem *> added, changed;
     for (int row = 0; row < data.recordCount(); ++row) {
         data.setCurrentRow(row);
+        // A series' row is its first occurrence; the series has made its occurrences already.
+        if (m_series.contains(data.value(FieldKey).toString()))
+            continue;
         auto fresh = std::make_unique<TPlannerItem>(this);
         readStandardFields(data, *fresh);
         emit fieldsToItem(this, &data, fresh.get());
-        const auto old = std::find_if(before.begin(), before.end(),
-                                      [&](const auto &item) { return item && item->Key == fresh->Key; });
+        const auto old = std::find_if(before.begin(), before.end(), [&](const auto &item) {
+            return item && !item->isOccurrence() && item->Key == fresh->Key;
+        });
         if (old == before.end()) {
             added.append(fresh.get());
             m_items.push_back(std::move(fresh));
@@ -187,6 +203,11 @@ void TDBDaySource::mergeRows(const QHash<QString, bool> &alarmWasActive, const Q
         m_items.push_back(std::move(item));
     }
     for (auto &gone : before) {
+        // Occurrences come from their series, not from rows; a new event has no row yet.
+        if (gone && (gone->isOccurrence() || gone->Key.isEmpty())) {
+            m_items.push_back(std::move(gone));
+            continue;
+        }
         if (gone) {
             emit itemAboutToBeRemoved(gone.get());
             gone.reset();
@@ -346,24 +367,46 @@ bool TDBDaySource::contains(const TPlannerItem *item) const
     return std::any_of(m_items.begin(), m_items.end(), [item](const auto &own) { return own.get() == item; });
 }
 
-TPlannerItem *TDBDaySource::insertItem(const QDateTime &start, const QDateTime &end)
+TPlannerItem *TDBDaySource::insertItem(const QDateTime &start, const QDateTime &end, const QStringList &notes)
 {
-    TDataSet *data = dataSet();
-    if (!data)
-        throw std::logic_error("day source without a dataset");
     auto item = std::make_unique<TPlannerItem>(this);
     item->Start = WallClock::valid(start);
     item->End = WallClock::valid(end);
-    item->Key = newGuidText();
-    TPendingRow row(*data, TPendingRow::Start::NewRow);
-    data->setValue(FieldKey, item->Key);
-    writeStandardFields(*item, *data);
-    emit itemToFields(this, data, item.get());
-    row.store();
+    item->Notes = notes;
+    insertRow(*item);
     TPlannerItem *added = item.get();
     m_items.push_back(std::move(item));
     emit itemAdded(added);
     return added;
+}
+
+TPlannerItem *TDBDaySource::newItem(const QDateTime &start, const QDateTime &end)
+{
+    auto item = std::make_unique<TPlannerItem>(this);
+    item->Start = WallClock::valid(start);
+    item->End = WallClock::valid(end);
+    TPlannerItem *added = item.get();
+    m_items.push_back(std::move(item));
+    emit itemAdded(added);
+    return added;
+}
+
+void TDBDaySource::insertRow(TPlannerItem &item)
+{
+    TDataSet *data = dataSet();
+    if (!data)
+        throw std::logic_error("day source without a dataset");
+    item.Key = newGuidText();
+    try {
+        TPendingRow row(*data, TPendingRow::Start::NewRow);
+        data->setValue(FieldKey, item.Key);
+        writeStandardFields(item, *data);
+        emit itemToFields(this, data, &item);
+        row.store();
+    } catch (...) {
+        item.Key.clear(); // still without a row
+        throw;
+    }
 }
 
 void TDBDaySource::locateRow(const TPlannerItem &item) const
@@ -410,9 +453,14 @@ void TDBDaySource::updateItem(TPlannerItem *item)
         emit itemChanged(item);
         return;
     }
-    locateRow(*item);
     item->Start = WallClock::valid(item->Start);
     item->End = WallClock::valid(item->End);
+    if (item->Key.isEmpty()) {
+        insertRow(*item);
+        emit itemChanged(item);
+        return;
+    }
+    locateRow(*item);
     TDataSet *data = dataSet();
     try {
         TPendingRow row(*data, TPendingRow::Start::EditCurrent);
@@ -422,10 +470,17 @@ void TDBDaySource::updateItem(TPlannerItem *item)
     } catch (const RowConflictError &conflict) {
         if (conflict.kind() == RowConflictError::Kind::Deleted)
             throw EventConflictError(EventConflictError::Kind::Deleted, item->Subject, conflict.error());
-        // The row is read again, so that storing once more puts the typed values knowingly in
-        // place of the other user's change.
+        // The row and the event are read again, held or not: the event shows what is stored, and
+        // a store once more (the event window's values) knowingly replaces the other user's change.
+        const QString subject = item->Subject;
         data->refreshRow();
-        throw EventConflictError(EventConflictError::Kind::Changed, item->Subject, conflict.error());
+        if (!data->locate(FieldKey, item->Key))
+            throw EventConflictError(EventConflictError::Kind::Changed, subject, conflict.error());
+        readStandardFields(*data, *item);
+        emit fieldsToItem(this, data, item);
+        emit itemChanged(item);
+        throw EventConflictError(EventConflictError::Kind::Changed, subject, conflict.error(),
+                                 EventConflictError::Event::ReadAgain);
     }
     emit itemChanged(item);
 }
@@ -440,7 +495,7 @@ void TDBDaySource::deleteItem(TPlannerItem *item)
         changed.Exceptions.append(item->OccurrenceStart);
         storeExceptions(changed);
         found.value() = changed;
-    } else {
+    } else if (!item->Key.isEmpty()) {
         locateRow(*item);
         dataSet()->remove();
     }
@@ -520,6 +575,10 @@ void TDBDaySource::updateSeries(TPlannerItem *item, const QString &rule)
 {
     if (!m_seriesEvent || !m_seriesRule)
         throw std::logic_error("day source without the series' lists");
+    if (item->Key.isEmpty()) {
+        insertSeries(*item, rule);
+        return;
+    }
     // The series' first occurrence moves as far on the clock as this occurrence was moved.
     const TSeries *old = series(item->Key);
     TPlannerItem first = *item;
@@ -548,6 +607,28 @@ void TDBDaySource::updateSeries(TPlannerItem *item, const QString &rule)
                                  item->Subject, conflict.error());
     }
     storeRule(item->Key, rule, exceptions);
+}
+
+// A new event stored as a series: its row, then its rule. A rule that cannot be stored takes the
+// row away again, so that the event is still new and a store once more makes the series.
+void TDBDaySource::insertSeries(TPlannerItem &item, const QString &rule)
+{
+    item.Start = WallClock::valid(item.Start);
+    item.End = WallClock::valid(item.End);
+    insertRow(item);
+    try {
+        storeRule(item.Key, rule, {});
+    } catch (...) {
+        try {
+            TDataSet *data = dataSet();
+            if (data->locate(FieldKey, item.Key))
+                data->remove();
+            item.Key.clear();
+        } catch (const DbError &error) {
+            qCWarning(lcPlanner).noquote() << "A new event stayed without its rule:" << error.message();
+        }
+        throw;
+    }
 }
 
 void TDBDaySource::deleteSeries(TPlannerItem *item)

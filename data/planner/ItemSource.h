@@ -9,25 +9,35 @@
 #include <QObject>
 #include <QPointer>
 
+#include <exception>
 #include <memory>
 #include <vector>
 
 // A store of an event found that another user changed or deleted its row since the days were
 // read, or the event's row is not among the rows read: nothing was written. A row changed
-// elsewhere has been read again, so that storing once more puts the event's values knowingly in
-// place of that change.
+// elsewhere has been read again, so that storing values once more puts them knowingly in place
+// of that change; a single event's store reads the event again with it (eventReadAgain()).
 class EventConflictError : public DbError
 {
 public:
     enum class Kind { Changed, Deleted, NotInList };
-    EventConflictError(Kind kind, const QString &subject, const QSqlError &cause = QSqlError());
+    enum class Event { AsGiven, ReadAgain };
+    EventConflictError(Kind kind, const QString &subject, const QSqlError &cause = QSqlError(),
+                       Event event = Event::AsGiven);
     Kind kind() const { return m_kind; }
     const QString &subject() const { return m_subject; }
+    // Whether the event now shows its row as stored instead of the values the store tried.
+    bool eventReadAgain() const { return m_event == Event::ReadAgain; }
 
 private:
     Kind m_kind;
     QString m_subject;
+    Event m_event;
 };
+
+// Whether the failure of a store left the event read again, holding what is stored now instead
+// of what the store tried to write (another user changed its row meanwhile).
+bool EventReadAgain(std::exception_ptr failure);
 
 class TDBDaySource;
 
@@ -104,12 +114,16 @@ public:
 
     // Store operations: each one reaches the table at once. They throw DbError, and
     // EventConflictError when another user changed or deleted the event meanwhile.
-    TPlannerItem *insertItem(const QDateTime &start, const QDateTime &end);
+    TPlannerItem *insertItem(const QDateTime &start, const QDateTime &end, const QStringList &notes = {});
+    // Stores the event: an event of newItem() gets its row now (and its key), any other one
+    // writes its row. When another user changed the row meanwhile, the event is read again
+    // (itemChanged) before EventConflictError is thrown; any other failure leaves it as given.
     // An occurrence changed on its own leaves its series: it becomes a single event with a key of
     // its own, and the series leaves that occurrence out.
     void updateItem(TPlannerItem *item);
     // Deletes the row and then the event; the pointer is invalid afterwards. An occurrence is left
-    // out of its series; the series stays.
+    // out of its series; the series stays. An event of newItem() that was never stored only leaves
+    // the view.
     void deleteItem(TPlannerItem *item);
     // Stores the event's values for its whole series with the given rule (an empty rule makes it a
     // single event again); a single event with a rule becomes a series. The series' first occurrence
@@ -118,6 +132,11 @@ public:
     void updateSeries(TPlannerItem *item, const QString &rule);
     // Deletes the series of the occurrence, its row and its rule; the caller reads the days again.
     void deleteSeries(TPlannerItem *item);
+
+    // A new event shown over [start, end) without a row yet (its key is empty): its first store
+    // inserts the row, so that an event the user abandons never reaches the table, even when
+    // the database cannot be reached to delete it.
+    TPlannerItem *newItem(const QDateTime &start, const QDateTime &end);
 
     // The length in characters of a text column of "PLAN"; 0 when it has none or is unknown.
     int textLength(const QString &column) const;
@@ -152,6 +171,8 @@ private:
     QHash<QString, bool> alarmStates() const;
     static bool sameEvent(const TPlannerItem &a, const TPlannerItem &b);
     void locateRow(const TPlannerItem &item) const;
+    void insertRow(TPlannerItem &item);
+    void insertSeries(TPlannerItem &item, const QString &rule);
 
     QPointer<TDataSource> m_source;
     // Takes the list's rows as the events shown, reading them first if asked to.

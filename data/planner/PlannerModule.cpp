@@ -3,8 +3,7 @@
 #include "DataSet.h"
 #include "DatabaseModule.h"
 #include "PlanWindow.h"
-
-#include <QSqlDatabase>
+#include "ServerFaults.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -48,4 +47,21 @@ bool TdmfPlanner::HasRecurrence() const
     QSqlQuery query(QSqlDatabase::database(tblPlan->connectionName()));
     return query.exec(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'PLAN_RECURRENCE'"))
         && query.next();
+}
+
+bool TdmfPlanner::TakeTask(const QVariant &rowKey)
+{
+    QSqlQuery take(QSqlDatabase::database(Zlista->connectionName()));
+    if (!take.prepare(QStringLiteral("DELETE FROM list WHERE ROW_ID = ?")))
+        throw DbError(take.lastError());
+    take.addBindValue(rowKey);
+    try {
+        ExecWrite(take);
+    } catch (const DbError &error) {
+        // Deleted by a transaction that committed while this one waited for the row.
+        if (error.sqlCode() == UpdateConflictCode && !dynamic_cast<const LockTimeoutError *>(&error))
+            return false;
+        throw;
+    }
+    return take.numRowsAffected() > 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QVariant>
 
 class TDataSet;
 
@@ -14,9 +15,18 @@ class TdmfPlanner : public QObject
 public:
     explicit TdmfPlanner(QObject *parent = nullptr);
 
+    // The column of a task's text, list.OPIS, is VARCHAR(1024).
+    static constexpr int TaskTextLength = 1024;
+
     TDataSet *tblPlan;
     TDataSet *tblAlarms;
     TDataSet *Zlista;
+
+    // Deletes the task's row from "list" (inside the caller's Transaction, when it plans the
+    // task): false when the row is no longer there, because another desktop planned or removed
+    // the task meanwhile. Waits at most LockWaitSeconds for a row that another transaction holds
+    // (LockTimeoutError); throws DbError.
+    bool TakeTask(const QVariant &rowKey);
 
     // Recurring events (the rule table beside "PLAN"): the series that start before the end of the
     // days shown with their rules (parameter DAYAFTER), one series' row of "PLAN" and one rule by

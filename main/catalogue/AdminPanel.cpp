@@ -14,6 +14,7 @@
 #include "LiveView.h"
 #include "Messages.h"
 #include "RowIndicator.h"
+#include "ServerFaults.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -42,12 +43,56 @@ QTableView *makeGrid(const QString &name, TDataSource *source, const QString &fi
     return grid;
 }
 
+// Why an import stopped, in a few words, and the database's own text.
+QString importFailureCause(std::exception_ptr cause, QString &details)
+{
+    try {
+        std::rethrow_exception(cause);
+    } catch (const LockTimeoutError &error) {
+        details = error.message();
+        return QStringLiteral("inny użytkownik zbyt długo blokował dane, które import miał zmienić.");
+    } catch (const DbError &error) {
+        details = error.message();
+        if (IsConnectionLost(error.error()))
+            return QStringLiteral("połączenie z serwerem bazy danych zostało przerwane.");
+        return QStringLiteral("baza danych odmówiła zapisu.");
+    } catch (...) {
+        details = FailureText(cause);
+        return QStringLiteral("wystąpił błąd.");
+    }
+}
+
 bool hasCurrentRow(const TDataSet *list)
 {
     return list->isActive() && list->currentRow() >= 0;
 }
 
 } // namespace
+
+QString ImportFailureText(const ImportFailure &failure, const QString &folder)
+{
+    QString details;
+    QString text = QStringLiteral("Import folderu „%1” przerwano: ").arg(QDir::toNativeSeparators(folder))
+        + importFailureCause(failure.cause(), details) + QLatin1Char('\n');
+    if (failure.documents() == 0 && failure.subcategories().isEmpty()) {
+        text += QStringLiteral("Nic z tego importu nie zostało zapisane.");
+    } else {
+        text += QStringLiteral("Zapisane zostały: nowe podkategorie: %1%2; dokumenty: %3")
+                    .arg(failure.subcategories().size())
+                    .arg(failure.subcategories().isEmpty() ? QString()
+                                                           : QStringLiteral(" (")
+                                 + failure.subcategories().join(QStringLiteral(", ")) + QLatin1Char(')'))
+                    .arg(failure.documents());
+        if (!failure.lastDocument().isEmpty())
+            text += QStringLiteral(", do pliku „%1” włącznie").arg(QDir::toNativeSeparators(failure.lastDocument()));
+        text += QStringLiteral(". Pozostałe pliki nie zostały zapisane.");
+    }
+    text += QStringLiteral("\nAby dokończyć import, wybierz ten sam folder ponownie (gdy baza danych będzie znów "
+                           "dostępna): zostaną dodane tylko brakujące dokumenty, bez powtórzeń.");
+    if (!details.isEmpty())
+        text += QStringLiteral("\nSzczegóły błędu: ") + details;
+    return text;
+}
 
 TPanelAdm::TPanelAdm(QWidget *owner, FullTextCatalogue *fullText, TLiveChanges *docsChanges)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
@@ -203,7 +248,13 @@ void TPanelAdm::btnDodajPKClick()
     std::optional<TLiveChanges::Pause> pause;
     if (m_docsChanges)
         pause.emplace(m_docsChanges);
-    ImportFolder(m_dm, folder, progress);
+    try {
+        ImportFolder(m_dm, folder, progress);
+    } catch (const ImportFailure &failure) {
+        progress.dialog()->hide();
+        qCWarning(lcUi).noquote() << "Reported:" << ImportFailureText(failure, folder);
+        ShowError(ImportFailureText(failure, folder));
+    }
 }
 
 void TPanelAdm::RenameSubcategory()

@@ -8,9 +8,14 @@ class QSplitter;
 class QTableView;
 class QWidget;
 class TDataSource;
+class ImportFailure;
 class TdmfKatDok;
 class FullTextCatalogue;
 class TLiveChanges;
+
+// What the user is told of an import that failed while storing: why, what is stored, and how to
+// complete it.
+QString ImportFailureText(const ImportFailure &failure, const QString &folder);
 
 // The administration panel: the catalogue's categories, the subcategories of the chosen category
 // and the documents of the chosen subcategory, with the commands that build the catalogue from

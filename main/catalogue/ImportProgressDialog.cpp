@@ -1,6 +1,9 @@
 #include "ImportProgressDialog.h"
 
+#include "Messages.h"
+
 #include <QCoreApplication>
+#include <QDir>
 
 namespace {
 
@@ -45,6 +48,30 @@ bool ImportProgressDialog::searching(qsizetype filesFound)
         return !m_dialog.wasCanceled();
     m_dialog.setLabelText(QStringLiteral("Wyszukiwanie plików ... znaleziono: %1").arg(filesFound));
     return keepGoing();
+}
+
+bool ImportProgressDialog::unreadableFolders(const QStringList &folders)
+{
+    QStringList shown;
+    for (const QString &folder : folders)
+        shown.append(QStringLiteral(" ") + QDir::toNativeSeparators(folder));
+    return AskYesNo(
+        QStringLiteral("Nie można odczytać tych folderów (brak prawa do ich odczytu), więc ich plików nie da "
+                       "się zaimportować:\n%1\nCzy zaimportować pozostałe? Foldery, którym nadasz prawo "
+                       "odczytu, dołączysz później, importując ten sam folder ponownie.")
+            .arg(shown.join(QLatin1Char('\n'))));
+}
+
+bool ImportProgressDialog::completeEarlierImport(const EarlierImport &earlier)
+{
+    return AskYesNo(
+        QStringLiteral("Ten folder był już importowany do tej kategorii, ale tamten import nie został "
+                       "dokończony: zapisano %1 z %2 dokumentów (podkategorie: %3).\nCzy dokończyć tamten "
+                       "import? „Tak” doda tylko brakujące dokumenty, bez powtórzeń. „Nie” zaimportuje cały "
+                       "folder jeszcze raz, jako nowe podkategorie.")
+            .arg(earlier.documentsStored)
+            .arg(earlier.filesFound)
+            .arg(earlier.subcategories.join(QStringLiteral(", "))));
 }
 
 bool ImportProgressDialog::importing(qsizetype filesStored, qsizetype filesTotal)

@@ -16,6 +16,8 @@ public:
     explicit ImportProgressDialog(QWidget *owner);
 
     bool searching(qsizetype filesFound) override;
+    bool unreadableFolders(const QStringList &folders) override;
+    bool completeEarlierImport(const EarlierImport &earlier) override;
     bool importing(qsizetype filesStored, qsizetype filesTotal) override;
 
     QProgressDialog *dialog() { return &m_dialog; }

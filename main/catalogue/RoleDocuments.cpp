@@ -1,10 +1,14 @@
 #include "RoleDocuments.h"
 
+#include "Database.h"
 #include "DocumentOpening.h"
 #include "Messages.h"
 #include "RegisterLists.h"
 
 namespace {
+
+// mydoc.NAZWA, which holds the file's full path, is VARCHAR(1024).
+constexpr int RoleDocumentPathLength = 1024;
 
 QString typeOf(DocumentRole role)
 {
@@ -71,6 +75,7 @@ void AddRoleDocument(TRegisterLists *lists, DocumentRole role, QWidget *owner)
     if (file.isEmpty())
         return;
 
+    CheckPathFits(file, RoleDocumentPathLength);
     TDataSet *list = RoleDocumentList(lists, role);
     // Nothing the user could correct stays pending to fail again at the next move.
     TPendingRow row(*list, TPendingRow::Start::NewRow);

@@ -1,6 +1,7 @@
 #include "AddTaskWindow.h"
 
 #include "ErrorDisplay.h"
+#include "PlannerModule.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@ TForm4::TForm4(QWidget *owner) : QDialog(owner)
     taskTextEdit = new QLineEdit(this);
     taskTextEdit->setObjectName(QStringLiteral("Edit1"));
     taskTextEdit->setMinimumWidth(320);
+    taskTextEdit->setMaxLength(TdmfPlanner::TaskTextLength);
     // The window shows no label: the field is named for assistive technology.
     taskTextEdit->setAccessibleName(QStringLiteral("Treść zadania"));
     btnOK = new QPushButton(QStringLiteral("Ok"), this);
@@ -37,7 +39,8 @@ TForm4::TForm4(QWidget *owner) : QDialog(owner)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    ConnectCommand(btnOK, &QPushButton::clicked, this, &TForm4::btnOKClick);
+    // A task that could not be stored stays typed in the window.
+    ConnectCommand(btnOK, &QPushButton::clicked, this, &TForm4::btnOKClick, &ReportEditorFailure);
     ConnectCommand(btnAnuluj, &QPushButton::clicked, this, &TForm4::btnAnulujClick);
 }
 

@@ -143,6 +143,15 @@ TPlannerItem *TPlannerView::createItemAtSelection()
     return item;
 }
 
+TPlannerItem *TPlannerView::newItemAtSelection()
+{
+    if (!m_source)
+        return nullptr;
+    TPlannerItem *item = m_source->newItem(selectionStart(), selectionEnd());
+    selectItem(item);
+    return item;
+}
+
 void TPlannerView::deleteItem(TPlannerItem *item)
 {
     if (m_source && item)
@@ -480,12 +489,22 @@ void TPlannerView::finishDrag()
     // Stored once, where the preview left it.
     item->Start = m_previewStart;
     item->End = m_previewEnd;
-    if (!RunCommand([&] { m_source->updateItem(item); }, ReportEventFailure)) {
-        // The row keeps its old place, so the event goes back there too.
-        item->Start = m_originalStart;
-        item->End = m_originalEnd;
-        invalidateLayout();
-    }
+    RunCommand(
+        [&] {
+            try {
+                m_source->updateItem(item);
+            } catch (...) {
+                // The row keeps its old place, so the event goes back there too; read again after
+                // another user's change, it already shows where that user left it.
+                if (!EventReadAgain(std::current_exception())) {
+                    item->Start = m_originalStart;
+                    item->End = m_originalEnd;
+                }
+                invalidateLayout();
+                throw;
+            }
+        },
+        ReportEventFailure);
 }
 
 void TPlannerView::cancelDrag()

@@ -77,6 +77,8 @@ public:
 
     // Creates and stores an empty event over the selected cells and selects it.
     TPlannerItem *createItemAtSelection();
+    // The same without storing it: the event gets its row when it is first stored.
+    TPlannerItem *newItemAtSelection();
     // Deletes the event and its row.
     void deleteItem(TPlannerItem *item);
 

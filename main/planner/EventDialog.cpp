@@ -319,7 +319,8 @@ bool TEventDialog::FormCloseQuery(int result)
 
 bool TEventDialog::writeItem()
 {
-    // A store that fails leaves the event as it was, so that cancelling afterwards changes nothing.
+    // A store that fails leaves the event as it was (or, after another user's change, as it is
+    // stored now), so that cancelling afterwards changes nothing.
     const TPlannerItem before = *m_item;
     const QDate day = dtpkrDtWyd->date();
     m_item->Subject = edtSubject->text();
@@ -343,8 +344,10 @@ bool TEventDialog::writeItem()
         else
             m_item->Update();
     } catch (...) {
-        *m_item = before;
-        ReportEventFailure(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
+        if (!EventReadAgain(failure))
+            *m_item = before;
+        ReportEventDialogFailure(failure);
         return false;
     }
     if (seriesSource)

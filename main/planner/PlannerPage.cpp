@@ -18,6 +18,7 @@
 #include "PlannerModule.h"
 #include "Platform.h"
 #include "ReportPreview.h"
+#include "ServerFaults.h"
 #include "WaitList.h"
 #include "WallClock.h"
 #include "WeekHtml.h"
@@ -368,8 +369,9 @@ void PlannerPage::calendarClicked()
 
 void PlannerPage::AddPlannerItem()
 {
-    TPlannerItem *item = Planner->createItemAtSelection();
-    const QString key = item->Key;
+    // Stored only by the dialog's "Zapisz": an abandoned event never reaches the table, so
+    // "Anuluj" leaves nothing behind even when the database cannot be reached.
+    TPlannerItem *item = Planner->newItemAtSelection();
     auto *dialog = new TEventDialog(window());
     dialog->SetMode(TEventDialog::Mode::New);
     dialog->SetItem(item);
@@ -378,12 +380,13 @@ void PlannerPage::AddPlannerItem()
     try {
         result = dialog->ShowModal();
     } catch (...) {
-        Planner->deleteItem(DBDaySource->itemOfKey(key));
+        if (DBDaySource->contains(item))
+            Planner->deleteItem(item);
         throw;
     }
-    // Found by its key: another user may have deleted the event meanwhile, and its object with it.
-    if (result != TEventDialog::Result::Saved)
-        Planner->deleteItem(DBDaySource->itemOfKey(key));
+    // Still shown unless the days were read again meanwhile (a series stored by the dialog).
+    if (result != TEventDialog::Result::Saved && DBDaySource->contains(item))
+        Planner->deleteItem(item);
 }
 
 void PlannerPage::EditPlannerItem(TPlannerItem *item)
@@ -529,17 +532,48 @@ void PlannerPage::RemoveTask(int row)
 
 void PlannerPage::MoveTaskToDayView(int row, const QDateTime &start)
 {
-    const QString text = taskList->taskText(row);
-    TPlannerItem *item = DBDaySource->insertItem(start, WallClock::shifted(start, 0, WeekLayout::MinutesPerRow));
-    item->Notes = TDBDaySource::notesFromText(text);
+    const QVariant key = taskList->taskKey(row);
+    const QStringList notes = TDBDaySource::notesFromText(taskList->taskText(row));
+    const QDateTime end = WallClock::shifted(start, 0, WeekLayout::MinutesPerRow);
+    TPlannerItem *item = nullptr;
     try {
-        item->Update();
+        // The task's row goes and the event's row comes in one transaction: both or neither, and
+        // a task that another desktop planned or removed meanwhile is not planned a second time.
+        Transaction transaction(m_dmfPlanner->tblPlan->connectionName());
+        if (key.isValid() && !m_dmfPlanner->TakeTask(key)) {
+            taskList->removeTask(row);
+            ShowInfo(QStringLiteral("Tego zadania nie ma już na liście zadań: zaplanowano je albo usunięto na innym "
+                                    "stanowisku. Nic nie zostało zapisane."));
+            return;
+        }
+        item = DBDaySource->insertItem(start, end, notes);
+        transaction.commit();
     } catch (...) {
-        Planner->deleteItem(item);
+        // An event stored in the list but rolled back with the transaction must not stay shown.
+        if (item) {
+            try {
+                DBDaySource->reload();
+            } catch (const std::exception &) {
+                // The week is read again at the next move of the calendar.
+            }
+        }
         throw;
     }
     Planner->selectItem(item);
-    RemoveTask(row);
+    taskList->removeTask(row);
+    forgetTaskRow(key);
+}
+
+// The task list's own copy of a row deleted by MoveTaskToDayView leaves it as well.
+void PlannerPage::forgetTaskRow(const QVariant &key)
+{
+    TDataSet *tasks = dsZadania->dataSet();
+    try {
+        if (key.isValid() && tasks->locate(QStringLiteral("ROW_ID"), key))
+            tasks->refreshRow();
+    } catch (const std::exception &) {
+        // A copy left behind is shown nowhere: the task list widget no longer holds the task.
+    }
 }
 
 void PlannerPage::addTaskClicked()

@@ -73,7 +73,9 @@ public:
     // A task is stored in "list" and then shown; removing it deletes its row (found by its key).
     void AddTask(const QString &text);
     void RemoveTask(int row);
-    // The task becomes a half-hour event starting there, stored, and leaves the list.
+    // The task becomes a half-hour event starting there, stored, and leaves the list. The task's
+    // row is deleted and the event's row inserted in one transaction; a task whose row another
+    // desktop deleted meanwhile only leaves the list (the user is told).
     void MoveTaskToDayView(int row, const QDateTime &start);
     // The task goes to the cells selected in the day view, as if dragged there.
     void ScheduleTask(int row);
@@ -113,6 +115,7 @@ public slots:
 
 private:
     void BuildDayView();
+    void forgetTaskRow(const QVariant &key);
     void BuildNavigation();
     void showFirstDay(const QDate &day);
     void updateWeekRange();

@@ -5,6 +5,7 @@
 #include "DataSetModel.h"
 #include "ErrorDisplay.h"
 #include "FieldLink.h"
+#include "Logging.h"
 
 #include <QDateEdit>
 #include <QDialogButtonBox>
@@ -87,7 +88,8 @@ TRegisterEditor::TRegisterEditor(TDataSource *source, const QString &caption, Cl
     layout->addWidget(buttons);
     m_buttons = buttons;
     // Clicked, not the box's accepted/rejected: Escape and the close box go through reject().
-    ConnectCommand(m_ok, &QPushButton::clicked, this, &TRegisterEditor::Ok);
+    // A store that fails keeps the window open with what was typed, and the message says so.
+    ConnectCommand(m_ok, &QPushButton::clicked, this, &TRegisterEditor::Ok, &ReportEditorFailure);
     ConnectCommand(m_cancel, &QPushButton::clicked, this, &TRegisterEditor::Cancel);
 }
 
@@ -100,6 +102,8 @@ void TRegisterEditor::Ok()
 
 void TRegisterEditor::Cancel()
 {
+    // Discarding a new row removes it from the list: that is no reason to close differently.
+    QObject::disconnect(m_rowRemoved);
     if (TDataSet *list = m_source->dataSet())
         list->cancel();
     finish();
@@ -107,7 +111,13 @@ void TRegisterEditor::Cancel()
 
 void TRegisterEditor::finish()
 {
-    QDialog::done(QDialog::Accepted);
+    done(QDialog::Accepted);
+}
+
+void TRegisterEditor::done(int result)
+{
+    QObject::disconnect(m_rowRemoved);
+    QDialog::done(result);
 }
 
 // Escape and the close box mean "Anuluj": what the window holds is discarded, never left pending.
@@ -117,10 +127,17 @@ void TRegisterEditor::reject()
 }
 
 // The buttons were made before the fields: they go to the end of the Tab order, and every showing
-// starts in the first field, so that what the user types goes there.
+// starts in the first field, so that what the user types goes there. A row taken off the list
+// while the window is shown closes it: the list then stands on another row.
 void TRegisterEditor::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    QObject::disconnect(m_rowRemoved);
+    if (TDataSet *list = m_source->dataSet())
+        m_rowRemoved = connect(list, &TDataSet::rowRemoved, this, [this] {
+            qCInfo(lcRegister).noquote() << "The row of" << windowTitle() << "left the list: the window closes";
+            done(QDialog::Rejected);
+        });
     // In the order the style shows them.
     QPushButton *left = m_ok->x() <= m_cancel->x() ? m_ok : m_cancel;
     QPushButton *right = left == m_ok ? m_cancel : m_ok;

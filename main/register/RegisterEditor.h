@@ -19,6 +19,9 @@ class TDataSource;
 // (the error reaches the general error display). Each showing starts in the first field; Enter
 // means "Ok", Escape and the close box mean "Anuluj". While the window is shown its row is held:
 // when another user changes or deletes it, a notice above the fields says so (changeNotice()).
+// A row taken off the list while the window is open (the user agreed to drop a row another user
+// deleted) closes the window as cancelled: the list then stands on another row, which the
+// window's fields must never write.
 class TRegisterEditor : public QDialog
 {
     Q_OBJECT
@@ -34,6 +37,7 @@ public:
 
     // Escape and the close box mean "Anuluj".
     void reject() override;
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -62,6 +66,7 @@ private:
     QWidget *m_buttons;
     QPushButton *m_ok;
     QPushButton *m_cancel;
+    QMetaObject::Connection m_rowRemoved;
 };
 
 // Helpers shared with the register windows that do not follow the one-list pattern.

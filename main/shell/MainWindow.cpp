@@ -16,6 +16,7 @@
 #include "EmployeesPage.h"
 #include "ErrorDisplay.h"
 #include "FullTextCatalogue.h"
+#include "KompendoApplication.h"
 #include "Launchers.h"
 #include "LiveChanges.h"
 #include "LiveView.h"
@@ -40,6 +41,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QStackedWidget>
@@ -325,6 +327,8 @@ void TForm1::FormCreate()
 
 void TForm1::ConnectRegisterDatabase()
 {
+    // The register may be the embedded engine's first use, and its failure is shown at once.
+    const auto signalsBack = qScopeGuard([] { RestoreTerminationHandler(); });
     TdmfDB::instance()->ConnectRegister();
 }
 

@@ -2,6 +2,7 @@
 // folder: the import, its failure and cancelling, rename, the deletions and the wipe.
 #include "CatalogueFixture.h"
 #include "Controls.h"
+#include "FileAccess.h"
 #include "Recorders.h"
 #include "TestMain.h"
 #include "catalogue/AdminPanel.h"
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTableView>
 #include <QThread>
@@ -31,10 +33,28 @@ public:
     qsizetype lastStored = 0;
     qsizetype lastTotal = 0;
 
+    QStringList unreadable; // what unreadableFolders was told
+    bool importUnreadable = true;
+    std::function<void()> onUnreadable;
+    QList<EarlierImport> earlier; // what completeEarlierImport was told
+    bool complete = true;
+
     bool searching(qsizetype filesFound) override
     {
         lastFound = filesFound;
         return true;
+    }
+    bool unreadableFolders(const QStringList &folders) override
+    {
+        unreadable = folders;
+        if (onUnreadable)
+            onUnreadable();
+        return importUnreadable;
+    }
+    bool completeEarlierImport(const EarlierImport &found) override
+    {
+        earlier.append(found);
+        return complete;
     }
     bool importing(qsizetype filesStored, qsizetype filesTotal) override
     {
@@ -327,26 +347,67 @@ private slots:
         QCOMPARE(docs, QStringList{w + "/a.doc"});
     }
 
-    void aFailureKeepsWhatWasStoredBeforeIt()
+    // A path that does not fit the catalogue (SCIEZKA holds 255 characters) is named before
+    // anything is stored, with every other such path, instead of stopping the import halfway.
+    void pathsTooLongAreRefusedBeforeAnythingIsStored()
     {
-        // The third file's path does not fit SCIEZKA (255 characters); C comes after it.
         const QString deep = QStringLiteral("dane/Umowy/B/") + QString(120, QLatin1Char('d')) + QLatin1Char('/')
             + QString(120, QLatin1Char('e')) + QStringLiteral("/x.doc");
-        makeTree({QStringLiteral("dane/Umowy/A/a1.doc"), QStringLiteral("dane/Umowy/B/b1.doc"), deep,
-                  QStringLiteral("dane/Umowy/C/c1.doc")});
+        // 255 characters fit exactly.
+        const QString fits
+            = QStringLiteral("dane/Umowy/C/") + QString(255 - 17, QLatin1Char('f')) + QStringLiteral(".doc");
+        QCOMPARE(fits.size(), 255);
+        makeTree({QStringLiteral("dane/Umowy/A/a1.doc"), QStringLiteral("dane/Umowy/B/b1.doc"), deep, fits});
         RecordingPresenter presenter;
         importThroughThePanel(fx->folder() + QStringLiteral("dane/Umowy"));
         QCOMPARE(presenter.messages.size(), 1);
-        QVERIFY2(presenter.texts().first().contains(QLatin1String("string right truncation")),
-                 qPrintable(presenter.texts().first()));
-        const QSqlDatabase other = otherConnection();
-        QCOMPARE(storedDocuments(other),
+        const QString text = presenter.texts().first();
+        QVERIFY2(text.startsWith(QStringLiteral("Nie zapisano: ścieżka pliku jest dłuższa niż 255 znaków")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(fx->folder() + deep) && !text.contains(fits), qPrintable(text));
+        QVERIFY(storedDocuments(otherConnection()).isEmpty());
+        QVERIFY(storedSubcategories().isEmpty());
+
+        QFile::remove(fx->folder() + deep);
+        importThroughThePanel(fx->folder() + QStringLiteral("dane/Umowy"));
+        QCOMPARE(presenter.messages.size(), 1);
+        QCOMPARE(storedDocuments(otherConnection()).size(), 3);
+    }
+
+    // A folder that cannot be read is named before anything is stored; the user may import the
+    // rest (the folder gets no empty subcategory) or stop. A link to a sibling folder brings no
+    // second copy of its files.
+    void unreadableFoldersAndLinksToSiblings()
+    {
+        makeTree({QStringLiteral("dane/Umowy/A/a1.doc"), QStringLiteral("dane/Umowy/A/Zamknięty/z.doc"),
+                  QStringLiteral("dane/Umowy/B/b1.doc"), QStringLiteral("dane/Umowy/C/c1.doc")});
+        const QString umowy = fx->folder() + QStringLiteral("dane/Umowy");
+        QVERIFY(QFile::link(umowy + QStringLiteral("/B"), umowy + QStringLiteral("/A/do B")));
+        QVERIFY(QFile::link(umowy + QStringLiteral("/B"), umowy + QStringLiteral("/D")));
+        const QStringList closed = {umowy + QStringLiteral("/A/Zamknięty"), umowy + QStringLiteral("/C")};
+        for (const QString &folder : closed)
+            QVERIFY(QFile::setPermissions(folder, {}));
+        const auto reopen = qScopeGuard([&] {
+            for (const QString &folder : closed)
+                QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        });
+        chooseCategory(7);
+
+        for (const bool importTheRest : {false, true}) {
+            RecordingProgress progress;
+            progress.importUnreadable = importTheRest;
+            // Root reads every folder: the walk runs as another user then, the store as before.
+            auto asNobody = std::make_unique<FileAccessAsNobody>(fx->folder());
+            progress.onUnreadable = [&] { asNobody.reset(); };
+            const ImportOutcome outcome = ImportFolder(dm(), umowy, progress);
+            asNobody.reset();
+            QCOMPARE(progress.unreadable, closed);
+            QCOMPARE(outcome.cancelled, !importTheRest);
+        }
+        QCOMPARE(storedSubcategories(), (QStringList{"A (7)", "B (7)"}));
+        QCOMPARE(storedDocuments(),
                  (QStringList{"a1|dane/Umowy/A/a1.doc|" + Category + "|A|A",
                               "b1|dane/Umowy/B/b1.doc|" + Category + "|B|B"}));
-        QCOMPARE(storedSubcategories(), (QStringList{"A (7)", "B (7)"}));
-        QCOMPARE(shown(Control<QTableView>(panel, "grdPodKategoria")), (QStringList{"A", "B"}));
-        QCOMPARE(shown(Control<QTableView>(panel, "grdPliki")), QStringList{"b1"});
-        QCOMPARE(dm()->qryTree2->state(), DataSetState::Browse);
     }
 
     void cancellingKeepsWhatWasImported()

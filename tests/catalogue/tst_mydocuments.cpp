@@ -1,6 +1,7 @@
 // The page "Moje dokumenty" over the documents module: adding, opening, renaming and removing.
 #include "CatalogueFixture.h"
 #include "Controls.h"
+#include "FileAccess.h"
 #include "Recorders.h"
 #include "TestMain.h"
 #include "catalogue/ChangeNameDialog.h"
@@ -121,17 +122,22 @@ private slots:
         QCOMPARE(presenter.texts(), QStringList{});
     }
 
-    void addRefusedByTheDatabaseLeavesTheListAsStored()
+    // MD_PATH holds 255 characters: a longer path is refused, naming the file, before the
+    // database would refuse it in its own words.
+    void aPathLongerThanItsColumnLeavesTheListAsStored()
     {
         RecordingPresenter presenter;
-        // MD_PATH holds 255 characters.
-        presenter.filesToChoose.enqueue(QStringLiteral("/") + QString(300, QLatin1Char('d'))
-                                        + QStringLiteral("/a.doc"));
+        const QString file = QStringLiteral("/") + QString(300, QLatin1Char('d')) + QStringLiteral("/a.doc");
+        presenter.filesToChoose.enqueue(file);
         click(Control<QPushButton>(page, "btnDodaj"));
-        QCOMPARE(presenter.texts().size(), 1);
+        QCOMPARE(
+            presenter.texts(),
+            QStringList{QStringLiteral("Nie zapisano: ścieżka pliku jest dłuższa niż 255 znaków, które mieści baza "
+                                       "danych.\n Plik: ")
+                        + file
+                        + QStringLiteral(".\nPrzenieś plik do folderu o krótszej ścieżce albo skróć nazwy jego "
+                                         "folderów lub jego nazwę.")});
         QCOMPARE(presenter.messages.first().title, QStringLiteral("Błąd"));
-        QVERIFY2(presenter.texts().first().contains(QLatin1String("truncation")),
-                 qPrintable(presenter.texts().first()));
         QCOMPARE(shownNames(), (QStringList{"beta", "alfa"}));
         QCOMPARE(list()->state(), DataSetState::Browse);
         QCOMPARE(fx->count(QStringLiteral("mydocs")), 2);
@@ -241,6 +247,45 @@ private slots:
                  QStringList{QStringLiteral("Plik w podanej ścieżce nie istnieje.\n Plik: ") + fx->folder()
                              + QStringLiteral("Dok/alfa.odt.")});
         QCOMPARE(platform.openedDocuments.size(), 1);
+    }
+
+    // A Linux file name may hold '\\': such a file opens as it is named, while a path naming no
+    // file is still read as a Windows one. A file the user may not read is said to be so.
+    void openingNamesWithBackslashesAndUnreadableFiles()
+    {
+        const QString odd = QStringLiteral("Dok/raport\\2024.odt");
+        fx->writeFile(odd);
+        fx->writeFile(QStringLiteral("Dok/zamkniety.odt"));
+        fx->writeFile(QStringLiteral("Dok/windows.odt"));
+        addRow(3, QStringLiteral("raport"), fx->folder() + odd);
+        addRow(4, QStringLiteral("zamknięty"), fx->folder() + QStringLiteral("Dok/zamkniety.odt"));
+        addRow(5, QStringLiteral("windows"), fx->folder() + QStringLiteral("Dok\\windows.odt"));
+        list()->close();
+        list()->open();
+        const QString closed = fx->folder() + QStringLiteral("Dok/zamkniety.odt");
+        QVERIFY(QFile::setPermissions(closed, {}));
+        RecordingPresenter presenter;
+        RecordingPlatform platform;
+
+        selectRow(QStringLiteral("raport"));
+        click(Control<QPushButton>(page, "btnPrzegladaj"));
+        selectRow(QStringLiteral("windows"));
+        click(Control<QPushButton>(page, "btnPrzegladaj"));
+        QCOMPARE(presenter.texts(), QStringList());
+        QCOMPARE(platform.openedDocuments,
+                 (QStringList{fx->folder() + odd, fx->folder() + QStringLiteral("Dok/windows.odt")}));
+
+        selectRow(QStringLiteral("zamknięty"));
+        {
+            // Root reads every file: the check runs as another user then.
+            const FileAccessAsNobody asNobody(fx->folder());
+            click(Control<QPushButton>(page, "btnPrzegladaj"));
+        }
+        QCOMPARE(presenter.texts(),
+                 QStringList{QStringLiteral("Nie można otworzyć pliku: nie masz prawa do jego odczytu.\n Plik: ")
+                             + closed
+                             + QStringLiteral(".\nPoproś właściciela pliku lub administratora o prawo odczytu.")});
+        QCOMPARE(platform.openedDocuments.size(), 2);
     }
 
     void commandsOnAnEmptyListChangeNothing()

@@ -9,7 +9,28 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// The user nobody's number; 0 when there is no such user.
+uid_t nobodyUid()
+{
+    const passwd *entry = ::getpwnam("nobody");
+    return entry ? entry->pw_uid : 0;
+}
+
+bool ownPrivateFolder(const QString &folder)
+{
+    struct stat info
+    {};
+    return ::lstat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode)
+        && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+}
+
+} // namespace
 
 class TestLockFolder : public QObject
 {
@@ -41,8 +62,82 @@ private slots:
                  usesPrivate ? privateFolder : QString());
     }
 
+    // Without a runtime folder the private folder lies in the shared temporary folder, under a
+    // name no one can foresee, kept for the next start while it is still the user's alone.
+    void privateFolderInTheTemporaryFolder_data()
+    {
+        QTest::addColumn<QString>("recorded"); // what the record names before the start
+        QTest::addColumn<bool>("keptAgain");
+        QTest::newRow("nothing recorded yet") << "none" << false;
+        QTest::newRow("the recorded folder is still the user's") << "own" << true;
+        QTest::newRow("a link put in its place") << "link" << false;
+        QTest::newRow("opened to others") << "open" << false;
+        QTest::newRow("another user's folder") << "foreign" << false;
+        QTest::newRow("outside the temporary folder") << "elsewhere" << false;
+    }
+
+    void privateFolderInTheTemporaryFolder()
+    {
+        QFETCH(QString, recorded);
+        QFETCH(bool, keptAgain);
+        if (recorded == QLatin1String("foreign") && (::geteuid() != 0 || nobodyUid() == 0))
+            QSKIP("needs root and the user nobody to make another user's folder");
+        QTemporaryDir temporary, home, elsewhere;
+        const QString record = home.filePath(QStringLiteral("cache/kompendo/firebird-lock-folder"));
+        // Another user took the name a fixed scheme would use.
+        const QString fixedName = temporary.filePath(QStringLiteral("kompendo-firebird-%1").arg(::getuid()));
+        QVERIFY(QDir().mkdir(fixedName));
+        if (::geteuid() == 0 && nobodyUid() != 0)
+            QCOMPARE(::chown(QFile::encodeName(fixedName).constData(), nobodyUid(), nobodyUid()), 0);
+
+        QString before;
+        if (recorded != QLatin1String("none")) {
+            before = (recorded == QLatin1String("elsewhere") ? elsewhere.path() : temporary.path())
+                + QStringLiteral("/kompendo-firebird-previous");
+            if (recorded == QLatin1String("link"))
+                QVERIFY(QFile::link(elsewhere.path(), before));
+            else
+                QVERIFY(QDir().mkdir(before));
+            const QByteArray path = QFile::encodeName(before);
+            if (recorded == QLatin1String("own") || recorded == QLatin1String("elsewhere"))
+                QCOMPARE(::chmod(path.constData(), 0700), 0);
+            if (recorded == QLatin1String("open"))
+                QCOMPARE(::chmod(path.constData(), 0755), 0);
+            if (recorded == QLatin1String("foreign")) {
+                QCOMPARE(::chmod(path.constData(), 0700), 0);
+                QCOMPARE(::chown(path.constData(), nobodyUid(), nobodyUid()), 0);
+            }
+            QVERIFY(QDir().mkpath(QFileInfo(record).path()));
+            QFile file(record);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(path + '\n');
+        }
+
+        const QString chosen = PrivateLockFolder(QString(), temporary.path(), record);
+        QVERIFY(!chosen.isEmpty());
+        QCOMPARE(chosen == before, keptAgain);
+        QVERIFY(chosen != fixedName);
+        QCOMPARE(QFileInfo(chosen).path(), QDir::cleanPath(temporary.path()));
+        QVERIFY2(ownPrivateFolder(chosen), qPrintable(chosen));
+        // The next start of the user's programs finds the same folder.
+        QCOMPARE(PrivateLockFolder(QString(), temporary.path(), record), chosen);
+    }
+
+    // A runtime folder of the user's is used as it always was.
+    void privateFolderInTheRuntimeFolder()
+    {
+        QTemporaryDir runtime, temporary, home;
+        QVERIFY(QFile::setPermissions(runtime.path(),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        const QString chosen
+            = PrivateLockFolder(runtime.path(), temporary.path(), home.filePath(QStringLiteral("record")));
+        QCOMPARE(chosen, runtime.path() + QStringLiteral("/kompendo-firebird-%1").arg(::getuid()));
+        QVERIFY(ownPrivateFolder(chosen));
+    }
+
     // A user outside the group firebird, to whom the shared lock folder is closed, still opens
-    // embedded databases: the configurator's check connects to both as the user nobody.
+    // embedded databases: the configurator's check connects to both as the user nobody, and
+    // does so although another user made the folder of the fixed name first.
     void userOutsideFirebirdGroupConnects()
     {
         if (::geteuid() != 0)
@@ -63,10 +158,17 @@ private slots:
                               QFile::permissions(QFileInfo(folder + QStringLiteral("..")).canonicalFilePath())
                                   | QFileDevice::ExeOther);
 
+        QTemporaryDir temporary;
+        QVERIFY(QFile::setPermissions(temporary.path(),
+                                      QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther
+                                          | QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QVERIFY(QDir().mkdir(temporary.filePath(QStringLiteral("kompendo-firebird-%1").arg(nobodyUid()))));
+
         QProcess check;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("FIREBIRD_LOCK"));
         env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.insert(QStringLiteral("TMPDIR"), temporary.path());
         check.setProcessEnvironment(env);
         check.setProcessChannelMode(QProcess::MergedChannels);
         check.start(QStringLiteral("/usr/sbin/runuser"),

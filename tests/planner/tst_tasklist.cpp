@@ -68,6 +68,7 @@ private slots:
     void leftColumnHoldsTheListButtonsAndCalendar();
     void tasksAreStoredListedAgainAfterARestartAndRemoved();
     void cancelHidesTheWindowAndChangesNothing();
+    void aTaskTakesNoMoreThanItsColumnHolds();
     void draggingATaskOntoTheDayViewMakesItAnEvent();
     void anythingElseDraggedOntoTheDayViewIsRefused();
     void selectedTaskIsScheduledAtTheSelectedCellFromTheKeyboard();
@@ -215,6 +216,18 @@ void TestTaskList::cancelHidesTheWindowAndChangesNothing()
     QVERIFY(!window->isVisible());
     QCOMPARE(Control<TPlannerWaitList>(m_page, "PlannerWaitList1")->taskCount(), 0);
     QVERIFY(storedTasks().isEmpty());
+}
+
+// list.OPIS holds 1,024 characters: the field takes no more, and the task is stored.
+void TestTaskList::aTaskTakesNoMoreThanItsColumnHolds()
+{
+    RecordingPresenter presenter;
+    Control<QPushButton>(m_page, "AdvGlassButton1")->click();
+    TForm4 *window = m_page->addTaskWindow();
+    Control<QLineEdit>(window, "Edit1")->setText(QString(1030, QChar(0x0142))); // "ł", two bytes in UTF-8
+    Control<QPushButton>(window, "btnOK")->click();
+    QCOMPARE(presenter.texts(), QStringList());
+    QCOMPARE(storedTasks(), QStringList{QString(1024, QChar(0x0142))});
 }
 
 void TestTaskList::draggingATaskOntoTheDayViewMakesItAnEvent()

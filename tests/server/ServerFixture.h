@@ -16,9 +16,11 @@ struct ServerFixture
     PrivateServer server;
     QString registerPath = server.addDatabase(DbKind::Register);
     QString plannerPath = server.addDatabase(DbKind::Planner);
+    QString docsPath = server.addDatabase(DbKind::Docs);
 
     QSqlDatabase openRegister(const QString &name) { return server.open(registerPath, name); }
     QSqlDatabase openPlanner(const QString &name) { return server.open(plannerPath, name); }
+    QSqlDatabase openDocs(const QString &name) { return server.open(docsPath, name); }
 
     // The first column of the first row of a query on a fresh connection of its own.
     QVariant scalar(const QString &path, const QString &sql, const QVariantList &values = {})
