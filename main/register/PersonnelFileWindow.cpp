@@ -20,13 +20,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace {
-QString s(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-} // namespace
-
 Takta::Takta(TRegisterLists *lists, TZatrudnienie *employmentEditor, TDzieci *childEditor, QWidget *parent)
     : TRegisterEditor(lists->dsakta, QStringLiteral("Akta osobowe"), CloseBox::Hidden, parent), m_lists(lists),
       m_employmentEditor(employmentEditor), m_childEditor(childEditor), m_pages(new QTabWidget(this)),
