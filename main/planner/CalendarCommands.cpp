@@ -96,7 +96,7 @@ PlannerCalendarCommands::PlannerCalendarCommands(PlannerPage *page, QWidget *lef
     m_weekSheetButton->setText(QStringLiteral("Tydzień do arkusza"));
     m_weekSheetButton->setToolTip(QStringLiteral("Tydzień do arkusza: zapisz widoczne dni w pliku CSV albo ODS"));
     m_weekSheetButton->setPopupMode(QToolButton::InstantPopup);
-    m_weekSheetButton->setMinimumHeight(30);
+    m_weekSheetButton->setMinimumHeight(ButtonHeight);
     auto *weekMenu = new QMenu(m_weekSheetButton);
     AddTableExportActions(weekMenu, page->window(), [this] { return WeekTable(); });
     m_weekSheetButton->setMenu(weekMenu);
@@ -106,6 +106,10 @@ PlannerCalendarCommands::PlannerCalendarCommands(PlannerPage *page, QWidget *lef
     htmlRow->addWidget(exportHtmlButton, 1);
     htmlRow->addWidget(m_weekSheetButton);
     column->insertLayout(html, htmlRow);
+    // Tab in reading order: the row of the HTML export, then the row of the iCalendar buttons.
+    QWidget::setTabOrder(exportHtmlButton, m_weekSheetButton);
+    QWidget::setTabOrder(m_weekSheetButton, m_exportButton);
+    QWidget::setTabOrder(m_exportButton, m_importButton);
     ConnectCommand(m_exportButton, &QPushButton::clicked, this, &PlannerCalendarCommands::exportClicked);
     ConnectCommand(m_importButton, &QToolButton::clicked, this, &PlannerCalendarCommands::importClicked);
 }

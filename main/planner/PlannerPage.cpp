@@ -287,6 +287,8 @@ void PlannerPage::BuildNavigation()
     row->addSpacing(8);
     row->addWidget(weekRangeLabel, 1);
     DayViewLayout->insertWidget(0, bar);
+    // Made after the day view, shown above it: Tab reaches the bar first.
+    setTabOrder(nextWeekButton, Planner);
 
     ConnectCommand(previousWeekButton, &QToolButton::clicked, this, &PlannerPage::ShowPreviousWeek);
     ConnectCommand(nextWeekButton, &QToolButton::clicked, this, &PlannerPage::ShowNextWeek);

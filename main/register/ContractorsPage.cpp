@@ -25,6 +25,8 @@ ContractorsPage::ContractorsPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TabSheet1"));
     lblTytul = makeTitle(QStringLiteral("         Lista klientów"), this);
+    // Made here, beside the title above the list, so that Tab reaches it before the list.
+    exchangeButton = ContactsCommands::MakeButton(this);
     contractorGrid = makeGrid(QStringLiteral("DBAdvGrid1"), this);
     contractorGrid->setAccessibleName(QStringLiteral("Lista klientów"));
     addContractorButton = MakeButton(QStringLiteral("AdvGlowButton1"), QStringLiteral("Dodaj kontrahenta"),
@@ -62,7 +64,6 @@ ContractorsPage::ContractorsPage(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 6, 6);
     // Beside the title, where the row of buttons below has no room left on a small screen.
-    exchangeButton = ContactsCommands::MakeButton(this);
     auto *titleRow = new QHBoxLayout;
     titleRow->addWidget(lblTytul, 1);
     titleRow->addWidget(exchangeButton);

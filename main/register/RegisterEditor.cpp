@@ -141,6 +141,9 @@ void TRegisterEditor::showEvent(QShowEvent *event)
     // In the order the style shows them.
     QPushButton *left = m_ok->x() <= m_cancel->x() ? m_ok : m_cancel;
     QPushButton *right = left == m_ok ? m_cancel : m_ok;
+    // The box lends the focus to its first button, and Tab from a button then goes on from the
+    // box's own place in the chain, ahead of the fields: between the two buttons for ever.
+    m_buttons->setFocusProxy(nullptr);
     QWidget *last = lastFieldInFocusChain();
     if (last && last->nextInFocusChain() != left) {
         setTabOrder(last, left);

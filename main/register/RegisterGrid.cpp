@@ -77,7 +77,8 @@ public:
         int total = 0;
         for (int width : std::as_const(widths))
             total += width;
-        if (total > room && room > 0)
+        // A grid not on screen yet has no width of its own to share: its showing shares it.
+        if (total > room && room > 0 && m_grid->isVisible())
             widths = shared(widths, room);
         m_sharing = true;
         bool narrowed = false;

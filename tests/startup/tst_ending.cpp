@@ -58,6 +58,23 @@ void writeLongRunningProgram(const QString &path, const QString &pidFolder)
     QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
 }
 
+// A desktop application for Word documents that is the default for them, as a desktop's settings
+// make one: GIO reads both files from the folders the session's XDG variables name.
+void writeDocumentReaderAsDefault(const QString &dataHome, const QString &configHome, const QString &program)
+{
+    QVERIFY(QDir(dataHome).mkpath(QStringLiteral("applications")));
+    QFile entry(dataHome + QStringLiteral("/applications/kompendo-test-reader.desktop"));
+    QVERIFY(entry.open(QIODevice::WriteOnly));
+    entry.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Reader\nExec=%1 %f\n"
+                               "MimeType=application/msword;\n")
+                    .arg(program)
+                    .toUtf8());
+    entry.close();
+    QFile defaults(configHome + QStringLiteral("/mimeapps.list"));
+    QVERIFY(defaults.open(QIODevice::WriteOnly));
+    defaults.write("[Default Applications]\napplication/msword=kompendo-test-reader.desktop\n");
+}
+
 qint64 waitForPid(const QString &file)
 {
     QDeadlineTimer deadline(30000);
@@ -176,9 +193,9 @@ private slots:
         QVERIFY2(ended, "still running with its start-up message after SIGTERM");
     }
 
-    // The calculator and the help document's application (the desktop's opener) are started
-    // from the menus and outlive Pilotex: they get none of its descriptors, so the databases
-    // open in another process as soon as Pilotex has ended.
+    // The calculator and the help document's application (the desktop's default for .doc files)
+    // are started from the menus and outlive Pilotex: they get none of its descriptors, so the
+    // databases open in another process as soon as Pilotex has ended.
     void startedProgramsDoNotHoldTheDatabases()
     {
         TestDatabases databases(DbMode::Embedded);
@@ -191,9 +208,12 @@ private slots:
         help.close();
 
         QTemporaryDir programs;
-        const QStringList started = {QStringLiteral("gnome-calculator"), QStringLiteral("xdg-open")};
+        const QStringList started = {QStringLiteral("gnome-calculator"), QStringLiteral("document-reader")};
         for (const QString &name : started)
             writeLongRunningProgram(programs.filePath(name), programs.path());
+        QTemporaryDir desktopData;
+        QTemporaryDir desktopConfig;
+        writeDocumentReaderAsDefault(desktopData.path(), desktopConfig.path(), programs.filePath(started.last()));
         QList<qint64> children;
         const auto endChildren = qScopeGuard([&] {
             for (const qint64 child : std::as_const(children))
@@ -204,7 +224,9 @@ private slots:
         QVERIFY(desktop.start());
         QProcessEnvironment environment = desktop.environment();
         environment.insert(QStringLiteral("PATH"), programs.path() + QLatin1Char(':') + qEnvironmentVariable("PATH"));
-        // The desktop's opener is the one found in PATH, whatever desktop the session names.
+        // The desktop's default applications are the test's own, whatever desktop the session names.
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), desktopData.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), desktopConfig.path());
         environment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
         environment.remove(QStringLiteral("KDE_FULL_SESSION"));
         environment.remove(QStringLiteral("DESKTOP_SESSION"));

@@ -230,8 +230,9 @@ bool XDesktop::pressKeys(const QString &window, const QString &keys) const
     QProcess xdotool;
     xdotool.setProcessEnvironment(environment());
     xdotool.start(QStringLiteral("xdotool"),
-                  {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window, QStringLiteral("key"),
-                   QStringLiteral("--clearmodifiers"), keys});
+                  QStringList{QStringLiteral("windowactivate"), QStringLiteral("--sync"), window,
+                              QStringLiteral("key"), QStringLiteral("--clearmodifiers")}
+                      + keys.split(QLatin1Char(' '), Qt::SkipEmptyParts));
     return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
 }
 

@@ -44,7 +44,8 @@ public:
     // A property of a window as xprop writes its value ("0x1, 0x6, 0x0, 0x0, 0x0", "_NET_WM_ACTION_MOVE,
     // ..."); empty when the window has none.
     QString property(const QString &window, const QString &name) const;
-    // Activates the window and types the keys (xdotool's names, "ctrl+f"); needs xdotool.
+    // Activates the window and types the keys one after another (xdotool's names, "alt+n k");
+    // needs xdotool.
     bool pressKeys(const QString &window, const QString &keys) const;
     // Activates the window and clicks the left button at that fraction of its width and height.
     bool clickAt(const QString &window, double xFraction, double yFraction) const;
