@@ -32,7 +32,7 @@ CREATE DESCENDING INDEX IX_PLAN_LENGTH ON "PLAN" COMPUTED BY (ENDTIME - STARTTIM
 -- made from that UID (and, for one occurrence of a recurring event, from RECURRENCE_ID, the
 -- occurrence as iCalendar text). Exporting the event gives back its UID. Events of the planner's
 -- own have no row here: their UID is their key. Databases made before this table get it from
--- db/upgrade/planner-uid.sql.
+-- db/upgrade/planner/003-uid.sql.
 CREATE TABLE PLAN_UID (
     KEY            VARCHAR(38) NOT NULL,
     ICAL_UID       VARCHAR(2000) NOT NULL,
@@ -47,7 +47,7 @@ CREATE TABLE PLAN_UID (
 -- ("FREQ=WEEKLY;BYDAY=MO"), EXDATE the occurrences left out as an RFC 5545 EXDATE value: local
 -- starts without a zone ("20270315T100000"), comma-separated. Both read in the event's wall-clock
 -- time, so an occurrence keeps its clock time across the changes of the clocks. Databases made
--- before this table get it from upgrade/002-planner-recurrence.sql.
+-- before this table get it from upgrade/planner/002-recurrence.sql.
 CREATE TABLE PLAN_RECURRENCE (
     KEY     VARCHAR(38) NOT NULL,
     RRULE   VARCHAR(1024) NOT NULL,

@@ -26,19 +26,22 @@ QString dbFailure(const DbError &error)
     return QStringLiteral("baza danych terminarza zgłosiła błąd: %1").arg(error.message());
 }
 
-// What to run on a database made before PLAN_UID: the upgrade step beside the program, on the
+// What to run on a database made before PLAN_UID: the upgrade script beside the program, on the
 // database file as the configuration names it.
 QString upgradeAdvice(const QString &connectionName)
 {
     const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-    const QString database
-        = db.hostName().isEmpty() ? db.databaseName() : db.hostName() + QLatin1Char(':') + db.databaseName();
-    const QString script = QDir::toNativeSeparators(GetAppDir() + QStringLiteral("db/upgrade/planner-uid.sql"));
+    QString server;
+    if (!db.hostName().isEmpty())
+        server = QStringLiteral("--server ") + db.hostName()
+            + (db.port() > 0 ? QLatin1Char('/') + QString::number(db.port()) : QString()) + QLatin1Char(' ');
+    const QString script = QDir::toNativeSeparators(GetAppDir() + QStringLiteral("db/upgrade-databases.sh"));
     return QStringLiteral("baza terminarza nie ma jeszcze tabeli PLAN_UID, w której import zapamiętuje identyfikatory "
                           "(UID) wydarzeń z innych kalendarzy. Zamknij Pilotex na wszystkich stanowiskach i dodaj ją "
-                          "poleceniem:\nisql-fb -user SYSDBA -i \"%1\" \"%2\"\n(na serwerze Firebird dodaj "
-                          "-password z hasłem SYSDBA). Eksport do iCalendar działa i bez niej.")
-        .arg(script, database);
+                          "poleceniem (najpierw robi ono kopię zapasową bazy):\nbash \"%1\" %2--only planner "
+                          "--planner \"%3\"\n(użytkownik i hasło z ISC_USER i ISC_PASSWORD). Eksport do iCalendar "
+                          "działa i bez niej.")
+        .arg(script, server, db.databaseName());
 }
 
 QByteArray readWhole(const QString &path)

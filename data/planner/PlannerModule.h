@@ -35,6 +35,6 @@ public:
     TDataSet *tblSeriesEvent;
     TDataSet *tblSeriesRule;
     // Whether the planner database has the rule table; one made before it has not until
-    // db/upgrade/002-planner-recurrence.sql adds it.
+    // db/upgrade-databases.sh adds it.
     bool HasRecurrence() const;
 };

@@ -259,7 +259,7 @@ void TEventDialog::showRecurrence()
     if (!source || !source->hasSeries())
         grpbxRecurrence->setToolTip(
             QStringLiteral("Baza terminarza nie ma jeszcze tabeli powtórzeń. Administrator dodaje ją skryptem "
-                           "db/upgrade/002-planner-recurrence.sql; do tego czasu wydarzenia się nie powtarzają."));
+                           "db/upgrade-databases.sh z folderu programu; do tego czasu wydarzenia się nie powtarzają."));
     else if (!grpbxRecurrence->isEnabled())
         grpbxRecurrence->setToolTip(QStringLiteral(
             "Zmieniasz tylko to wystąpienie: po zapisie stanie się osobnym wydarzeniem, a seria je pominie."));

@@ -328,7 +328,7 @@ void PlannerPage::CreatePlannerModule()
                                        m_dmfPlanner->tblSeriesRule);
     } else {
         qCInfo(lcPlanner) << "The planner database has no table PLAN_RECURRENCE: no recurring events until "
-                             "db/upgrade/002-planner-recurrence.sql adds it";
+                             "db/upgrade-databases.sh adds it";
     }
     DBDaySource->giveWindow();
     OpenIfClosed(dsPlan);

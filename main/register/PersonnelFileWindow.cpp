@@ -91,8 +91,8 @@ void Takta::showEvent(QShowEvent *event)
     m_missingColumns->setText(
         QStringLiteral(
             "Baza rejestru nie ma jeszcze kolumn dla pól %1, więc tych pól nie można wypełnić. Administrator dodaje je "
-            "bez utraty danych skryptem %2 z folderu programu (isql-fb -i %2 ścieżka-do-bazy).")
-            .arg(missing.join(QStringLiteral(" i ")), PersonnelFileUpgradeScript));
+            "bez utraty danych skryptem %2 z folderu programu (najpierw robi on kopię zapasową bazy).")
+            .arg(missing.join(QStringLiteral(" i ")), DatabaseUpgradeScript));
 }
 
 QLineEdit *Takta::text(const QString &field, int maxLength)

@@ -18,10 +18,9 @@ class Takta : public TRegisterEditor
 {
     Q_OBJECT
 public:
-    // The administrator's step that gives an older register database the columns of "Dowód
+    // The administrator's upgrade that gives an older register database the columns of "Dowód
     // wydany w" and "Numer specjalności wojskowej" (relative to the program's folder).
-    static inline const QString PersonnelFileUpgradeScript
-        = QStringLiteral("db/upgrade/001-personnel-file-columns.sql");
+    static inline const QString DatabaseUpgradeScript = QStringLiteral("db/upgrade-databases.sh");
 
     Takta(TRegisterLists *lists, TZatrudnienie *employmentEditor, TDzieci *childEditor, QWidget *parent);
 

@@ -408,7 +408,7 @@ void TestSchema::demoInstallation()
 // and may run again; on a database without the table it changes nothing.
 void TestSchema::personnelFileUpgradeKeepsEveryRow()
 {
-    const QString upgrade = QStringLiteral(KOMPENDO_SOURCE_DIR "/db/upgrade/001-personnel-file-columns.sql");
+    const QString upgrade = QStringLiteral(KOMPENDO_SOURCE_DIR "/db/upgrade/register/002-personnel-file-columns.sql");
     TestDatabases databases;
     databases.runIsql(DbKind::Register,
                       QStringLiteral("ALTER TABLE akta DROP DOWWYDW; ALTER TABLE akta DROP NRSPECWOJ; COMMIT;"
@@ -438,7 +438,7 @@ void TestSchema::personnelFileUpgradeKeepsEveryRow()
 // another database change nothing.
 void TestSchema::plannerUpgradeAddsTheRuleTable()
 {
-    const QString upgrade = QStringLiteral(KOMPENDO_SOURCE_DIR "/db/upgrade/002-planner-recurrence.sql");
+    const QString upgrade = QStringLiteral(KOMPENDO_SOURCE_DIR "/db/upgrade/planner/002-recurrence.sql");
     TestDatabases databases;
     databases.runIsql(DbKind::Planner,
                       QStringLiteral("DROP TABLE PLAN_RECURRENCE; COMMIT;"

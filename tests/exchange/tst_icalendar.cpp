@@ -527,8 +527,8 @@ void TestICalendar::databaseWithoutUidTable()
                  .toString(),
              key);
     const QString message = f.refusal(QStringLiteral("old.ics"));
-    QVERIFY2(message.contains(QStringLiteral("PLAN_UID")) && message.contains(QStringLiteral("planner-uid.sql"))
-                 && message.contains(QStringLiteral("isql-fb")),
+    QVERIFY2(message.contains(QStringLiteral("PLAN_UID")) && message.contains(QStringLiteral("upgrade-databases.sh"))
+                 && message.contains(QStringLiteral("--only planner")),
              qPrintable(message));
 }
 

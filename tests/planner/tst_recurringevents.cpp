@@ -206,7 +206,7 @@ void TestRecurringEvents::alarmForEachOccurrence()
 }
 
 // A planner database made before the rule table: no series, every row a single event as before,
-// until db/upgrade/002-planner-recurrence.sql adds the table.
+// until db/upgrade/planner/002-recurrence.sql adds the table.
 void TestRecurringEvents::databaseWithoutTheRuleTable()
 {
     PlannerFixture f;

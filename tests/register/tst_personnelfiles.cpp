@@ -182,7 +182,7 @@ void TestPersonnelFiles::olderDatabaseLeavesTheNewFieldsDisabled()
     QVERIFY(m_akta->missingColumnsNote()->isVisible());
     const QString note = m_akta->missingColumnsNote()->text();
     QVERIFY2(note.contains(QStringLiteral("„Dowód wydany w” i „Numer specjalności wojskowej”"))
-                 && note.contains(Takta::PersonnelFileUpgradeScript),
+                 && note.contains(Takta::DatabaseUpgradeScript),
              qPrintable(note));
     TypeText(m_akta->findChild<QLineEdit *>(QStringLiteral("edtDOWWYDPRZEZ")), QStringLiteral("Prezydent m. Łodzi"));
     QTest::mouseClick(m_akta->okButton(), Qt::LeftButton);
