@@ -28,7 +28,8 @@ const QString Usage
                      "      Dodaje do terminarza wydarzenia i zadania z pliku iCalendar; wydarzenia zaimportowane\n"
                      "      wcześniej z tego samego pliku zostają zaktualizowane. Wystąpienia wydarzeń powtarzających\n"
                      "      się są importowane od --from do --to (domyślnie od roku wstecz do dwóch lat naprzód).\n"
-                     "Baza terminarza jest ta z pliku Pilotex.ini w folderze programu.\n"
+                     "Baza terminarza jest ta z pliku konfiguracji programu: Pilotex.ini w folderze programu\n"
+                     "albo plik wskazany zmienną środowiska KOMPENDO_CONFIG (tak jak przy starcie okna).\n"
                      "Kody wyjścia: 0 gotowe; 1 błąd pliku albo bazy danych; 2 błędne wywołanie.\n");
 
 struct Command
