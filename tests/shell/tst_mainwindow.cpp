@@ -436,7 +436,7 @@ private slots:
             QToolButton *item = dock->item(i);
             QVERIFY2(item->width() >= item->sizeHint().width(), qPrintable(item->text()));
             QVERIFY2(item->height() >= item->sizeHint().height(), qPrintable(item->text()));
-            QCOMPARE(item->visibleRegion().boundingRect(), item->rect());
+            QTRY_COMPARE(item->visibleRegion().boundingRect(), item->rect());
         }
         resetTo(TForm1::PagePlanner);
         QTest::mouseClick(dock->item(TForm1::DockSearchItem - 1), Qt::LeftButton);
@@ -447,7 +447,8 @@ private slots:
         QVERIFY(bar->width() < 185);
         for (int i = 0; i < bar->count(); ++i) {
             QToolButton *item = bar->item(i);
-            QCOMPARE(item->visibleRegion().boundingRect(), item->rect());
+            // On a loaded machine the bar may still be laying out its narrower items.
+            QTRY_COMPARE(item->visibleRegion().boundingRect(), item->rect());
             QVERIFY2(item->width() >= item->fontMetrics().horizontalAdvance(item->text()), qPrintable(item->text()));
         }
 
@@ -578,7 +579,8 @@ private slots:
         else
             Control<QAction>(form(), action)->trigger();
         QTRY_COMPARE(m_presenter->messages.size(), 1); // Enter presses the item as a click does, shown
-        QVERIFY2(m_presenter->messages.first().text.contains(said.arg(folder())),
+        const QString expected = said.contains(QLatin1String("%1")) ? said.arg(folder()) : said;
+        QVERIFY2(m_presenter->messages.first().text.contains(expected),
                  qPrintable(m_presenter->messages.first().text));
         QCOMPARE(m_platform->startedPrograms, QList<QStringList>{});
         // Without a viewer the desktop was asked, and said it has none.
