@@ -4,12 +4,12 @@
 #include "ItemSource.h"
 #include "PlannerItem.h"
 #include "WeekLayout.h"
+#include "WrappedText.h"
 
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
-#include <QTextOption>
 
 #include <algorithm>
 
@@ -289,14 +289,11 @@ void TPlannerView::paintSegment(QPainter &painter, const Segment &segment, const
     const int lines = int((text.bottom() - top) / metrics.lineSpacing());
     if (lines < 1)
         return;
-    const QRectF subjectRect(text.left(), top, text.width(), lines * metrics.lineSpacing());
-    painter.save();
-    painter.setClipRect(subjectRect, Qt::IntersectClip);
-    // Words are not broken in the middle: a word wider than a narrow box is cut at its edge.
-    QTextOption wrap(Qt::AlignLeft | Qt::AlignTop);
-    wrap.setWrapMode(QTextOption::WordWrap);
-    painter.drawText(subjectRect, subject, wrap);
-    painter.restore();
+    // A subject longer than the box ends in "…" on its last line: the tooltip shows it whole.
+    const QStringList subjectLines = WrappedLines(subject, painter.font(), text.width(), lines);
+    for (int i = 0; i < subjectLines.size(); ++i)
+        painter.drawText(QRectF(text.left(), top + i * metrics.lineSpacing(), text.width(), metrics.lineSpacing()),
+                         Qt::AlignLeft | Qt::AlignTop, subjectLines.at(i));
 }
 
 void TPlannerView::paintHeader(QPainter &painter, const QSize &size) const
