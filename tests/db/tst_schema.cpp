@@ -76,6 +76,7 @@ private slots:
     void demoInstallation();
     void personnelFileUpgradeKeepsEveryRow();
     void plannerUpgradeAddsTheRuleTable();
+    void plannerUpgradeAddsTheLengthIndex();
 };
 
 void TestSchema::seedCategories()
@@ -457,6 +458,22 @@ void TestSchema::plannerUpgradeAddsTheRuleTable()
     QSqlDatabase docs = databases.open(DbKind::Docs, QStringLiteral("docs"));
     QCOMPARE(select(docs, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'PLAN_RECURRENCE'"),
              QStringList{"0"});
+}
+
+// The week is read through the index of events' lengths: a planner database made before it gets
+// it from the upgrade; a second run and a run on another database change nothing.
+void TestSchema::plannerUpgradeAddsTheLengthIndex()
+{
+    const QString upgrade = QStringLiteral(KOMPENDO_SOURCE_DIR "/db/upgrade/planner/004-length-index.sql");
+    const char *indexCount = "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_PLAN_LENGTH'";
+    TestDatabases databases;
+    databases.runIsql(DbKind::Planner, QStringLiteral("DROP INDEX IX_PLAN_LENGTH; COMMIT;"));
+    for (int run = 0; run < 2; ++run) {
+        databases.runIsql(DbKind::Planner, QStringLiteral("INPUT '%1';").arg(upgrade));
+        databases.runIsql(DbKind::Docs, QStringLiteral("INPUT '%1';").arg(upgrade));
+    }
+    QCOMPARE(select(databases.open(DbKind::Planner, QStringLiteral("planner")), indexCount), QStringList{"1"});
+    QCOMPARE(select(databases.open(DbKind::Docs, QStringLiteral("docs")), indexCount), QStringList{"0"});
 }
 
 QTEST_MAIN(TestSchema)
