@@ -1,12 +1,37 @@
 #include "Buttons.h"
 
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPushButton>
+
+namespace {
+
+// Outside a dialog Qt's push button ignores Enter, and inside one Enter goes to the default
+// button: a keyboard user who tabbed to a command expects Enter to press it, as Space does.
+class CommandButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            animateClick();
+            event->accept();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
+
+} // namespace
 
 QPushButton *MakeButton(const QString &objectName, const QString &caption, const QString &icon, QWidget *parent,
                         const QString &hint)
 {
-    auto *button = new QPushButton(caption, parent);
+    auto *button = new CommandButton(caption, parent);
     button->setObjectName(objectName);
     if (!icon.isEmpty())
         button->setIcon(QIcon::fromTheme(icon));

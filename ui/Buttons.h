@@ -10,7 +10,7 @@ inline constexpr int ButtonHeight = 32;
 
 // A command button of a page or window: its designer name as object name, an icon of the
 // desktop's theme (none when icon is empty), the caption, a tooltip when hint is given, and the
-// program's button height. Enter in a dialog does not press it unless the dialog makes it its
-// default button.
+// program's button height. Enter presses it when it has the focus, as Space does; it never
+// becomes a dialog's default button by taking the focus.
 QPushButton *MakeButton(const QString &objectName, const QString &caption, const QString &icon, QWidget *parent,
                         const QString &hint = {});

@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSet>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -322,6 +323,30 @@ private slots:
         QVERIFY(query.exec(QStringLiteral("select count(*) from klienci where NAZWA = 'Hurtownia Łódź Sp. z o.o.'")));
         QVERIFY(query.next());
         QCOMPARE(query.value(0).toInt(), 1);
+        QCOMPARE(m_presenter->texts(), QStringList{});
+    }
+
+    // Enter presses the button that has the focus, as Space does: the page's command opens its
+    // editor, and "Anuluj" reached with Tab discards what was typed instead of storing it.
+    void enterPressesTheFocusedButton()
+    {
+        const int before = count(QStringLiteral("klienci"));
+        bool cancelled = false;
+        QVERIFY(InWindow(
+            "TListakontakt",
+            [&] {
+                form()->ShowPage(TForm1::PageContractors);
+                QTest::keyClick(Control<QAbstractButton>(form(), QStringLiteral("AdvGlowButton1")), Qt::Key_Return);
+            },
+            [&](QWidget *editor) {
+                TypeTextInto(QApplication::focusWidget(), QStringLiteral("Pomyłka"));
+                auto *cancel = editor->findChild<QPushButton *>(QStringLiteral("btnAnuluj"));
+                cancel->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(cancel, Qt::Key_Return);
+                cancelled = !editor->isVisible();
+            }));
+        QVERIFY(cancelled);
+        QCOMPARE(count(QStringLiteral("klienci")), before);
         QCOMPARE(m_presenter->texts(), QStringList{});
     }
 
