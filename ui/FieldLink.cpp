@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -129,13 +130,18 @@ public:
         // widget's minimum, centuries ago, so it turns to today's month instead.
         if (QCalendarWidget *calendar = m_edit->calendarWidget())
             calendar->installEventFilter(this);
+        m_edit->installEventFilter(this);
+        if (m_edit->toolTip().isEmpty())
+            m_edit->setToolTip(QStringLiteral("Delete usuwa datę; strzałka lub cyfra w pustym polu zaczyna od dzisiaj."));
         connect(edit, &QDateTimeEdit::dateTimeChanged, this, [this] { write(editedValue()); });
         refresh();
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show && isEmpty()) {
+        if (watched == m_edit && event->type() == QEvent::KeyPress)
+            return keyPressed(static_cast<QKeyEvent *>(event));
+        if (watched != m_edit && event->type() == QEvent::Show && isEmpty()) {
             const QDate today = QDate::currentDate();
             static_cast<QCalendarWidget *>(watched)->setCurrentPage(today.year(), today.month());
         }
@@ -156,6 +162,32 @@ protected:
 
 private:
     bool isEmpty() const { return m_edit->dateTime() == m_edit->minimumDateTime(); }
+
+    // Without these keys an empty date could be filled only with the mouse (the arrows would
+    // count from the widget's minimum, centuries ago) and a date, once set, never emptied again.
+    bool keyPressed(const QKeyEvent *key)
+    {
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        if (key->key() == Qt::Key_Delete) {
+            if (!m_edit->isReadOnly())
+                m_edit->setDateTime(m_edit->minimumDateTime());
+            return true;
+        }
+        if (!isEmpty() || m_edit->isReadOnly())
+            return false;
+        const bool step = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || key->key() == Qt::Key_PageUp
+            || key->key() == Qt::Key_PageDown;
+        const bool digit = key->text().size() == 1 && key->text().at(0).isDigit();
+        if (!step && !digit)
+            return false;
+        if (m_dateOnly)
+            m_edit->setDate(QDate::currentDate());
+        else
+            m_edit->setDateTime(QDateTime(QDate::currentDate(), QTime(QTime::currentTime().hour(), 0)));
+        m_edit->setSelectedSection(m_edit->sectionAt(0));
+        return step; // a digit goes on into the first section, which it replaces
+    }
 
     QVariant editedValue() const
     {

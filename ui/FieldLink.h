@@ -48,7 +48,8 @@ TFieldLink *LinkField(QLineEdit *edit, TDataSource *source, const QString &field
 TFieldLink *LinkField(QPlainTextEdit *edit, TDataSource *source, const QString &field);
 // A QDateEdit writes the date only (keeping the time of a stored timestamp); a QDateTimeEdit
 // writes date and time. NULL is shown empty: the widget's minimum shows as a blank, and
-// setting it back to the minimum writes NULL.
+// setting it back to the minimum writes NULL. Delete empties the field; an arrow or a digit typed
+// into an empty field starts from today.
 TFieldLink *LinkField(QDateTimeEdit *edit, TDataSource *source, const QString &field);
 // NULL shows as 0; the caller sets the range the column needs.
 TFieldLink *LinkField(QSpinBox *spin, TDataSource *source, const QString &field);

@@ -7,6 +7,7 @@
 #include "FieldLink.h"
 #include "Logging.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QIntValidator>
@@ -14,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 QLineEdit *NewTextField(QWidget *parent, TDataSource *source, const QString &field, int maxLength)
 {
@@ -82,9 +85,8 @@ TRegisterEditor::TRegisterEditor(TDataSource *source, const QString &caption, Cl
     m_cancel = buttons->addButton(QStringLiteral("Anuluj"), QDialogButtonBox::RejectRole);
     m_ok->setObjectName(QStringLiteral("btnOk"));
     m_cancel->setObjectName(QStringLiteral("btnAnuluj"));
-    // Enter in a field means "Ok"; a button only takes the focus when the user tabs to it.
+    // Enter in a field means "Ok"; on a button the user tabbed to, it presses that button.
     m_ok->setDefault(true);
-    m_cancel->setAutoDefault(false);
     layout->addWidget(buttons);
     m_buttons = buttons;
     // Clicked, not the box's accepted/rejected: Escape and the close box go through reject().
@@ -118,6 +120,21 @@ void TRegisterEditor::done(int result)
 {
     QObject::disconnect(m_rowRemoved);
     QDialog::done(result);
+    returnToOpener();
+}
+
+// The window manager gives the activation back to the editor's parent, which is the main window
+// even when another window (the personnel file) opened the editor: the keyboard would then work
+// in a window the user did not come from.
+void TRegisterEditor::returnToOpener()
+{
+    QPointer<QWidget> opener = std::exchange(m_opener, nullptr);
+    QPointer<QWidget> focus = std::exchange(m_openerFocus, nullptr);
+    if (!opener || !opener->isVisible())
+        return;
+    opener->activateWindow();
+    if (focus && focus->window() == opener)
+        focus->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 // Escape and the close box mean "Anuluj": what the window holds is discarded, never left pending.
@@ -132,6 +149,10 @@ void TRegisterEditor::reject()
 void TRegisterEditor::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    if (QWidget *active = QApplication::activeWindow(); active && active != this) {
+        m_opener = active;
+        m_openerFocus = QApplication::focusWidget();
+    }
     QObject::disconnect(m_rowRemoved);
     if (TDataSet *list = m_source->dataSet())
         m_rowRemoved = connect(list, &TDataSet::rowRemoved, this, [this] {

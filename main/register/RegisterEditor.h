@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 
 class QDateEdit;
 class QDialogButtonBox;
@@ -59,6 +60,7 @@ protected:
 private:
     QWidget *firstField() const;
     QWidget *lastFieldInFocusChain() const;
+    void returnToOpener();
 
     TDataSource *m_source;
     TChangeNotice *m_changeNotice;
@@ -67,6 +69,8 @@ private:
     QPushButton *m_ok;
     QPushButton *m_cancel;
     QMetaObject::Connection m_rowRemoved;
+    QPointer<QWidget> m_opener; // the active window when this one was shown
+    QPointer<QWidget> m_openerFocus;
 };
 
 // Helpers shared with the register windows that do not follow the one-list pattern.

@@ -24,6 +24,8 @@ private slots:
     void escapeAndCloseBoxMeanCancel_data();
     void escapeAndCloseBoxMeanCancel();
     void showingStartsInTheFirstFieldWithTheButtonsLast();
+    void dateFieldsAreFilledAndEmptiedFromTheKeyboard();
+    void closingReturnsToTheWindowThatOpened();
 
 private:
     static QLineEdit *field(QWidget *editor, const char *column)
@@ -223,6 +225,54 @@ void TestRegisterEditors::showingStartsInTheFirstFieldWithTheButtonsLast()
     QVERIFY(!editor.isVisible());
     QCOMPARE(f->count(QStringLiteral("klienci")), 1);
     QCOMPARE(f->count(QStringLiteral("klienci"), QStringLiteral("NAZWA = 'Firma Testowa'")), 1);
+}
+
+// An empty date starts from today at an arrow or a digit, and Delete empties it again, so that an
+// optional date can be stored without one from the keyboard.
+void TestRegisterEditors::dateFieldsAreFilledAndEmptiedFromTheKeyboard()
+{
+    const int id = f->addEmployee(QStringLiteral("Kowalski Jan"));
+    f->lists->OpenLists();
+    Tl4 editor(f->lists.get(), nullptr);
+    editor.show();
+    type(&editor, "ILEDNI", QStringLiteral("3"));
+    auto *start = editor.findChild<QDateEdit *>(QStringLiteral("dtDATAROZ"));
+    auto *end = editor.findChild<QDateEdit *>(QStringLiteral("dtDATAZAK"));
+    QTest::keyClick(start, Qt::Key_Up);
+    QCOMPARE(start->date(), QDate::currentDate());
+    QCOMPARE(f->lists->ql4->value(QStringLiteral("DATAROZ")).toDate(), QDate::currentDate());
+    QTest::keyClicks(end, QStringLiteral("02"));
+    QCOMPARE(end->date().month(), QDate::currentDate().month());
+    QCOMPARE(end->date().day(), 2);
+    QTest::keyClick(start, Qt::Key_Delete);
+    QCOMPARE(start->text().trimmed(), QString());
+    QVERIFY(f->lists->ql4->value(QStringLiteral("DATAROZ")).isNull());
+    click(editor.okButton());
+    QCOMPARE(f->count(QStringLiteral("l4"), QStringLiteral("ID = ? and DATAROZ is null and DATAZAK is not null"), {id}), 1);
+}
+
+// The editor's parent is the main window, but the window the user came from gets the keyboard back.
+void TestRegisterEditors::closingReturnsToTheWindowThatOpened()
+{
+    f->lists->OpenLists();
+    QWidget mainWindow;
+    TListakontakt editor(f->lists.get(), &mainWindow);
+    QWidget opener;
+    auto *openerField = new QLineEdit(&opener);
+    new QLineEdit(&opener);
+    mainWindow.show();
+    opener.show();
+    QApplication::setActiveWindow(&opener);
+    QVERIFY(QTest::qWaitForWindowActive(&opener));
+    openerField->setFocus();
+    f->lists->qklienci->append();
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!editor.isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), &opener);
+    QCOMPARE(QApplication::focusWidget(), openerField);
 }
 
 KOMPENDO_TEST_MAIN(TestRegisterEditors)
