@@ -92,6 +92,10 @@ public:
     // Deletes the whole series of the occurrence and reads the days again; Ctrl+Z brings it back.
     void deleteSeries(TPlannerItem *item);
 
+    // Ctrl+arrows: moves the selected event by days and rows, or its end by rows when resizing (never
+    // shorter than a row), within the days shown; stored as a drag is, a failure reported there.
+    void moveSelectedItem(int days, int rows, bool resize);
+
     // Ctrl+Z: takes back the latest move, resize or delete made in the view and selects the event.
     // Throws as the stores do; the step is gone either way.
     void undo();
@@ -191,8 +195,6 @@ private:
     void cancelDrag();
     // Stores the event at new times as a drag does; the undo step is kept when it was stored.
     void storeTimes(TPlannerItem *item, const QDateTime &start, const QDateTime &end);
-    // Ctrl+arrows: the selected event by days and rows; its end only when resizing.
-    void moveSelectedItem(int days, int rows, bool resize);
     // Tab: the next event in reading order after the selected one (or after the selected cells).
     bool stepEvent(bool next);
     void moveSelection(int dayStep, int rowStep, bool extend);
