@@ -642,6 +642,91 @@ void TDBDaySource::deleteSeries(TPlannerItem *item)
     event.remove();
 }
 
+TDeletedRow TDBDaySource::storedRow(const TPlannerItem *item)
+{
+    TDeletedRow stored;
+    TDataSet *row = dataSet();
+    if (item->isOccurrence()) {
+        if (!m_seriesEvent || !m_seriesRule)
+            throw std::logic_error("day source without the series' lists");
+        openSeriesRow(*m_seriesEvent, item->Key, item->Subject);
+        row = m_seriesEvent;
+        TDataSet &rule = *m_seriesRule;
+        rule.close();
+        rule.setParam(QStringLiteral("KEY"), item->Key);
+        rule.open();
+        stored.rule = rule.value(FieldRule).toString();
+        stored.exceptions = rule.value(FieldExceptions).toString();
+    } else {
+        locateRow(*item);
+    }
+    for (const QString &field : row->fieldNames())
+        stored.columns.insert(field, row->value(field));
+    return stored;
+}
+
+TPlannerItem *TDBDaySource::restoreRow(const TDeletedRow &deleted)
+{
+    TDataSet *data = dataSet();
+    if (!data)
+        throw std::logic_error("day source without a dataset");
+    const QString key = deleted.columns.value(FieldKey).toString();
+    {
+        TPendingRow row(*data, TPendingRow::Start::NewRow);
+        for (auto column = deleted.columns.cbegin(); column != deleted.columns.cend(); ++column)
+            data->setValue(column.key(), column.value());
+        row.store();
+    }
+    if (!deleted.rule.isEmpty()) {
+        // Without its rule the row would be a single event: both or neither.
+        try {
+            storeRule(key, deleted.rule, TSeries::exceptionsFromText(deleted.exceptions));
+        } catch (...) {
+            if (data->locate(FieldKey, key))
+                data->remove();
+            throw;
+        }
+        return nullptr;
+    }
+    if (!data->locate(FieldKey, key))
+        return nullptr;
+    auto item = std::make_unique<TPlannerItem>(this);
+    readStandardFields(*data, *item);
+    emit fieldsToItem(this, data, item.get());
+    if (!item->overlaps(windowStart(), windowEnd()))
+        return nullptr;
+    TPlannerItem *added = item.get();
+    m_items.push_back(std::move(item));
+    emit itemAdded(added);
+    return added;
+}
+
+TPlannerItem *TDBDaySource::restoreOccurrence(const TPlannerItem &occurrence)
+{
+    if (!m_seriesRule)
+        throw std::logic_error("day source without the series' lists");
+    TDataSet &data = *m_seriesRule;
+    data.close();
+    data.setParam(QStringLiteral("KEY"), occurrence.Key);
+    data.open();
+    if (data.recordCount() == 0)
+        throw EventConflictError(EventConflictError::Kind::Deleted, occurrence.Subject);
+    QList<QDateTime> exceptions = TSeries::exceptionsFromText(data.value(FieldExceptions).toString());
+    exceptions.removeAll(occurrence.OccurrenceStart);
+    storeRule(occurrence.Key, data.value(FieldRule).toString(), exceptions);
+    const auto series = m_series.find(occurrence.Key);
+    if (series == m_series.end())
+        return nullptr;
+    series.value().Exceptions = exceptions;
+    if (!occurrence.overlaps(windowStart(), windowEnd()))
+        return nullptr;
+    auto item = std::make_unique<TPlannerItem>(occurrence);
+    TPlannerItem *added = item.get();
+    m_items.push_back(std::move(item));
+    emit itemAdded(added);
+    return added;
+}
+
 int TDBDaySource::textLength(const QString &column) const
 {
     TDataSet *data = dataSet();

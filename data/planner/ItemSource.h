@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QVariantMap>
 
 #include <exception>
 #include <memory>
@@ -40,6 +41,16 @@ private:
 bool EventReadAgain(std::exception_ptr failure);
 
 class TDBDaySource;
+
+// What a delete took from the table, kept so that it can be put back as it was: the event's row of
+// "PLAN" column by column (its key and alarm columns among them) and, for a series, its rule and
+// exceptions.
+struct TDeletedRow
+{
+    QVariantMap columns;
+    QString rule; // empty for a single event
+    QString exceptions;
+};
 
 // Holds an event of a day source while alive: an editor shows it or the mouse drags it.
 class TEventHold
@@ -132,6 +143,17 @@ public:
     void updateSeries(TPlannerItem *item, const QString &rule);
     // Deletes the series of the occurrence, its row and its rule; the caller reads the days again.
     void deleteSeries(TPlannerItem *item);
+
+    // The stored row of the event (of an occurrence: its series' row and rule), read before a delete
+    // so that restoreRow() can put it back.
+    TDeletedRow storedRow(const TPlannerItem *item);
+    // Inserts the row again under its own key, with every column as it was, and a series' rule with
+    // it. A single event that falls into the days shown is shown again and returned; a series makes
+    // the caller read the days again (nullptr). Throws DbError (a row with that key exists again).
+    TPlannerItem *restoreRow(const TDeletedRow &deleted);
+    // Takes an occurrence left out of its series (deleteItem()) back into it: its exception goes from
+    // the rule's row and the occurrence is shown again. EventConflictError when the series is gone.
+    TPlannerItem *restoreOccurrence(const TPlannerItem &occurrence);
 
     // A new event shown over [start, end) without a row yet (its key is empty): its first store
     // inserts the row, so that an event the user abandons never reaches the table, even when

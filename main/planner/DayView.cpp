@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPaintEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QToolTip>
@@ -158,6 +159,58 @@ void TPlannerView::deleteItem(TPlannerItem *item)
         m_source->deleteItem(item);
 }
 
+void TPlannerView::deleteItemUndoably(TPlannerItem *item)
+{
+    if (!m_source || !item)
+        return;
+    // An event never stored has nothing to bring back; an occurrence comes back from its series.
+    if (item->Key.isEmpty()) {
+        m_source->deleteItem(item);
+        return;
+    }
+    const TPlannerItem deleted = *item;
+    const TDeletedRow row = item->isOccurrence() ? TDeletedRow() : m_source->storedRow(item);
+    m_source->deleteItem(item);
+    m_undo.recordDelete(deleted, row);
+}
+
+void TPlannerView::deleteSeries(TPlannerItem *item)
+{
+    if (!m_source || !item || !item->isOccurrence())
+        return;
+    const TPlannerItem deleted = *item;
+    const TDeletedRow row = m_source->storedRow(item);
+    m_source->deleteSeries(item);
+    m_undo.recordSeriesDelete(deleted, row);
+    const QScopedValueRollback keep(m_keepUndo, true);
+    m_source->reload();
+}
+
+void TPlannerView::undo()
+{
+    if (!m_source || m_undo.isEmpty())
+        return;
+    cancelDrag();
+    TPlannerItem *item = nullptr;
+    try {
+        item = m_undo.undo(*m_source);
+    } catch (...) {
+        invalidateLayout();
+        throw;
+    }
+    if (m_undo.seriesRestored()) {
+        const QScopedValueRollback keep(m_keepUndo, true);
+        m_source->reload();
+        return;
+    }
+    invalidateLayout();
+    if (!item)
+        return;
+    selectItem(item);
+    ensureRowVisible(m_selection.toRow);
+    ensureRowVisible(m_selection.fromRow);
+}
+
 void TPlannerView::itemsReset()
 {
     m_selectedItem = nullptr;
@@ -165,6 +218,9 @@ void TPlannerView::itemsReset()
     m_dragItem = nullptr;
     m_dragHold.reset();
     m_drag = DragKind::None;
+    // The steps name events of the days read before; the view's own reads keep them.
+    if (!m_keepUndo)
+        m_undo.clear();
     // An event read again keeps the inactive alarm it had after ringing, as it would have had
     // without the read; storing it again writes that to its row.
     if (m_source) {
@@ -471,7 +527,7 @@ void TPlannerView::mouseReleaseEvent(QMouseEvent *event)
         m_dragItem = nullptr;
         const Hit hit = hitTest(event->position().toPoint());
         if (item && hit.kind == DragKind::DeleteGlyph && hit.segment->item == item)
-            RunCommand([&] { deleteItem(item); }, ReportEventFailure);
+            RunCommand([&] { deleteItemUndoably(item); }, ReportEventFailure);
         return;
     }
     if (drag == DragKind::Move || drag == DragKind::ResizeStart || drag == DragKind::ResizeEnd)
@@ -487,8 +543,16 @@ void TPlannerView::finishDrag()
     if (!item || !m_dragStarted || (m_previewStart == m_originalStart && m_previewEnd == m_originalEnd))
         return;
     // Stored once, where the preview left it.
-    item->Start = m_previewStart;
-    item->End = m_previewEnd;
+    storeTimes(item, m_previewStart, m_previewEnd);
+}
+
+// The one way a move or resize reaches the table, from the mouse and from the keyboard.
+void TPlannerView::storeTimes(TPlannerItem *item, const QDateTime &start, const QDateTime &end)
+{
+    const QDateTime oldStart = item->Start;
+    const QDateTime oldEnd = item->End;
+    item->Start = start;
+    item->End = end;
     RunCommand(
         [&] {
             try {
@@ -497,12 +561,13 @@ void TPlannerView::finishDrag()
                 // The row keeps its old place, so the event goes back there too; read again after
                 // another user's change, it already shows where that user left it.
                 if (!EventReadAgain(std::current_exception())) {
-                    item->Start = m_originalStart;
-                    item->End = m_originalEnd;
+                    item->Start = oldStart;
+                    item->End = oldEnd;
                 }
                 invalidateLayout();
                 throw;
             }
+            m_undo.recordTimes(*item, oldStart, oldEnd);
         },
         ReportEventFailure);
 }
@@ -594,6 +659,31 @@ void TPlannerView::keyPressEvent(QKeyEvent *event)
 {
     const bool extend = event->modifiers() & Qt::ShiftModifier;
     const int page = std::max(1, (viewport()->height() - headerHeight()) / m_rowHeight - 1);
+    if (event->matches(QKeySequence::Undo)) {
+        RunCommand([this] { undo(); }, ReportEventFailure);
+        event->accept();
+        return;
+    }
+    // Ctrl with an arrow changes the selected event; without one selected the arrows move the cells.
+    const bool changeItem = (event->modifiers() & Qt::ControlModifier) && m_selectedItem;
+    switch (changeItem ? event->key() : 0) {
+    case Qt::Key_Up:
+        moveSelectedItem(0, -1, extend);
+        event->accept();
+        return;
+    case Qt::Key_Down:
+        moveSelectedItem(0, 1, extend);
+        event->accept();
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (!extend)
+            moveSelectedItem(event->key() == Qt::Key_Left ? -1 : 1, 0, false);
+        event->accept();
+        return;
+    default:
+        break;
+    }
     switch (event->key()) {
     case Qt::Key_Up:
         moveSelection(0, -1, extend);
@@ -627,7 +717,7 @@ void TPlannerView::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_Delete:
         if (m_selectedItem)
-            RunCommand([this] { deleteItem(m_selectedItem); }, ReportEventFailure);
+            RunCommand([this] { deleteItemUndoably(m_selectedItem); }, ReportEventFailure);
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -647,6 +737,97 @@ void TPlannerView::keyPressEvent(QKeyEvent *event)
         return;
     }
     event->accept();
+}
+
+// Steps on the clock as a drag takes them, and only within the days shown, so that the event stays
+// in sight.
+void TPlannerView::moveSelectedItem(int days, int rows, bool resize)
+{
+    TPlannerItem *item = m_selectedItem;
+    if (!item || !m_source)
+        return;
+    const int minutes = rows * MinutesPerRow;
+    QDateTime start = item->Start;
+    QDateTime end = item->End;
+    if (resize) {
+        // Never shorter than one row.
+        const QDateTime shortest = WallClock::shifted(start, 0, MinutesPerRow);
+        if (minutes < 0 && end <= shortest)
+            return;
+        end = std::max(WallClock::shifted(end, 0, minutes), shortest);
+    } else {
+        start = WallClock::shifted(item->Start, days, minutes);
+        end = WallClock::shifted(item->End, days, minutes);
+        // Both ends in the skipped hour would meet: the event keeps its length.
+        if (end <= start && item->End > item->Start)
+            end = start.addSecs(item->Start.secsTo(item->End));
+    }
+    if (start < m_source->windowStart() || start >= m_source->windowEnd() || (start == item->Start && end == item->End))
+        return;
+    const int day = qBound(0, m_selection.day + days, TDBDaySource::Days - 1);
+    {
+        // Held while it is stored, as a dragged event is: a refused store shows the row as read again.
+        const TEventHold hold(m_source, item);
+        storeTimes(item, start, end);
+    }
+    // A refused store of a row deleted elsewhere takes the event away when the hold ends.
+    if (!m_source->contains(item))
+        return;
+    invalidateLayout();
+    selectCellsOf(item, day);
+    if (resize) {
+        ensureRowVisible(m_selection.toRow);
+    } else {
+        ensureRowVisible(m_selection.toRow);
+        ensureRowVisible(m_selection.fromRow);
+    }
+}
+
+bool TPlannerView::focusNextPrevChild(bool next)
+{
+    if (hasFocus() && stepEvent(next))
+        return true;
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+// Reading order is the order of the segments, each event at its first day shown; without an event
+// selected, Tab goes on from the selected cell.
+bool TPlannerView::stepEvent(bool next)
+{
+    ensureLayout();
+    std::vector<const Segment *> order;
+    for (const Segment &segment : m_layout.segments()) {
+        if (std::none_of(order.begin(), order.end(), [&](const Segment *seen) { return seen->item == segment.item; }))
+            order.push_back(&segment);
+    }
+    const auto selected = std::find_if(order.begin(), order.end(),
+                                       [this](const Segment *segment) { return segment->item == m_selectedItem; });
+    const Segment *target = nullptr;
+    if (selected != order.end()) {
+        if (next && selected + 1 != order.end())
+            target = *(selected + 1);
+        else if (!next && selected != order.begin())
+            target = *(selected - 1);
+    } else {
+        const auto place = [](int day, int minute) { return day * WallClock::MinutesPerDay + minute; };
+        const int cell = place(m_selection.day, m_selection.fromRow * MinutesPerRow);
+        for (const Segment *segment : order) {
+            const int at = place(segment->day, segment->top);
+            if (next && at >= cell) {
+                target = segment;
+                break;
+            }
+            if (!next && at < cell)
+                target = segment;
+        }
+    }
+    if (!target)
+        return false;
+    selectItem(target->item);
+    selectCellsOf(target->item, target->day);
+    ensureRowVisible(m_selection.toRow);
+    ensureRowVisible(m_selection.fromRow);
+    return true;
 }
 
 void TPlannerView::moveSelection(int dayStep, int rowStep, bool extend)

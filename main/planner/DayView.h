@@ -12,6 +12,7 @@
 #include "AlarmRule.h"
 #include "ItemSource.h"
 #include "PlannerItem.h"
+#include "PlannerUndo.h"
 #include "WeekLayout.h"
 
 class QDragEnterEvent;
@@ -25,7 +26,12 @@ class QMimeData;
 // shows where the event would go while the mouse moves, and the event is changed and stored once,
 // when the mouse is released. The arrow keys move the selected cell and select the event drawn over
 // it (Left and Right go through events side by side first); Enter opens the selected event or makes
-// a new one over the selected cells, Insert makes one, Delete removes the selected event.
+// a new one over the selected cells, Insert makes one, Delete removes the selected event. Tab and
+// Shift+Tab go from event to event in reading order (day by day, by start) and leave the view after
+// the last or before the first. Ctrl+Up/Down move the selected event by a row, Ctrl+Left/Right by a
+// day, Shift+Ctrl+Up/Down move its end by a row; each step is stored as a move of the mouse is.
+// Ctrl+Z takes back the latest move, resize or delete made here (PlannerUndo), while the same days
+// are shown.
 class TPlannerView : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -81,6 +87,22 @@ public:
     TPlannerItem *newItemAtSelection();
     // Deletes the event and its row.
     void deleteItem(TPlannerItem *item);
+    // Deletes the event as the Delete key does: Ctrl+Z brings it back.
+    void deleteItemUndoably(TPlannerItem *item);
+    // Deletes the whole series of the occurrence and reads the days again; Ctrl+Z brings it back.
+    void deleteSeries(TPlannerItem *item);
+
+    // Ctrl+arrows: moves the selected event by days and rows, or its end by rows when resizing (never
+    // shorter than a row), within the days shown; stored as a drag is, a failure reported there.
+    void moveSelectedItem(int days, int rows, bool resize);
+
+    // Ctrl+Z: takes back the latest move, resize or delete made in the view and selects the event.
+    // Throws as the stores do; the step is gone either way.
+    void undo();
+    int undoSteps() const { return m_undo.size(); }
+    // The steps are forgotten: the events were changed in a way they do not know of (the event
+    // dialog), or other days are shown.
+    void clearUndo() { m_undo.clear(); }
 
     // Geometry in viewport coordinates, for hit testing and for tests.
     int rowHeight() const { return m_rowHeight; }
@@ -133,6 +155,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     bool viewportEvent(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -170,6 +193,10 @@ private:
     void dragTo(const QPoint &pos);
     void finishDrag();
     void cancelDrag();
+    // Stores the event at new times as a drag does; the undo step is kept when it was stored.
+    void storeTimes(TPlannerItem *item, const QDateTime &start, const QDateTime &end);
+    // Tab: the next event in reading order after the selected one (or after the selected cells).
+    bool stepEvent(bool next);
     void moveSelection(int dayStep, int rowStep, bool extend);
     int laneOf(const TPlannerItem *item, int day) const;
     bool stepLane(int dayStep, int lane);
@@ -223,6 +250,9 @@ private:
     // Where the dragged event is shown while the mouse moves; its own times change on release.
     QDateTime m_previewStart;
     QDateTime m_previewEnd;
+
+    PlannerUndo m_undo;
+    bool m_keepUndo = false; // while the view itself reads the days again
 
     QTimer m_clock; // moves the line of the current time
     QTimer m_alarmTimer;

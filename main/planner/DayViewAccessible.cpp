@@ -8,6 +8,7 @@
 
 #include <QAccessibleWidget>
 #include <QHash>
+#include <QKeySequence>
 #include <QPointer>
 
 namespace {
@@ -32,6 +33,37 @@ QRect toScreen(const TPlannerView *view, const QRect &rect)
 }
 
 class EventAccessible;
+
+// The keyboard's changes of an event, offered as actions to assistive technology that lists them.
+struct EventChange
+{
+    QString name;
+    int days;
+    int rows;
+    bool resize;
+    QKeySequence key;
+};
+
+const QList<EventChange> &eventChanges()
+{
+    static const QList<EventChange> changes{
+        {QStringLiteral("Przesuń o pół godziny wcześniej"), 0, -1, false, QKeySequence(Qt::CTRL | Qt::Key_Up)},
+        {QStringLiteral("Przesuń o pół godziny później"), 0, 1, false, QKeySequence(Qt::CTRL | Qt::Key_Down)},
+        {QStringLiteral("Przesuń o dzień wcześniej"), -1, 0, false, QKeySequence(Qt::CTRL | Qt::Key_Left)},
+        {QStringLiteral("Przesuń o dzień później"), 1, 0, false, QKeySequence(Qt::CTRL | Qt::Key_Right)},
+        {QStringLiteral("Skróć o pół godziny"), 0, -1, true, QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Up)},
+        {QStringLiteral("Wydłuż o pół godziny"), 0, 1, true, QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Down)},
+    };
+    return changes;
+}
+
+const EventChange *eventChange(const QString &name)
+{
+    for (const EventChange &change : eventChanges())
+        if (change.name == name)
+            return &change;
+    return nullptr;
+}
 
 // One node per day and per event, made on demand and kept while the view lives, so that
 // assistive technology gets the same object each time it asks.
@@ -237,13 +269,25 @@ public:
     {
         return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
     }
-    QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
+    QStringList actionNames() const override
+    {
+        QStringList names{pressAction(), setFocusAction()};
+        for (const EventChange &change : eventChanges())
+            names.append(change.name);
+        return names;
+    }
+    QString localizedActionName(const QString &name) const override
+    {
+        return eventChange(name) ? name : QAccessibleActionInterface::localizedActionName(name);
+    }
     QString localizedActionDescription(const QString &name) const override
     {
         if (name == pressAction())
             return QStringLiteral("Otwórz zdarzenie");
         if (name == setFocusAction())
             return QStringLiteral("Zaznacz zdarzenie");
+        if (eventChange(name))
+            return name + QStringLiteral(" i zapisz");
         return {};
     }
     void doAction(const QString &name) override
@@ -269,9 +313,25 @@ public:
                 Qt::QueuedConnection);
         } else if (name == setFocusAction()) {
             m_view->setFocus(Qt::OtherFocusReason);
+        } else if (const EventChange *change = eventChange(name)) {
+            // Stored after the caller was answered: a failure is told in a message box.
+            QMetaObject::invokeMethod(
+                m_view.data(),
+                [view = m_view, change = *change] {
+                    if (view)
+                        view->moveSelectedItem(change.days, change.rows, change.resize);
+                },
+                Qt::QueuedConnection);
         }
     }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+    QStringList keyBindingsForAction(const QString &name) const override
+    {
+        if (name == pressAction())
+            return {QKeySequence(Qt::Key_Return).toString()};
+        if (const EventChange *change = eventChange(name))
+            return {change->key.toString()};
+        return {};
+    }
 
     const QString &key() const { return m_key; }
 

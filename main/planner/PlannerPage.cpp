@@ -414,7 +414,10 @@ void PlannerPage::EditPlannerItem(TPlannerItem *item)
     dialog->SetScope(scope);
     dialog->SetItem(item);
     dialog->SetAlarmHandler(AlarmHandler);
-    dialog->ShowModal();
+    // Ctrl+Z takes back only what the view itself changed: after the dialog changed an event its
+    // steps could put back times or rows older than that change.
+    if (dialog->ShowModal() == TEventDialog::Result::Saved)
+        Planner->clearUndo();
 }
 
 void PlannerPage::PlannerItemDblClick(TPlannerItem *item)
@@ -439,8 +442,7 @@ void PlannerPage::DeleteSeries(TPlannerItem *item)
         return;
     if (!AskYesNo(QStringLiteral("Usunąć wszystkie wystąpienia wydarzenia „%1”?").arg(item->Subject)))
         return;
-    DBDaySource->deleteSeries(item);
-    DBDaySource->reload();
+    Planner->deleteSeries(item);
 }
 
 void PlannerPage::deleteSeriesActionTriggered()

@@ -5,9 +5,11 @@
 #include "planner/EventFailure.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -58,6 +60,11 @@ private slots:
     void failedMoveLeavesTheEventWhereItWas();
     void failedStoreThrowsAndLeavesTheListUsable_data();
     void failedStoreThrowsAndLeavesTheListUsable();
+    void ctrlArrowsMoveAndResizeTheSelectedEvent_data();
+    void ctrlArrowsMoveAndResizeTheSelectedEvent();
+    void failedKeyboardMoveIsReportedAndTheEventStays_data();
+    void failedKeyboardMoveIsReportedAndTheEventStays();
+    void tabGoesThroughTheEventsAndLeavesTheView();
 };
 
 namespace {
@@ -607,6 +614,154 @@ void TestDayView::failedStoreThrowsAndLeavesTheListUsable()
     other->Update();
     QCOMPARE(f.row(QStringLiteral("other")).value("SUBJECT").toString(), QStringLiteral("Inne, zmienione"));
     QCOMPARE(f.rowCount(), how == QLatin1String("deleted") ? 1 : 2);
+}
+
+void TestDayView::ctrlArrowsMoveAndResizeTheSelectedEvent_data()
+{
+    QTest::addColumn<QDateTime>("start");
+    QTest::addColumn<QDateTime>("end");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<QDateTime>("newStart");
+    QTest::addColumn<QDateTime>("newEnd");
+    const QDateTime from = at(3, 2, 10), to = at(3, 2, 11);
+    QTest::newRow("Ctrl+Down: a row later")
+        << from << to << int(Qt::Key_Down) << false << at(3, 2, 10, 30) << at(3, 2, 11, 30);
+    QTest::newRow("Ctrl+Up: a row earlier")
+        << from << to << int(Qt::Key_Up) << false << at(3, 2, 9, 30) << at(3, 2, 10, 30);
+    QTest::newRow("Ctrl+Right: a day later")
+        << from << to << int(Qt::Key_Right) << false << at(3, 3, 10) << at(3, 3, 11);
+    QTest::newRow("Ctrl+Left: a day earlier")
+        << from << to << int(Qt::Key_Left) << false << at(3, 1, 10) << at(3, 1, 11);
+    QTest::newRow("Shift+Ctrl+Down: ends a row later")
+        << from << to << int(Qt::Key_Down) << true << from << at(3, 2, 11, 30);
+    QTest::newRow("Shift+Ctrl+Up: ends a row earlier")
+        << from << to << int(Qt::Key_Up) << true << from << at(3, 2, 10, 30);
+    QTest::newRow("Shift+Ctrl+Up: one row is the shortest")
+        << from << at(3, 2, 10, 30) << int(Qt::Key_Up) << true << from << at(3, 2, 10, 30);
+    QTest::newRow("Ctrl+Down over midnight")
+        << at(3, 2, 23, 30) << at(3, 3, 0) << int(Qt::Key_Down) << false << at(3, 3, 0) << at(3, 3, 0, 30);
+    QTest::newRow("Ctrl+Left stays in the days shown")
+        << at(3, 1, 10) << at(3, 1, 11) << int(Qt::Key_Left) << false << at(3, 1, 10) << at(3, 1, 11);
+    QTest::newRow("Ctrl+Right stays in the days shown")
+        << at(3, 7, 10) << at(3, 7, 11) << int(Qt::Key_Right) << false << at(3, 7, 10) << at(3, 7, 11);
+}
+
+// Each step is stored at once, read back from the table; the event stays selected and in sight.
+void TestDayView::ctrlArrowsMoveAndResizeTheSelectedEvent()
+{
+    QFETCH(QDateTime, start);
+    QFETCH(QDateTime, end);
+    QFETCH(int, key);
+    QFETCH(bool, shift);
+    QFETCH(QDateTime, newStart);
+    QFETCH(QDateTime, newEnd);
+    RecordingPresenter presenter;
+    PlannerFixture f;
+    f.addRow(QStringLiteral("k"), start, end, QStringLiteral("Klawiatura"));
+    f.source.reload();
+    TPlannerItem *item = f.item("k");
+    f.view.selectCells(start.date().day() - 1, 0, 0);
+    f.view.selectItem(item);
+    QSignalSpy stores(&f.source, &TDBDaySource::itemChanged);
+    const Qt::KeyboardModifiers modifiers = shift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier;
+    QTest::keyClick(&f.view, Qt::Key(key), modifiers);
+
+    QCOMPARE(stores.size(), newStart == start && newEnd == end ? 0 : 1);
+    const QVariantMap row = f.row(QStringLiteral("k"));
+    QCOMPARE(row.value("STARTTIME").toDateTime(), newStart);
+    QCOMPARE(row.value("ENDTIME").toDateTime(), newEnd);
+    QCOMPARE(row.value("SUBJECT").toString(), QStringLiteral("Klawiatura"));
+    QCOMPARE(f.view.selectedItem(), item);
+    QCOMPARE(item->Start, newStart);
+    const int day = int(f.view.dayAt(0).daysTo(newStart.date()));
+    QCOMPARE(f.view.selection().day, day);
+    const QRect box = f.view.itemRect(item, day);
+    QVERIFY(!box.isEmpty());
+    QVERIFY2(f.viewport()->rect().contains(box.topLeft()), "the event is scrolled into view");
+    QVERIFY(presenter.messages.isEmpty());
+}
+
+void TestDayView::failedKeyboardMoveIsReportedAndTheEventStays_data()
+{
+    failureKinds();
+}
+
+void TestDayView::failedKeyboardMoveIsReportedAndTheEventStays()
+{
+    QFETCH(QString, how);
+    RecordingPresenter presenter;
+    PlannerFixture f;
+    f.addRow(QStringLiteral("m"), at(3, 3, 10), at(3, 3, 11), QStringLiteral("Przesuń"));
+    f.source.reload();
+    f.view.selectItem(f.item("m"));
+    f.makeStoreFail(how, QStringLiteral("m"));
+    QTest::keyClick(&f.view, Qt::Key_Right, Qt::ControlModifier);
+
+    QCOMPARE(presenter.messages.size(), 1);
+    QVERIFY2(presenter.messages.front().text.contains(PlannerFixture::failureText(how)),
+             qPrintable(presenter.messages.front().text));
+    QCOMPARE(f.view.undoSteps(), 0);
+    QCOMPARE(f.item("m")->Start, at(3, 3, 10));
+    QCOMPARE(f.view.selectedItem(), f.item("m"));
+    QVERIFY(!f.view.itemRect(f.item("m"), 2).isEmpty());
+    if (how == QLatin1String("deleted"))
+        QVERIFY(f.row(QStringLiteral("m")).isEmpty());
+    else
+        QCOMPARE(f.row(QStringLiteral("m")).value("STARTTIME").toDateTime(), at(3, 3, 10));
+}
+
+// Reading order: day by day, by start; after the last event (before the first) Tab leaves the view
+// for the next (previous) widget, so the keyboard is never caught in the grid.
+void TestDayView::tabGoesThroughTheEventsAndLeavesTheView()
+{
+    QWidget window;
+    PlannerFixture f;
+    f.addRow(QStringLiteral("mon-10"), at(3, 1, 10), at(3, 1, 11));
+    f.addRow(QStringLiteral("mon-9"), at(3, 1, 9), at(3, 1, 9, 30));
+    f.addRow(QStringLiteral("thu-8"), at(3, 4, 8), at(3, 4, 9));
+    f.addRow(QStringLiteral("tue-14"), at(3, 2, 14), at(3, 2, 15));
+    f.addRow(QStringLiteral("sun-early"), at(3, 7, 6), at(3, 7, 7));
+    f.source.reload();
+    auto *layout = new QVBoxLayout(&window);
+    auto *before = new QLineEdit(&window);
+    layout->addWidget(before);
+    layout->addWidget(&f.view);
+    auto *after = new QLineEdit(&window);
+    layout->addWidget(after);
+    window.resize(1100, 760);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    f.view.setFocus();
+    f.view.selectCells(0, 16, 16); // Monday 8:00
+
+    const QStringList order{"mon-9", "mon-10", "tue-14", "thu-8", "sun-early"};
+    for (const QString &key : order) {
+        QTest::keyClick(&f.view, Qt::Key_Tab);
+        QVERIFY(f.view.hasFocus());
+        QCOMPARE(f.view.selectedItem(), f.item(key));
+    }
+    QTest::keyClick(&f.view, Qt::Key_Tab);
+    QVERIFY(after->hasFocus());
+
+    f.view.setFocus();
+    for (auto key = order.crbegin() + 1; key != order.crend(); ++key) {
+        QTest::keyClick(&f.view, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(f.view.selectedItem(), f.item(*key));
+    }
+    QTest::keyClick(&f.view, Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(before->hasFocus());
+
+    // Without an event selected Tab goes on from the selected cell.
+    f.view.setFocus();
+    f.view.selectItem(nullptr);
+    f.view.selectCells(1, 20, 20); // Tuesday 10:00
+    QTest::keyClick(&f.view, Qt::Key_Tab);
+    QCOMPARE(f.view.selectedItem(), f.item("tue-14"));
+    f.view.selectItem(nullptr);
+    QTest::keyClick(&f.view, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(f.view.selectedItem(), f.item("mon-10"));
 }
 
 KOMPENDO_TEST_MAIN(TestDayView)

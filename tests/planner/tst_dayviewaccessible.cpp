@@ -107,6 +107,30 @@ private slots:
         QVERIFY(!event->isValid());
         QCOMPARE(QAccessible::queryAccessibleInterface(&f.view)->child(2)->childCount(), 0);
     }
+
+    // The keyboard's moves are offered as actions with their keys, and stored as the keys store them.
+    void moveActionsStoreAsTheKeysDo()
+    {
+        PlannerFixture f(QDate(2027, 3, 1));
+        f.addRow(QStringLiteral("{M}"), QDateTime(QDate(2027, 3, 3), QTime(12, 0)),
+                 QDateTime(QDate(2027, 3, 3), QTime(13, 0)), QStringLiteral("Dostawa"));
+        f.source.reload();
+        QAccessibleActionInterface *actions
+            = QAccessible::queryAccessibleInterface(&f.view)->child(2)->child(0)->actionInterface();
+        const QString later = QStringLiteral("Przesuń o dzień później");
+        const QString longer = QStringLiteral("Wydłuż o pół godziny");
+        QVERIFY(actions->actionNames().contains(later));
+        QCOMPARE(actions->keyBindingsForAction(later), QStringList{QStringLiteral("Ctrl+Right")});
+        QCOMPARE(actions->keyBindingsForAction(longer), QStringList{QStringLiteral("Ctrl+Shift+Down")});
+        actions->doAction(later);
+        QTRY_COMPARE(f.row(QStringLiteral("{M}")).value("STARTTIME").toDateTime(),
+                     QDateTime(QDate(2027, 3, 4), QTime(12, 0)));
+        actions = QAccessible::queryAccessibleInterface(&f.view)->child(3)->child(0)->actionInterface();
+        actions->doAction(longer);
+        QTRY_COMPARE(f.row(QStringLiteral("{M}")).value("ENDTIME").toDateTime(),
+                     QDateTime(QDate(2027, 3, 4), QTime(13, 30)));
+        QCOMPARE(f.view.undoSteps(), 2);
+    }
 };
 
 KOMPENDO_TEST_MAIN(TestDayViewAccessible)

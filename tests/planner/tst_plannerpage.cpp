@@ -124,6 +124,7 @@ private slots:
     void menusAddAndEdit();
     void doubleClickOnAnEventEditsIt();
     void editWithoutAnEventIsRefused();
+    void savingInTheEventDialogForgetsTheUndoSteps();
     void weekButtonsAndKeys_data();
     void weekButtonsAndKeys();
     void weekRangeLabel();
@@ -328,6 +329,34 @@ void TestPlannerPage::doubleClickOnAnEventEditsIt()
     answer.arm([](TEventDialog *dialog) { save(dialog, QStringLiteral("Szkolenie BHP")); });
     doubleClick(view->viewport(), view->itemRect(item(QStringLiteral("e")), 4).center());
     QCOMPARE(row(QStringLiteral("e")).value("SUBJECT").toString(), QStringLiteral("Szkolenie BHP"));
+    QVERIFY(presenter.messages.isEmpty());
+}
+
+// The dialog may have changed the times the steps would put back: after it saved, Ctrl+Z has nothing
+// to take back. A dialog left with "Anuluj" changed nothing and the steps stay.
+void TestPlannerPage::savingInTheEventDialogForgetsTheUndoSteps()
+{
+    RecordingPresenter presenter;
+    addRow(QStringLiteral("u"), at(3, 5, 9), at(3, 5, 10), QStringLiteral("Odprawa"));
+    Control<QCalendarWidget>(m_page, "MonthCalendar1")->setSelectedDate(QDate(2027, 3, 1));
+    TPlannerView *view = Control<TPlannerView>(m_page, "Planner");
+    view->selectItem(item(QStringLiteral("u")));
+    QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
+    QCOMPARE(view->undoSteps(), 1);
+
+    DialogAnswer answer;
+    answer.arm(cancel);
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(answer.subjectShown, QStringLiteral("Odprawa"));
+    QCOMPARE(view->undoSteps(), 1);
+
+    answer = {};
+    answer.arm([](TEventDialog *dialog) { save(dialog, QStringLiteral("Odprawa poranna")); });
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(view->undoSteps(), 0);
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(row(QStringLiteral("u")).value("STARTTIME").toDateTime(), at(3, 5, 9, 30));
+    QCOMPARE(row(QStringLiteral("u")).value("SUBJECT").toString(), QStringLiteral("Odprawa poranna"));
     QVERIFY(presenter.messages.isEmpty());
 }
 

@@ -3,6 +3,7 @@
 // whole series changed and deleted, an alarm for each occurrence, and a database made before the
 // rule table.
 #include "PlannerFixture.h"
+#include "Recorders.h"
 #include "TestMain.h"
 
 #include <QSignalSpy>
@@ -74,6 +75,8 @@ private slots:
     void wholeSeriesDeleted();
     void alarmForEachOccurrence();
     void databaseWithoutTheRuleTable();
+    void keyboardMoveOfAnOccurrenceAndUndo();
+    void deletedOccurrenceAndSeriesComeBackWithCtrlZ();
 };
 
 void TestRecurringEvents::seriesShowsInEveryWeek()
@@ -219,6 +222,69 @@ void TestRecurringEvents::databaseWithoutTheRuleTable()
     QCOMPARE(f.source.items().size(), size_t(1));
     QVERIFY(!f.source.hasSeries());
     QVERIFY(!f.source.items().front()->isOccurrence());
+}
+
+// Ctrl+Down on an occurrence stores it as a drag does: it leaves the series as an event of its own.
+// Ctrl+Z puts that event back at the occurrence's times.
+void TestRecurringEvents::keyboardMoveOfAnOccurrenceAndUndo()
+{
+    SeriesFixture f;
+    const QString key = f.makeWeeklyMeeting();
+    f.source.setDay(QDate(2027, 3, 8));
+    TPlannerItem *occurrence = f.itemAt(at(3, 8, 10));
+    f.view.selectItem(occurrence);
+    QTest::keyClick(&f.view, Qt::Key_Down, Qt::ControlModifier);
+    QCOMPARE(f.view.selectedItem(), occurrence);
+    QVERIFY(!occurrence->isOccurrence());
+    const QString single = occurrence->Key;
+    QVERIFY(single != key);
+    QCOMPARE(f.row(single).value("STARTTIME").toDateTime(), at(3, 8, 10, 30));
+    QCOMPARE(f.rule(key).value("EXDATE").toString(), QStringLiteral("20270308T100000"));
+
+    QTest::keyClick(&f.view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.row(single).value("STARTTIME").toDateTime(), at(3, 8, 10));
+    QCOMPARE(f.row(single).value("ENDTIME").toDateTime(), at(3, 8, 11));
+    QCOMPARE(f.starts(QStringLiteral("Narada")), QList<QDateTime>{at(3, 8, 10)});
+}
+
+void TestRecurringEvents::deletedOccurrenceAndSeriesComeBackWithCtrlZ()
+{
+    RecordingPresenter presenter;
+    SeriesFixture f;
+    const QString key = f.makeWeeklyMeeting();
+    f.exec(QStringLiteral("UPDATE \"PLAN\" SET ALARM_F_AKTYWNY = 1, ALARM_MESSAGE = 'Narada za chwilę' WHERE KEY = ?"),
+           {key});
+    f.source.setDay(QDate(2027, 3, 15));
+    f.view.selectItem(f.itemAt(at(3, 15, 10)));
+    QTest::keyClick(&f.view, Qt::Key_Delete);
+    QCOMPARE(f.rule(key).value("EXDATE").toString(), QStringLiteral("20270315T100000"));
+    QVERIFY(f.starts(QStringLiteral("Narada")).isEmpty());
+
+    QTest::keyClick(&f.view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.rule(key).value("EXDATE").toString(), QString());
+    QCOMPARE(f.starts(QStringLiteral("Narada")), QList<QDateTime>{at(3, 15, 10)});
+    QCOMPARE(f.view.selectedItem(), f.itemAt(at(3, 15, 10)));
+    f.source.reload();
+    QCOMPARE(f.starts(QStringLiteral("Narada")), QList<QDateTime>{at(3, 15, 10)});
+
+    // The whole series, with one week skipped, goes and comes back under its key, alarm and rule.
+    f.view.selectItem(f.itemAt(at(3, 15, 10)));
+    QTest::keyClick(&f.view, Qt::Key_Delete);
+    const QVariantMap row = f.row(key);
+    f.source.setDay(QDate(2027, 3, 22));
+    f.view.deleteSeries(f.itemAt(at(3, 22, 10)));
+    QCOMPARE(f.rowCount(), 0);
+    QVERIFY(f.rule(key).isEmpty());
+    QCOMPARE(f.view.undoSteps(), 1);
+    f.view.undo();
+    QCOMPARE(f.row(key), row);
+    QCOMPARE(f.rule(key).value("RRULE").toString(), QStringLiteral("FREQ=WEEKLY;BYDAY=MO"));
+    QCOMPARE(f.rule(key).value("EXDATE").toString(), QStringLiteral("20270315T100000"));
+    QCOMPARE(f.starts(QStringLiteral("Narada")), QList<QDateTime>{at(3, 22, 10)});
+    QVERIFY(f.itemAt(at(3, 22, 10))->Alarm.Active);
+    f.source.setDay(QDate(2027, 3, 15));
+    QVERIFY(f.starts(QStringLiteral("Narada")).isEmpty());
+    QVERIFY(presenter.messages.isEmpty());
 }
 
 KOMPENDO_TEST_MAIN(TestRecurringEvents)
