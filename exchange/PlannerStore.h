@@ -16,11 +16,15 @@ public:
     explicit PlannerStore(QString connectionName);
 
     static constexpr char UidTable[] = "PLAN_UID";
+    static constexpr char RecurrenceTable[] = "PLAN_RECURRENCE";
     // Whether the database has PLAN_UID (databases made before it need the upgrade step).
     bool hasUidTable() const;
+    // Whether it has PLAN_RECURRENCE, the rules of recurring events (likewise).
+    bool hasRecurrenceTable() const;
 
     // The events that overlap [from, to) (an invalid bound leaves that side open), in the order
-    // of their starts, with the UIDs they were imported with; and all tasks.
+    // of their starts, with the UIDs they were imported with; and all tasks. A recurring event
+    // is one event with its rule, there when one of its occurrences overlaps the range.
     CalendarContents read(const QDateTime &from = {}, const QDateTime &to = {}) const;
 
     struct WriteResult
@@ -35,6 +39,8 @@ public:
     WriteResult write(const ImportedCalendar &calendar, const ProgressCallback &progress = {}) const;
 
 private:
+    bool hasTable(const char *name) const;
+    QList<CalendarEvent> readSeries(const QDateTime &from, const QDateTime &to) const;
     void checkFits(const ImportedCalendar &calendar) const;
     QSet<QString> storedKeys(const QList<CalendarEvent> &events, const ProgressCallback &progress) const;
 

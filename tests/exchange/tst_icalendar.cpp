@@ -39,6 +39,7 @@ private slots:
     void daylightSaving();
     void exportOnTheNightsTheClocksChange();
     void recurringEvents();
+    void exportRecurringEvents();
     void alarms_data();
     void alarms();
     void zoneNames_data();
@@ -257,6 +258,76 @@ void TestICalendar::recurringEvents()
     QCOMPARE(march8.value("uid").toString(), QStringLiteral("weekly-42@example.com"));
     QCOMPARE(march8.value("recurrence_id").toString(), QStringLiteral("2027-03-08T08:00:00+00:00[UTC]"));
     QCOMPARE(march8.value("summary").toString(), QStringLiteral("Narada zarządu"));
+}
+
+namespace {
+
+// Recurring events of the planner for the tests below: a weekly meeting with a week left out and
+// an end, a monthly one that began long before, a whole-day yearly one, and one that ended.
+struct PlannerSeries
+{
+    const char *key;
+    QDateTime start;
+    QDateTime end;
+    const char *subject;
+    const char *rule;
+    const char *exceptions;
+};
+
+const PlannerSeries SomeSeries[] = {
+    {"{A1111111-2222-3333-4444-555555555555}", at(2027, 3, 1, 9), at(2027, 3, 1, 10), "Narada",
+     "FREQ=WEEKLY;UNTIL=20270510T235959;BYDAY=MO", "20270315T090000"},
+    {"{B1111111-2222-3333-4444-555555555555}", at(2025, 1, 10, 8), at(2025, 1, 10, 8, 30), "Raport miesięczny",
+     "FREQ=MONTHLY", ""},
+    {"{C1111111-2222-3333-4444-555555555555}", at(2020, 5, 1), at(2020, 5, 2), "Święto Pracy", "FREQ=YEARLY",
+     "20260501T000000"},
+    {"{D1111111-2222-3333-4444-555555555555}", at(2025, 1, 1, 12), at(2025, 1, 1, 13), "Szkolenie",
+     "FREQ=DAILY;COUNT=3", ""},
+};
+
+void addSeries(CalendarFixture &f)
+{
+    for (const PlannerSeries &series : SomeSeries) {
+        f.addEvent(QString::fromLatin1(series.key), series.start, series.end, QString::fromUtf8(series.subject));
+        f.exec(QStringLiteral("INSERT INTO PLAN_RECURRENCE (KEY, RRULE, EXDATE) VALUES (?, ?, ?)"),
+               {QString::fromLatin1(series.key), QString::fromLatin1(series.rule),
+                *series.exceptions ? QVariant(QString::fromLatin1(series.exceptions)) : QVariant()});
+    }
+}
+
+} // namespace
+
+// A recurring event goes out as one VEVENT at its first occurrence with its rule and the
+// occurrences it leaves out, in the zone of its start; it is in an export of some days when one
+// of its occurrences is, however long before them it began.
+void TestICalendar::exportRecurringEvents()
+{
+    CalendarFixture f;
+    addSeries(f);
+    const QString single = QStringLiteral("{E1111111-2222-3333-4444-555555555555}");
+    f.addEvent(single, at(2027, 3, 2, 9), at(2027, 3, 2, 10), QStringLiteral("Pojedyncze"));
+    const QString file = f.path(QStringLiteral("series.ics"));
+    QCOMPARE(ExportCalendarFile(f.name, file, QDate(2027, 3, 1), QDate(2027, 5, 31)).events, 4);
+
+    const QJsonArray events = ReadWithPython(QStringLiteral("read_icalendar.py"), file).value("events").toArray();
+    QStringList got;
+    for (const QJsonValue &value : events) {
+        const QJsonObject event = value.toObject();
+        QStringList exdates;
+        for (const QJsonValue &date : event.value("exdates").toArray())
+            exdates << date.toString();
+        got << QStringList{event.value("summary").toString(), event.value("start").toString(),
+                           event.value("rrule").toString(), exdates.join(QLatin1Char(','))}
+                   .join(QStringLiteral(" | "));
+    }
+    QCOMPARE(got, QStringList({
+                      "Święto Pracy | 2020-05-01 | FREQ=YEARLY | 2026-05-01",
+                      "Raport miesięczny | 2025-01-10T08:00:00+01:00[Europe/Warsaw] | FREQ=MONTHLY | ",
+                      // UNTIL in UTC, as RFC 5545 wants it beside a start with a zone.
+                      "Narada | 2027-03-01T09:00:00+01:00[Europe/Warsaw] | FREQ=WEEKLY;UNTIL=20270510T215959Z;BYDAY=MO "
+                      "| 2027-03-15T09:00:00+01:00[Europe/Warsaw]",
+                      "Pojedyncze | 2027-03-02T09:00:00+01:00[Europe/Warsaw] |  | ",
+                  }));
 }
 
 void TestICalendar::alarms_data()
