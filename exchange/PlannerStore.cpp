@@ -214,6 +214,8 @@ void PlannerStore::checkFits(const ImportedCalendar &calendar) const
          &CalendarEvent::alarmMessage},
         {QString::fromLatin1(UidTable), QStringLiteral("ICAL_UID"), QStringLiteral("identyfikator (UID)"),
          &CalendarEvent::uid},
+        {QString::fromLatin1(RecurrenceTable), QStringLiteral("RRULE"), QStringLiteral("regułę powtarzania (RRULE)"),
+         &CalendarEvent::rule},
     };
     for (const Limit &limit : limits) {
         const int length = TextColumnLengths(db, limit.table).value(limit.column);
@@ -272,6 +274,27 @@ QSet<QString> PlannerStore::storedKeys(const QList<CalendarEvent> &events, const
     return stored;
 }
 
+// The occurrences of the recurring event with that UID that are events of their own, less those
+// this import wrote, deleted with their UIDs.
+int PlannerStore::removeOccurrencesOf(const QString &uid, const QSet<QString> &written) const
+{
+    const QSqlDatabase db = QSqlDatabase::database(m_connectionName);
+    QSqlQuery kept = prepared(db, QStringLiteral("SELECT KEY FROM PLAN_UID WHERE ICAL_UID = ? AND RECURRENCE_ID IS NOT NULL"));
+    kept.addBindValue(uid);
+    ExecOrThrow(kept);
+    QStringList stale;
+    while (kept.next()) {
+        if (!written.contains(kept.value(0).toString()))
+            stale << kept.value(0).toString();
+    }
+    QSqlQuery remove = prepared(db, QStringLiteral("DELETE FROM \"PLAN\" WHERE KEY = ?"));
+    for (const QString &key : stale) {
+        remove.addBindValue(key);
+        ExecOrThrow(remove);
+    }
+    return int(stale.size());
+}
+
 PlannerStore::WriteResult PlannerStore::write(const ImportedCalendar &calendar, const ProgressCallback &progress) const
 {
     checkFits(calendar);
@@ -289,8 +312,11 @@ PlannerStore::WriteResult PlannerStore::write(const ImportedCalendar &calendar, 
                                     QStringLiteral("INSERT INTO \"PLAN\" (STARTTIME, ENDTIME, SUBJECT, NOTES, "
                                                    "ALARM_F_AKTYWNY, ALARM_MESSAGE, ALARM_TIME_BEFORE, KEY) "
                                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-        // Prepared only when needed: a file of the planner's own events needs no UIDs kept.
+        // Prepared only when needed: a file of the planner's own events needs no UIDs kept, and
+        // one without recurring events no rules.
         std::optional<QSqlQuery> keepUid;
+        std::optional<QSqlQuery> keepRule;
+        QSet<QString> seriesUids;
         QSet<QString> written;
         const qsizetype total = calendar.events.size();
         for (qsizetype i = 0; i < total; ++i) {
@@ -324,7 +350,22 @@ PlannerStore::WriteResult PlannerStore::write(const ImportedCalendar &calendar, 
                 keepUid->addBindValue(event.recurrenceId.isEmpty() ? QVariant() : QVariant(event.recurrenceId));
                 ExecOrThrow(*keepUid);
             }
+            if (!event.rule.isEmpty()) {
+                if (!keepRule)
+                    keepRule = prepared(db,
+                                        QStringLiteral("UPDATE OR INSERT INTO PLAN_RECURRENCE (KEY, RRULE, EXDATE) "
+                                                       "VALUES (?, ?, ?) MATCHING (KEY)"));
+                const QString exceptions = TSeries::exceptionsText(event.exceptions);
+                keepRule->addBindValue(event.key);
+                keepRule->addBindValue(event.rule);
+                keepRule->addBindValue(exceptions.isEmpty() ? QVariant() : QVariant(exceptions));
+                ExecOrThrow(*keepRule);
+                if (!event.uid.isEmpty())
+                    seriesUids.insert(event.uid);
+            }
         }
+        for (const QString &uid : std::as_const(seriesUids))
+            result.occurrencesReplaced += removeOccurrencesOf(uid, written);
 
         QSet<QString> listed;
         QSqlQuery tasks = prepared(db, QStringLiteral("SELECT OPIS FROM list"));
