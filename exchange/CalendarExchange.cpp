@@ -116,14 +116,16 @@ CalendarImportSummary ImportCalendarFile(const QString &connectionName, const QS
         const ImportedCalendar calendar
             = ReadICalendar(data, window, part(progress, 0, 500), store.hasRecurrenceTable());
         const PlannerStore::WriteResult written = store.write(calendar, part(progress, 500, 500));
-        return {written.added,
-                written.updated,
-                written.tasksAdded,
-                calendar.cancelledEvents,
-                calendar.alarmsNotTaken,
-                calendar.seriesKept,
-                calendar.seriesExpanded,
-                written.occurrencesReplaced};
+        CalendarImportSummary summary;
+        summary.added = written.added;
+        summary.updated = written.updated;
+        summary.tasksAdded = written.tasksAdded;
+        summary.cancelledEvents = calendar.cancelledEvents;
+        summary.alarmsNotTaken = calendar.alarmsNotTaken;
+        summary.seriesKept = calendar.seriesKept;
+        summary.seriesExpanded = calendar.seriesExpanded;
+        summary.occurrencesReplaced = written.occurrencesReplaced;
+        return summary;
     } catch (const DbError &error) {
         throw failed(dbFailure(error));
     } catch (const ExchangeError &error) {

@@ -727,11 +727,12 @@ QString EventReader::seriesRefused(const Source &source, const QList<ZonedTime> 
     if (icalcomponent_count_properties(component, ICAL_RRULE_PROPERTY) != 1)
         return QStringLiteral("more than one RRULE");
     const ZonedTime &start = source.start;
-    if (start.zone && !readsAsLocalClock(start.zone, m_windowStart, std::max(m_windowEnd, m_windowStart + 2 * 366 * SecondsPerDay)))
-        return QStringLiteral("its zone changes the clocks on other days than the local zone");
-    if (!start.zone && icaltime_is_utc(start.value)
-        && !readsAsLocalClock(icaltimezone_get_utc_timezone(), m_windowStart, m_windowStart + 366 * SecondsPerDay))
-        return QStringLiteral("UTC times, whose clock times change with the local zone's");
+    // Two years at least, so that both changes of the clocks are compared.
+    icaltimezone *zone = start.zone    ? start.zone
+        : icaltime_is_utc(start.value) ? icaltimezone_get_utc_timezone()
+                                       : nullptr;
+    if (zone && !readsAsLocalClock(zone, m_windowStart, std::max(m_windowEnd, m_windowStart + 2 * 366 * SecondsPerDay)))
+        return QStringLiteral("its zone (or UTC) changes the clocks on other days than the local zone");
 
     const icalproperty *ruleProperty = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY);
     TSeries series;

@@ -154,8 +154,7 @@ icalcomponent *eventComponent(const CalendarEvent &source, const LocalZone &zone
         icalcomponent_add_property(event, zonedTime(icalproperty_new_dtend(zone.timeOf(end)), zone));
     }
     if (!source.rule.isEmpty())
-        addRecurrence(event, source, zone, wholeDays,
-                      replaced.value(source.uid.isEmpty() ? source.key : source.uid));
+        addRecurrence(event, source, zone, wholeDays, replaced.value(source.uid.isEmpty() ? source.key : source.uid));
     addText(event, icalproperty_new_summary, source.subject);
     if (!source.notes.isEmpty())
         icalcomponent_add_property(event, icalproperty_new_description(descriptionText(source.notes).constData()));

@@ -279,7 +279,8 @@ QSet<QString> PlannerStore::storedKeys(const QList<CalendarEvent> &events, const
 int PlannerStore::removeOccurrencesOf(const QString &uid, const QSet<QString> &written) const
 {
     const QSqlDatabase db = QSqlDatabase::database(m_connectionName);
-    QSqlQuery kept = prepared(db, QStringLiteral("SELECT KEY FROM PLAN_UID WHERE ICAL_UID = ? AND RECURRENCE_ID IS NOT NULL"));
+    QSqlQuery kept
+        = prepared(db, QStringLiteral("SELECT KEY FROM PLAN_UID WHERE ICAL_UID = ? AND RECURRENCE_ID IS NOT NULL"));
     kept.addBindValue(uid);
     ExecOrThrow(kept);
     QStringList stale;

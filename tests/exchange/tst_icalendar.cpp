@@ -327,14 +327,15 @@ void TestICalendar::exportRecurringEvents()
                            event.value("rrule").toString(), exdates.join(QLatin1Char(','))}
                    .join(QStringLiteral(" | "));
     }
-    QCOMPARE(got, QStringList({
-                      "Święto Pracy | 2020-05-01 | FREQ=YEARLY | 2026-05-01",
-                      "Raport miesięczny | 2025-01-10T08:00:00+01:00[Europe/Warsaw] | FREQ=MONTHLY | ",
-                      // UNTIL in UTC, as RFC 5545 wants it beside a start with a zone.
-                      "Narada | 2027-03-01T09:00:00+01:00[Europe/Warsaw] | FREQ=WEEKLY;UNTIL=20270510T215959Z;BYDAY=MO "
-                      "| 2027-03-15T09:00:00+01:00[Europe/Warsaw]",
-                      "Pojedyncze | 2027-03-02T09:00:00+01:00[Europe/Warsaw] |  | ",
-                  }));
+    QCOMPARE(got,
+             QStringList({
+                 "Święto Pracy | 2020-05-01 | FREQ=YEARLY | 2026-05-01",
+                 "Raport miesięczny | 2025-01-10T08:00:00+01:00[Europe/Warsaw] | FREQ=MONTHLY | ",
+                 // UNTIL in UTC, as RFC 5545 wants it beside a start with a zone.
+                 "Narada | 2027-03-01T09:00:00+01:00[Europe/Warsaw] | FREQ=WEEKLY;UNTIL=20270510T215959Z;BYDAY=MO "
+                 "| 2027-03-15T09:00:00+01:00[Europe/Warsaw]",
+                 "Pojedyncze | 2027-03-02T09:00:00+01:00[Europe/Warsaw] |  | ",
+             }));
 
     // The whole planner into an empty one: the same rows, the same rules, each series one event.
     const QString whole = f.path(QStringLiteral("whole.ics"));
@@ -368,30 +369,35 @@ void TestICalendar::importedRules_data()
     QTest::newRow("weekly, UNTIL in UTC, EXDATE in UTC")
         << QStringList{"DTSTART;TZID=Europe/Warsaw:20270301T090000", "DTEND;TZID=Europe/Warsaw:20270301T100000",
                        "RRULE:FREQ=WEEKLY;BYDAY=MO,WE;UNTIL=20270630T070000Z", "EXDATE:20270503T070000Z"}
-        << 1 << "FREQ=WEEKLY;UNTIL=20270630T090000;BYDAY=MO,WE" << "20270503T090000";
+        << 1 << "FREQ=WEEKLY;UNTIL=20270630T090000;BYDAY=MO,WE"
+        << "20270503T090000";
     QTest::newRow("floating monthly, second Tuesday, COUNT")
         << QStringList{"DTSTART:20270309T140000", "DURATION:PT2H", "RRULE:FREQ=MONTHLY;BYDAY=2TU;COUNT=12"} << 1
-        << "FREQ=MONTHLY;COUNT=12;BYDAY=2TU" << "";
+        << "FREQ=MONTHLY;COUNT=12;BYDAY=2TU"
+        << "";
     QTest::newRow("whole days, UNTIL a date, EXDATE a date")
         << QStringList{"DTSTART;VALUE=DATE:20260706", "DTEND;VALUE=DATE:20260708", "RRULE:FREQ=YEARLY;UNTIL=20300706",
                        "EXDATE;VALUE=DATE:20270706"}
-        << 1 << "FREQ=YEARLY;UNTIL=20300706T235959" << "20270706T000000";
+        << 1 << "FREQ=YEARLY;UNTIL=20300706T235959"
+        << "20270706T000000";
     // Ten Mondays, one more date: the planner keeps no RDATE.
-    QTest::newRow("RDATE: occurrences")
-        << QStringList{"DTSTART;TZID=Europe/Warsaw:20270301T090000", "RRULE:FREQ=WEEKLY;COUNT=10",
-                       "RDATE;TZID=Europe/Warsaw:20270304T090000"}
-        << 11 << "" << "";
+    QTest::newRow("RDATE: occurrences") << QStringList{"DTSTART;TZID=Europe/Warsaw:20270301T090000",
+                                                       "RRULE:FREQ=WEEKLY;COUNT=10",
+                                                       "RDATE;TZID=Europe/Warsaw:20270304T090000"}
+                                        << 11 << ""
+                                        << "";
     // New York changes its clocks two weeks before Warsaw: 15:00 here, 14:00 in between.
     QTest::newRow("zone with other clock changes: occurrences")
         << QStringList{"DTSTART;TZID=America/New_York:20270301T090000", "RRULE:FREQ=WEEKLY;COUNT=6"} << 6 << ""
         << "";
-    QTest::newRow("UTC: occurrences") << QStringList{"DTSTART:20270301T080000Z", "RRULE:FREQ=WEEKLY;COUNT=6"} << 6
-                                      << "" << "";
+    QTest::newRow("UTC: occurrences") << QStringList{"DTSTART:20270301T080000Z", "RRULE:FREQ=WEEKLY;COUNT=6"} << 6 << ""
+                                      << "";
     QTest::newRow("two rules: occurrences")
-        << QStringList{"DTSTART:20270301T080000", "RRULE:FREQ=WEEKLY;COUNT=3", "RRULE:FREQ=MONTHLY;COUNT=2"} << 4
-        << "" << "";
+        << QStringList{"DTSTART:20270301T080000", "RRULE:FREQ=WEEKLY;COUNT=3", "RRULE:FREQ=MONTHLY;COUNT=2"} << 4 << ""
+        << "";
     QTest::newRow("all before the window: nothing")
-        << QStringList{"DTSTART:20200301T080000", "RRULE:FREQ=WEEKLY;COUNT=3"} << 0 << "" << "";
+        << QStringList{"DTSTART:20200301T080000", "RRULE:FREQ=WEEKLY;COUNT=3"} << 0 << ""
+        << "";
 }
 
 void TestICalendar::importedRules()
@@ -431,13 +437,14 @@ void TestICalendar::peerFileKeepsWeeklyRule()
         = f.import(QStringLiteral("recurrence.ics"), {QDate(1996, 1, 1), QDate(2017, 12, 31)});
     QCOMPARE(summary.added, 2);
     QCOMPARE(summary.seriesKept, 2);
-    const QList<QVariantMap> kept = f.rows(
-        QStringLiteral("PLAN_RECURRENCE R JOIN \"PLAN\" P ON P.KEY = R.KEY"), QStringLiteral("P.STARTTIME"),
-        {QStringLiteral("KEY"), QStringLiteral("NOTES"), QStringLiteral("ALARM_F_AKTYWNY"),
-         QStringLiteral("ALARM_MESSAGE"), QStringLiteral("ALARM_TIME_BEFORE")});
+    const QList<QVariantMap> kept
+        = f.rows(QStringLiteral("PLAN_RECURRENCE R JOIN \"PLAN\" P ON P.KEY = R.KEY"), QStringLiteral("P.STARTTIME"),
+                 {QStringLiteral("KEY"), QStringLiteral("NOTES"), QStringLiteral("ALARM_F_AKTYWNY"),
+                  QStringLiteral("ALARM_MESSAGE"), QStringLiteral("ALARM_TIME_BEFORE")});
     QCOMPARE(kept.size(), 2);
     const QVariantMap weekly = kept.at(1);
-    QCOMPARE(weekly.value("SUBJECT").toString(), QStringLiteral("A Recurring event with multiple exdates, one per line."));
+    QCOMPARE(weekly.value("SUBJECT").toString(),
+             QStringLiteral("A Recurring event with multiple exdates, one per line."));
     QCOMPARE(clock(weekly.value("STARTTIME")), QStringLiteral("2012-03-27 10:00"));
     QCOMPARE(clock(weekly.value("ENDTIME")), QStringLiteral("2012-03-27 18:00"));
     QCOMPARE(weekly.value("RRULE").toString(), QStringLiteral("FREQ=WEEKLY;UNTIL=20120703T100000;BYDAY=TU"));
@@ -452,23 +459,24 @@ void TestICalendar::peerFileKeepsWeeklyRule()
 void TestICalendar::earlierOccurrencesGiveWayToTheRule()
 {
     CalendarFixture f;
-    f.writeFile(QStringLiteral("weekly.ics"),
-                Ics({"BEGIN:VEVENT", "UID:weekly@example.com", "DTSTAMP:20270101T000000Z",
-                     "DTSTART;TZID=Europe/Warsaw:20270301T090000", "DURATION:PT1H", "RRULE:FREQ=WEEKLY;COUNT=5",
-                     "SUMMARY:Narada", "END:VEVENT", "BEGIN:VEVENT", "UID:weekly@example.com",
-                     "DTSTAMP:20270101T000000Z", "RECURRENCE-ID;TZID=Europe/Warsaw:20270308T090000",
-                     "DTSTART;TZID=Europe/Warsaw:20270309T090000", "DURATION:PT1H", "SUMMARY:Przeniesiona",
-                     "END:VEVENT"}));
+    f.writeFile(
+        QStringLiteral("weekly.ics"),
+        Ics({"BEGIN:VEVENT", "UID:weekly@example.com", "DTSTAMP:20270101T000000Z",
+             "DTSTART;TZID=Europe/Warsaw:20270301T090000", "DURATION:PT1H", "RRULE:FREQ=WEEKLY;COUNT=5",
+             "SUMMARY:Narada", "END:VEVENT", "BEGIN:VEVENT", "UID:weekly@example.com", "DTSTAMP:20270101T000000Z",
+             "RECURRENCE-ID;TZID=Europe/Warsaw:20270308T090000", "DTSTART;TZID=Europe/Warsaw:20270309T090000",
+             "DURATION:PT1H", "SUMMARY:Przeniesiona", "END:VEVENT"}));
     f.databases.runIsql(DbKind::Planner, QStringLiteral("DROP TABLE PLAN_RECURRENCE;"));
     const CalendarImportSummary before = f.import(QStringLiteral("weekly.ics"));
     QCOMPARE(before.added, 5);
     QCOMPARE(before.seriesExpanded, 1);
 
-    f.databases.runIsql(DbKind::Planner,
-                        QStringLiteral("CREATE TABLE PLAN_RECURRENCE (KEY VARCHAR(38) NOT NULL, RRULE VARCHAR(1024) NOT "
-                                       "NULL, EXDATE BLOB SUB_TYPE TEXT, CONSTRAINT PK_PLAN_RECURRENCE PRIMARY KEY "
-                                       "(KEY), CONSTRAINT FK_PLAN_RECURRENCE_PLAN FOREIGN KEY (KEY) REFERENCES "
-                                       "\"PLAN\" (KEY) ON DELETE CASCADE);"));
+    f.databases.runIsql(
+        DbKind::Planner,
+        QStringLiteral("CREATE TABLE PLAN_RECURRENCE (KEY VARCHAR(38) NOT NULL, RRULE VARCHAR(1024) NOT "
+                       "NULL, EXDATE BLOB SUB_TYPE TEXT, CONSTRAINT PK_PLAN_RECURRENCE PRIMARY KEY "
+                       "(KEY), CONSTRAINT FK_PLAN_RECURRENCE_PLAN FOREIGN KEY (KEY) REFERENCES "
+                       "\"PLAN\" (KEY) ON DELETE CASCADE);"));
     const CalendarImportSummary after = f.import(QStringLiteral("weekly.ics"));
     QCOMPARE(after.seriesKept, 1);
     QCOMPARE(after.occurrencesReplaced, 4); // the first one too: the series is its own event
