@@ -487,6 +487,17 @@ void TestICalendar::earlierOccurrencesGiveWayToTheRule()
     QCOMPARE(f.rows(QStringLiteral("PLAN_RECURRENCE"), QStringLiteral("KEY")).value(0).value("EXDATE").toString(),
              QStringLiteral("20270308T090000"));
     QVERIFY(DescribeImport(QStringLiteral("weekly.ics"), after).contains(QStringLiteral("Usunięto wystąpienia")));
+
+    // Exported, the moved occurrence stands for the one its series leaves out, as in the file.
+    const QString out = f.path(QStringLiteral("out.ics"));
+    ExportCalendarFile(f.name, out);
+    const QJsonArray events = ReadWithPython(QStringLiteral("read_icalendar.py"), out).value("events").toArray();
+    QCOMPARE(events.size(), 2);
+    QCOMPARE(events.at(0).toObject().value("rrule").toString(), QStringLiteral("FREQ=WEEKLY;COUNT=5"));
+    QVERIFY(events.at(0).toObject().value("exdates").toArray().isEmpty());
+    QCOMPARE(events.at(1).toObject().value("uid").toString(), QStringLiteral("weekly@example.com"));
+    QCOMPARE(events.at(1).toObject().value("recurrence_id").toString(),
+             QStringLiteral("2027-03-08T08:00:00+00:00[UTC]"));
 }
 
 void TestICalendar::alarms_data()
