@@ -77,6 +77,9 @@ bool reaches(const TSeries &series, const QDateTime &from, const QDateTime &to)
 {
     if (!from.isValid())
         return true; // the statement asked for a start before the end of the range
+    // A rule libical cannot read goes out as the single event of its row.
+    if (!TSeries::isValidRule(series.Rule))
+        return series.Start >= from || series.End > from;
     for (const int years : {1, 10, 100, 1000}) {
         QDateTime end = from.addYears(years);
         if (to.isValid() && to < end)
