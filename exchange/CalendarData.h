@@ -25,6 +25,11 @@ struct CalendarEvent
     // UID is their key.
     QString uid;
     QString recurrenceId;
+    // A recurring event of the planner: its RRULE value and the starts of the occurrences left
+    // out (EXDATE), both in the planner's clock (an UNTIL without a zone); start and end are then
+    // those of the first occurrence. Empty for a single event.
+    QString rule;
+    QList<QDateTime> exceptions;
     int sourceLine = 0; // where a file held the event (its BEGIN:VEVENT); 0 for the planner's rows
 };
 

@@ -113,9 +113,19 @@ CalendarImportSummary ImportCalendarFile(const QString &connectionName, const QS
         if (!store.hasUidTable())
             throw failed(upgradeAdvice(connectionName));
         const QByteArray data = readWhole(path);
-        const ImportedCalendar calendar = ReadICalendar(data, window, part(progress, 0, 500));
+        const ImportedCalendar calendar
+            = ReadICalendar(data, window, part(progress, 0, 500), store.hasRecurrenceTable());
         const PlannerStore::WriteResult written = store.write(calendar, part(progress, 500, 500));
-        return {written.added, written.updated, written.tasksAdded, calendar.cancelledEvents, calendar.alarmsNotTaken};
+        CalendarImportSummary summary;
+        summary.added = written.added;
+        summary.updated = written.updated;
+        summary.tasksAdded = written.tasksAdded;
+        summary.cancelledEvents = calendar.cancelledEvents;
+        summary.alarmsNotTaken = calendar.alarmsNotTaken;
+        summary.seriesKept = calendar.seriesKept;
+        summary.seriesExpanded = calendar.seriesExpanded;
+        summary.occurrencesReplaced = written.occurrencesReplaced;
+        return summary;
     } catch (const DbError &error) {
         throw failed(dbFailure(error));
     } catch (const ExchangeError &error) {
@@ -133,6 +143,18 @@ QString DescribeImport(const QString &path, const CalendarImportSummary &summary
           << QStringLiteral("nowe zadania: %L1").arg(summary.tasksAdded);
     QString text
         = QStringLiteral("Zaimportowano plik „%1” (%2).").arg(fileName(path), parts.join(QStringLiteral(", ")));
+    if (summary.seriesKept > 0)
+        text += QStringLiteral("\nWydarzenia powtarzane zapisane z regułą powtarzania (każde liczone raz): %L1.")
+                    .arg(summary.seriesKept);
+    if (summary.seriesExpanded > 0)
+        text += QStringLiteral("\nWydarzenia powtarzane, których reguł terminarz nie przechowuje (na przykład z "
+                               "dodatkowymi datami RDATE albo w strefie czasowej, w której zegar zmienia się w inne "
+                               "dni), dodano jako osobne wystąpienia z wybranego okresu: %L1.")
+                    .arg(summary.seriesExpanded);
+    if (summary.occurrencesReplaced > 0)
+        text += QStringLiteral("\nUsunięto wystąpienia zaimportowane wcześniej jako osobne wydarzenia, bo zastąpiły "
+                               "je wydarzenia powtarzane: %L1.")
+                    .arg(summary.occurrencesReplaced);
     if (summary.cancelledEvents > 0)
         text += QStringLiteral("\nPominięto odwołane wydarzenia: %L1.").arg(summary.cancelledEvents);
     if (summary.alarmsNotTaken > 0)
@@ -145,7 +167,8 @@ QString DescribeImport(const QString &path, const CalendarImportSummary &summary
 QString DescribeRecurrenceWindow(const RecurrenceWindow &window)
 {
     const QLocale polish(QLocale::Polish, QLocale::Poland);
-    return QStringLiteral("Wydarzenia powtarzające się są importowane jako osobne wydarzenia, każde wystąpienie od %1 "
-                          "do %2.")
+    return QStringLiteral("Wydarzenia powtarzające się, które mają wystąpienie od %1 do %2, są importowane razem z "
+                          "regułą powtarzania; te, których reguły terminarz nie przechowuje, jako osobne wydarzenia "
+                          "(każde wystąpienie z tego okresu).")
         .arg(polish.toString(window.from, QLocale::ShortFormat), polish.toString(window.to, QLocale::ShortFormat));
 }

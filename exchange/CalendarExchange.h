@@ -27,6 +27,9 @@ struct CalendarImportSummary
     int tasksAdded = 0;
     int cancelledEvents = 0;
     int alarmsNotTaken = 0;
+    int seriesKept = 0; // recurring events stored with their rules (one event each in added/updated)
+    int seriesExpanded = 0; // recurring events whose occurrences were stored as events of their own
+    int occurrencesReplaced = 0; // occurrences an earlier import stored alone, now of a stored rule
 };
 
 // The largest file the import reads.

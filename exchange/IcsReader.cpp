@@ -4,7 +4,9 @@
 #include "ExchangeError.h"
 #include "IcalHandles.h"
 #include "IcsWriter.h"
+#include "Logging.h"
 #include "PlannerKeys.h"
+#include "planner/Recurrence.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -347,11 +349,49 @@ icalrecurrencetype ruleInZoneOf(icalrecurrencetype rule, const ZonedTime &start)
     return rule;
 }
 
+// Whether the zone's clock reads as the local clock on every day of [from, to) (UTC seconds): a
+// series in such a zone keeps its clock times in the planner. A zone whose clocks change on other
+// days (New York beside Warsaw) or not at all (UTC) does not.
+bool readsAsLocalClock(icaltimezone *zone, qint64 from, qint64 to)
+{
+    for (qint64 at = from; at < to; at += SecondsPerDay) {
+        const icaltimetype there = icaltime_from_timet_with_zone(at, 0, zone);
+        const QDateTime here = ZoneResolver::clockOfUtc(at);
+        if (here.date() != QDate(there.year, there.month, there.day)
+            || here.time() != QTime(there.hour, there.minute, there.second))
+            return false;
+    }
+    return true;
+}
+
+// The rule as the planner keeps it: UNTIL a clock time of the planner without a zone (a date
+// until its last second), written by libical.
+QString plannerRule(icalrecurrencetype rule, const ZonedTime &start)
+{
+    if (!icaltime_is_null_time(rule.until)) {
+        QDateTime until;
+        if (rule.until.is_date)
+            until = QDateTime(QDate(rule.until.year, rule.until.month, rule.until.day), QTime(23, 59, 59));
+        else
+            until = ZonedTime{rule.until, icaltime_is_utc(rule.until) ? nullptr : start.zone}.clock();
+        rule.until = icaltime_null_time();
+        rule.until.year = until.date().year();
+        rule.until.month = until.date().month();
+        rule.until.day = until.date().day();
+        rule.until.hour = until.time().hour();
+        rule.until.minute = until.time().minute();
+        rule.until.second = until.time().second();
+    }
+    std::unique_ptr<char, decltype(&icalmemory_free_buffer)> text(icalrecurrencetype_as_string_r(&rule),
+                                                                  &icalmemory_free_buffer);
+    return text ? QString::fromUtf8(text.get()) : QString();
+}
+
 class EventReader
 {
 public:
-    EventReader(icalcomponent *calendar, const RecurrenceWindow &window, ImportedCalendar &result)
-        : m_calendar(calendar), m_zones(calendar), m_result(result),
+    EventReader(icalcomponent *calendar, const RecurrenceWindow &window, bool keepRules, ImportedCalendar &result)
+        : m_calendar(calendar), m_zones(calendar), m_result(result), m_keepRules(keepRules),
           m_windowStart(window.from.startOfDay().toSecsSinceEpoch()),
           m_windowEnd(window.to.addDays(1).startOfDay().toSecsSinceEpoch())
     {
@@ -392,13 +432,16 @@ private:
     Alarm readAlarm(const Source &source);
     QList<ZonedTime> occurrences(const Source &source);
     void add(const Source &source, const ZonedTime &start, const QString &recurrenceId);
+    QString seriesRefused(const Source &source, const QList<ZonedTime> &occurrences);
 
     icalcomponent *m_calendar;
     ZoneResolver m_zones;
     ImportedCalendar &m_result;
+    bool m_keepRules;
     qint64 m_windowStart;
     qint64 m_windowEnd;
     QHash<QString, QSet<QString>> m_replaced; // UID -> occurrences given by components of their own
+    QHash<QString, QList<QDateTime>> m_replacedClocks; // the same as the planner's clock times
     QSet<icaltimezone *> m_checkedZones;
 };
 
@@ -441,7 +484,10 @@ void EventReader::collectReplacedOccurrences()
             if (const icalparameter *tzid = icalproperty_get_first_parameter(id, ICAL_TZID_PARAMETER))
                 occurrence.zone = m_zones.zone(QString::fromUtf8(icalparameter_get_tzid(tzid)));
         }
-        m_replaced[QString::fromUtf8(icalcomponent_get_uid(event))].insert(occurrence.occurrenceText());
+        const QString uid = QString::fromUtf8(icalcomponent_get_uid(event));
+        m_replaced[uid].insert(occurrence.occurrenceText());
+        if (!occurrence.isDate())
+            m_replacedClocks[uid] << occurrence.clock();
     }
 }
 
@@ -654,8 +700,73 @@ void EventReader::read(icalcomponent *component, int line)
         add(source, source.start, QString());
         return;
     }
-    for (const ZonedTime &occurrence : occurrences(source))
+    const QList<ZonedTime> found = occurrences(source);
+    if (found.isEmpty())
+        return;
+    const QString refused = seriesRefused(source, found);
+    if (refused.isEmpty())
+        return;
+    qCInfo(lcPlanner).noquote() << "Calendar import: the recurring event at line" << line
+                                << "imported as separate occurrences:" << refused;
+    ++m_result.seriesExpanded;
+    for (const ZonedTime &occurrence : found)
         add(source, occurrence, occurrence.occurrenceText());
+}
+
+// Adds the recurring event as one event with its rule when the planner can keep the rule:
+// empty then, otherwise why not (for the log). What the planner would show within the window
+// must be what the file means there.
+QString EventReader::seriesRefused(const Source &source, const QList<ZonedTime> &occurrences)
+{
+    icalcomponent *component = source.component;
+    if (!m_keepRules)
+        return QStringLiteral("the planner database has no table of rules");
+    if (icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY)
+        || icalcomponent_get_first_property(component, ICAL_EXRULE_PROPERTY))
+        return QStringLiteral("RDATE or EXRULE");
+    if (icalcomponent_count_properties(component, ICAL_RRULE_PROPERTY) != 1)
+        return QStringLiteral("more than one RRULE");
+    const ZonedTime &start = source.start;
+    // Two years at least, so that both changes of the clocks are compared.
+    icaltimezone *zone = start.zone    ? start.zone
+        : icaltime_is_utc(start.value) ? icaltimezone_get_utc_timezone()
+                                       : nullptr;
+    if (zone && !readsAsLocalClock(zone, m_windowStart, std::max(m_windowEnd, m_windowStart + 2 * 366 * SecondsPerDay)))
+        return QStringLiteral("its zone (or UTC) changes the clocks on other days than the local zone");
+
+    const icalproperty *ruleProperty = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY);
+    TSeries series;
+    series.Rule = plannerRule(icalproperty_get_rrule(ruleProperty), start);
+    if (!TSeries::isValidRule(series.Rule))
+        return QStringLiteral("a rule the planner cannot read");
+    series.Start = start.clock();
+    series.End = start.isDate() ? QDateTime(series.Start.date().addDays(source.lengthDays), QTime(0, 0))
+                                : ZoneResolver::clockOfUtc(start.utc() + source.lengthSeconds);
+    for (icalproperty *p = icalcomponent_get_first_property(component, ICAL_EXDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(component, ICAL_EXDATE_PROPERTY)) {
+        const ZonedTime date = timeOf(p, icalproperty_get_exdate(p), source.line);
+        series.Exceptions << (date.isDate() ? QDateTime(date.clock().date(), series.Start.time()) : date.clock());
+    }
+    series.Exceptions << m_replacedClocks.value(source.uid);
+
+    const QDateTime windowStart = ZoneResolver::clockOfUtc(m_windowStart);
+    QList<QDateTime> planned;
+    for (const QDateTime &at : series.occurrences(windowStart, ZoneResolver::clockOfUtc(m_windowEnd))) {
+        if (at >= windowStart)
+            planned << at;
+    }
+    QList<QDateTime> meant;
+    for (const ZonedTime &occurrence : occurrences)
+        meant << occurrence.clock();
+    if (planned != meant)
+        return QStringLiteral("its occurrences in the planner's clock would differ from the file's");
+
+    add(source, start, QString());
+    CalendarEvent &event = m_result.events.last();
+    event.rule = series.Rule;
+    event.exceptions = series.Exceptions;
+    ++m_result.seriesKept;
+    return {};
 }
 
 void EventReader::readTask(icalcomponent *todo, int line)
@@ -683,7 +794,8 @@ RecurrenceWindow RecurrenceWindow::standard(const QDate &today)
     return {today.addYears(-1), today.addYears(2)};
 }
 
-ImportedCalendar ReadICalendar(const QByteArray &data, const RecurrenceWindow &window, const ProgressCallback &progress)
+ImportedCalendar ReadICalendar(const QByteArray &data, const RecurrenceWindow &window, const ProgressCallback &progress,
+                               bool keepRules)
 {
     checkText(data);
     const Structure structure = scanStructure(data);
@@ -693,7 +805,7 @@ ImportedCalendar ReadICalendar(const QByteArray &data, const RecurrenceWindow &w
     qsizetype taskIndex = 0;
     const qsizetype events = std::max<qsizetype>(1, structure.eventLines.size());
     for (icalcomponent *calendar : calendarsOf(root.get())) {
-        EventReader reader(calendar, window, result);
+        EventReader reader(calendar, window, keepRules, result);
         for (icalcomponent *event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); event;
              event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
             if (progress && eventIndex % 500 == 0

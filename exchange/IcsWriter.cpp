@@ -3,7 +3,9 @@
 #include "CalendarZones.h"
 #include "PlannerKeys.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -78,7 +80,63 @@ void addAlarm(icalcomponent *event, const CalendarEvent &source)
     icalcomponent_add_property(event, kept);
 }
 
-icalcomponent *eventComponent(const CalendarEvent &source, const LocalZone &zone, const icaltimetype &stamp)
+// The occurrences of recurring events that other events of the calendar replace (an occurrence
+// imported on its own, with the UID of its series and its RECURRENCE-ID), as planner clock times
+// by UID. A whole-day occurrence is named by its day at midnight.
+using ReplacedOccurrences = QHash<QString, QSet<QDateTime>>;
+
+ReplacedOccurrences replacedOccurrences(const QList<CalendarEvent> &events)
+{
+    ReplacedOccurrences replaced;
+    for (const CalendarEvent &event : events) {
+        if (event.uid.isEmpty() || event.recurrenceId.isEmpty())
+            continue;
+        const icaltimetype id = recurrenceIdValue(event.recurrenceId);
+        icalerror_clear_errno();
+        if (icaltime_is_null_time(id))
+            continue;
+        replaced[event.uid].insert(ZoneResolver::localClock(id, nullptr));
+    }
+    return replaced;
+}
+
+// The rule's UNTIL as RFC 5545 wants it beside the start: a date for whole days, otherwise the
+// UTC instant of the planner's clock time.
+icaltimetype untilFor(const icaltimetype &until, bool wholeDays)
+{
+    if (wholeDays)
+        return dateOf(QDate(until.year, until.month, until.day));
+    if (icaltime_is_utc(until))
+        return until;
+    const QDateTime clock = ZoneResolver::localClock(until, nullptr);
+    return icaltime_from_timet_with_zone(clock.toSecsSinceEpoch(), 0, icaltimezone_get_utc_timezone());
+}
+
+// The rule of a recurring event and the occurrences it leaves out, in the zone of its start.
+// Occurrences that another event replaces are not left out: that event stands for them.
+void addRecurrence(icalcomponent *event, const CalendarEvent &source, const LocalZone &zone, bool wholeDays,
+                   const QSet<QDateTime> &replaced)
+{
+    icalrecurrencetype rule = icalrecurrencetype_from_string(source.rule.toUtf8().constData());
+    icalerror_clear_errno();
+    if (rule.freq == ICAL_NO_RECURRENCE)
+        return;
+    if (!icaltime_is_null_time(rule.until))
+        rule.until = untilFor(rule.until, wholeDays);
+    icalcomponent_add_property(event, icalproperty_new_rrule(rule));
+    for (const QDateTime &exception : source.exceptions) {
+        const QDateTime named = wholeDays ? QDateTime(exception.date(), QTime(0, 0)) : exception;
+        if (replaced.contains(named))
+            continue;
+        if (wholeDays)
+            icalcomponent_add_property(event, icalproperty_new_exdate(dateOf(exception.date())));
+        else
+            icalcomponent_add_property(event, zonedTime(icalproperty_new_exdate(zone.timeOf(exception)), zone));
+    }
+}
+
+icalcomponent *eventComponent(const CalendarEvent &source, const LocalZone &zone, const icaltimetype &stamp,
+                              const ReplacedOccurrences &replaced)
 {
     icalcomponent *event = icalcomponent_new_vevent();
     addText(event, icalproperty_new_uid, source.uid.isEmpty() ? source.key : source.uid);
@@ -87,13 +145,16 @@ icalcomponent *eventComponent(const CalendarEvent &source, const LocalZone &zone
         icalcomponent_add_property(event, icalproperty_new_recurrenceid(recurrenceIdValue(source.recurrenceId)));
     // iCalendar wants the end after the start; an end before it is written as the start.
     const QDateTime end = source.end.isValid() && source.end > source.start ? source.end : source.start;
-    if (coversWholeDays(source)) {
+    const bool wholeDays = coversWholeDays(source);
+    if (wholeDays) {
         icalcomponent_add_property(event, icalproperty_new_dtstart(dateOf(source.start.date())));
         icalcomponent_add_property(event, icalproperty_new_dtend(dateOf(end.date())));
     } else {
         icalcomponent_add_property(event, zonedTime(icalproperty_new_dtstart(zone.timeOf(source.start)), zone));
         icalcomponent_add_property(event, zonedTime(icalproperty_new_dtend(zone.timeOf(end)), zone));
     }
+    if (!source.rule.isEmpty())
+        addRecurrence(event, source, zone, wholeDays, replaced.value(source.uid.isEmpty() ? source.key : source.uid));
     addText(event, icalproperty_new_summary, source.subject);
     if (!source.notes.isEmpty())
         icalcomponent_add_property(event, icalproperty_new_description(descriptionText(source.notes).constData()));
@@ -123,9 +184,10 @@ QByteArray WriteICalendar(const CalendarContents &contents, const LocalZone &zon
         icalcomponent_add_component(calendar.get(), timezone.release());
     const icaltimetype stampValue
         = icaltime_from_timet_with_zone(stamp.toSecsSinceEpoch(), 0, icaltimezone_get_utc_timezone());
+    const ReplacedOccurrences replaced = replacedOccurrences(contents.events);
     for (const CalendarEvent &event : contents.events) {
         if (event.start.isValid())
-            icalcomponent_add_component(calendar.get(), eventComponent(event, zone, stampValue));
+            icalcomponent_add_component(calendar.get(), eventComponent(event, zone, stampValue, replaced));
     }
     for (const CalendarTask &task : contents.tasks)
         icalcomponent_add_component(calendar.get(), taskComponent(task, stampValue));

@@ -5,6 +5,7 @@
 #include "ExchangeError.h"
 #include "IcsReader.h"
 #include "Transaction.h"
+#include "planner/Recurrence.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -12,6 +13,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -43,38 +45,127 @@ QString notesForRow(const QString &notes)
     return QString(notes).replace(lineBreak, QStringLiteral("\r"));
 }
 
+using KeptUids = QHash<QString, std::pair<QString, QString>>;
+
+// The columns of an event, read by the statements below in this order.
+const QString EventColumns = QStringLiteral("P.KEY, P.STARTTIME, P.ENDTIME, P.SUBJECT, P.NOTES, P.ALARM_F_AKTYWNY, "
+                                            "P.ALARM_MESSAGE, P.ALARM_TIME_BEFORE");
+
+CalendarEvent eventOf(const QSqlQuery &row, const KeptUids &uids)
+{
+    CalendarEvent event;
+    event.key = row.value(0).toString();
+    event.start = row.value(1).toDateTime();
+    event.end = row.value(2).toDateTime();
+    event.subject = row.value(3).toString();
+    event.notes = notesFromRow(row.value(4));
+    event.alarmActive = !row.value(5).isNull() && row.value(5).toInt() == 1;
+    event.alarmMessage = row.value(6).toString();
+    const QTime before = row.value(7).toDateTime().time();
+    event.alarmMinutesBefore = before.isValid() ? before.hour() * 60 + before.minute() : 0;
+    const auto uid = uids.constFind(event.key);
+    if (uid != uids.constEnd()) {
+        event.uid = uid->first;
+        event.recurrenceId = uid->second;
+    }
+    return event;
+}
+
+// Whether an occurrence of the series overlaps [from, to). The days are searched in growing
+// steps, so that a daily series of many years is not expanded whole to find one occurrence.
+bool reaches(const TSeries &series, const QDateTime &from, const QDateTime &to)
+{
+    if (!from.isValid())
+        return true; // the statement asked for a start before the end of the range
+    // A rule libical cannot read goes out as the single event of its row.
+    if (!TSeries::isValidRule(series.Rule))
+        return series.Start >= from || series.End > from;
+    for (const int years : {1, 10, 100, 1000}) {
+        QDateTime end = from.addYears(years);
+        if (to.isValid() && to < end)
+            end = to;
+        if (!series.occurrences(from, end).isEmpty())
+            return true;
+        if (end == to)
+            return false;
+    }
+    return false;
+}
+
 } // namespace
 
 PlannerStore::PlannerStore(QString connectionName) : m_connectionName(std::move(connectionName)) {}
 
-bool PlannerStore::hasUidTable() const
+bool PlannerStore::hasTable(const char *name) const
 {
     QSqlQuery query = prepared(QSqlDatabase::database(m_connectionName),
                                QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?"));
-    query.addBindValue(QString::fromLatin1(UidTable));
+    query.addBindValue(QString::fromLatin1(name));
     ExecOrThrow(query);
     return query.next();
+}
+
+bool PlannerStore::hasUidTable() const
+{
+    return hasTable(UidTable);
+}
+
+bool PlannerStore::hasRecurrenceTable() const
+{
+    return hasTable(RecurrenceTable);
+}
+
+QList<CalendarEvent> PlannerStore::readSeries(const QDateTime &from, const QDateTime &to) const
+{
+    QString statement = QStringLiteral("SELECT %1, R.RRULE, R.EXDATE FROM \"PLAN\" P JOIN PLAN_RECURRENCE R ON R.KEY = "
+                                       "P.KEY WHERE P.STARTTIME IS NOT NULL")
+                            .arg(EventColumns);
+    if (to.isValid())
+        statement += QStringLiteral(" AND P.STARTTIME < ?");
+    QSqlQuery rows = prepared(QSqlDatabase::database(m_connectionName), statement);
+    if (to.isValid())
+        rows.addBindValue(to);
+    ExecOrThrow(rows);
+    QList<CalendarEvent> found;
+    while (rows.next()) {
+        TSeries series;
+        series.Key = rows.value(0).toString();
+        series.Start = rows.value(1).toDateTime();
+        series.End = rows.value(2).toDateTime();
+        series.Rule = rows.value(8).toString();
+        series.Exceptions = TSeries::exceptionsFromText(notesFromRow(rows.value(9)));
+        if (!reaches(series, from, to))
+            continue;
+        CalendarEvent event = eventOf(rows, {});
+        event.rule = series.Rule;
+        event.exceptions = series.Exceptions;
+        found << event;
+    }
+    return found;
 }
 
 CalendarContents PlannerStore::read(const QDateTime &from, const QDateTime &to) const
 {
     const QSqlDatabase db = QSqlDatabase::database(m_connectionName);
     // Few events came from other calendars: their UIDs are read whole, not joined row by row.
-    QHash<QString, std::pair<QString, QString>> uids;
+    KeptUids uids;
     if (hasUidTable()) {
         QSqlQuery kept = prepared(db, QStringLiteral("SELECT KEY, ICAL_UID, RECURRENCE_ID FROM PLAN_UID"));
         ExecOrThrow(kept);
         while (kept.next())
             uids.insert(kept.value(0).toString(), {kept.value(1).toString(), kept.value(2).toString()});
     }
-    QString statement = QStringLiteral("SELECT KEY, STARTTIME, ENDTIME, SUBJECT, NOTES, ALARM_F_AKTYWNY, "
-                                       "ALARM_MESSAGE, ALARM_TIME_BEFORE FROM \"PLAN\" WHERE STARTTIME IS NOT NULL");
+    const bool recurring = hasRecurrenceTable();
+    QString statement = QStringLiteral("SELECT %1 FROM \"PLAN\" P WHERE P.STARTTIME IS NOT NULL").arg(EventColumns);
     // A row that ends at the first instant of the range does not overlap it, unless it has no length.
     if (from.isValid())
-        statement += QStringLiteral(" AND (STARTTIME >= ? OR ENDTIME > ?)");
+        statement += QStringLiteral(" AND (P.STARTTIME >= ? OR P.ENDTIME > ?)");
     if (to.isValid())
-        statement += QStringLiteral(" AND STARTTIME < ?");
-    statement += QStringLiteral(" ORDER BY STARTTIME, KEY");
+        statement += QStringLiteral(" AND P.STARTTIME < ?");
+    // A series' row is its first occurrence only; the series is read with its rule below.
+    if (recurring)
+        statement += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM PLAN_RECURRENCE R WHERE R.KEY = P.KEY)");
+    statement += QStringLiteral(" ORDER BY P.STARTTIME, P.KEY");
     QSqlQuery events = prepared(db, statement);
     if (from.isValid()) {
         events.addBindValue(from);
@@ -85,23 +176,20 @@ CalendarContents PlannerStore::read(const QDateTime &from, const QDateTime &to) 
     ExecOrThrow(events);
 
     CalendarContents contents;
-    while (events.next()) {
-        CalendarEvent event;
-        event.key = events.value(0).toString();
-        event.start = events.value(1).toDateTime();
-        event.end = events.value(2).toDateTime();
-        event.subject = events.value(3).toString();
-        event.notes = notesFromRow(events.value(4));
-        event.alarmActive = !events.value(5).isNull() && events.value(5).toInt() == 1;
-        event.alarmMessage = events.value(6).toString();
-        const QTime before = events.value(7).toDateTime().time();
-        event.alarmMinutesBefore = before.isValid() ? before.hour() * 60 + before.minute() : 0;
-        const auto uid = uids.constFind(event.key);
-        if (uid != uids.constEnd()) {
-            event.uid = uid->first;
-            event.recurrenceId = uid->second;
+    while (events.next())
+        contents.events << eventOf(events, uids);
+    if (recurring) {
+        QList<CalendarEvent> series = readSeries(from, to);
+        for (CalendarEvent &event : series) {
+            const auto uid = uids.constFind(event.key);
+            if (uid != uids.constEnd())
+                event.uid = uid->first;
         }
-        contents.events << event;
+        contents.events << series;
+        std::stable_sort(contents.events.begin(), contents.events.end(),
+                         [](const CalendarEvent &a, const CalendarEvent &b) {
+                             return a.start != b.start ? a.start < b.start : a.key < b.key;
+                         });
     }
 
     QSqlQuery tasks = prepared(db, QStringLiteral("SELECT ROW_ID, OPIS FROM list ORDER BY ROW_ID"));
@@ -129,6 +217,8 @@ void PlannerStore::checkFits(const ImportedCalendar &calendar) const
          &CalendarEvent::alarmMessage},
         {QString::fromLatin1(UidTable), QStringLiteral("ICAL_UID"), QStringLiteral("identyfikator (UID)"),
          &CalendarEvent::uid},
+        {QString::fromLatin1(RecurrenceTable), QStringLiteral("RRULE"), QStringLiteral("regułę powtarzania (RRULE)"),
+         &CalendarEvent::rule},
     };
     for (const Limit &limit : limits) {
         const int length = TextColumnLengths(db, limit.table).value(limit.column);
@@ -187,6 +277,28 @@ QSet<QString> PlannerStore::storedKeys(const QList<CalendarEvent> &events, const
     return stored;
 }
 
+// The occurrences of the recurring event with that UID that are events of their own, less those
+// this import wrote, deleted with their UIDs.
+int PlannerStore::removeOccurrencesOf(const QString &uid, const QSet<QString> &written) const
+{
+    const QSqlDatabase db = QSqlDatabase::database(m_connectionName);
+    QSqlQuery kept
+        = prepared(db, QStringLiteral("SELECT KEY FROM PLAN_UID WHERE ICAL_UID = ? AND RECURRENCE_ID IS NOT NULL"));
+    kept.addBindValue(uid);
+    ExecOrThrow(kept);
+    QStringList stale;
+    while (kept.next()) {
+        if (!written.contains(kept.value(0).toString()))
+            stale << kept.value(0).toString();
+    }
+    QSqlQuery remove = prepared(db, QStringLiteral("DELETE FROM \"PLAN\" WHERE KEY = ?"));
+    for (const QString &key : stale) {
+        remove.addBindValue(key);
+        ExecOrThrow(remove);
+    }
+    return int(stale.size());
+}
+
 PlannerStore::WriteResult PlannerStore::write(const ImportedCalendar &calendar, const ProgressCallback &progress) const
 {
     checkFits(calendar);
@@ -204,8 +316,11 @@ PlannerStore::WriteResult PlannerStore::write(const ImportedCalendar &calendar, 
                                     QStringLiteral("INSERT INTO \"PLAN\" (STARTTIME, ENDTIME, SUBJECT, NOTES, "
                                                    "ALARM_F_AKTYWNY, ALARM_MESSAGE, ALARM_TIME_BEFORE, KEY) "
                                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-        // Prepared only when needed: a file of the planner's own events needs no UIDs kept.
+        // Prepared only when needed: a file of the planner's own events needs no UIDs kept, and
+        // one without recurring events no rules.
         std::optional<QSqlQuery> keepUid;
+        std::optional<QSqlQuery> keepRule;
+        QSet<QString> seriesUids;
         QSet<QString> written;
         const qsizetype total = calendar.events.size();
         for (qsizetype i = 0; i < total; ++i) {
@@ -239,7 +354,22 @@ PlannerStore::WriteResult PlannerStore::write(const ImportedCalendar &calendar, 
                 keepUid->addBindValue(event.recurrenceId.isEmpty() ? QVariant() : QVariant(event.recurrenceId));
                 ExecOrThrow(*keepUid);
             }
+            if (!event.rule.isEmpty()) {
+                if (!keepRule)
+                    keepRule = prepared(db,
+                                        QStringLiteral("UPDATE OR INSERT INTO PLAN_RECURRENCE (KEY, RRULE, EXDATE) "
+                                                       "VALUES (?, ?, ?) MATCHING (KEY)"));
+                const QString exceptions = TSeries::exceptionsText(event.exceptions);
+                keepRule->addBindValue(event.key);
+                keepRule->addBindValue(event.rule);
+                keepRule->addBindValue(exceptions.isEmpty() ? QVariant() : QVariant(exceptions));
+                ExecOrThrow(*keepRule);
+                if (!event.uid.isEmpty())
+                    seriesUids.insert(event.uid);
+            }
         }
+        for (const QString &uid : std::as_const(seriesUids))
+            result.occurrencesReplaced += removeOccurrencesOf(uid, written);
 
         QSet<QString> listed;
         QSqlQuery tasks = prepared(db, QStringLiteral("SELECT OPIS FROM list"));

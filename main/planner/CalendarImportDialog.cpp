@@ -57,8 +57,9 @@ CalendarImportDialog::CalendarImportDialog(QWidget *parent) : QDialog(parent)
     auto *explanation = new QLabel(
         QStringLiteral("Plik z programu Thunderbird, Evolution, KOrganizer, z Kalendarza Google albo z Outlooka. "
                        "Czasy z innych stref czasowych zostaną przeliczone na czas lokalny.\n\n"
-                       "Wydarzenia powtarzające się zostaną dodane jako osobne wydarzenia — każde wystąpienie "
-                       "z okresu (domyślnie od roku wstecz do dwóch lat naprzód):"),
+                       "Wydarzenia powtarzające się, które mają wystąpienie w okresie poniżej (domyślnie od roku "
+                       "wstecz do dwóch lat naprzód), zostaną dodane razem z regułą powtarzania; te, których reguł "
+                       "terminarz nie przechowuje, jako osobne wydarzenia — każde wystąpienie z okresu:"),
         this);
     explanation->setWordWrap(true);
     auto *again = new QLabel(QStringLiteral("Wydarzenia zaimportowane wcześniej z tego samego kalendarza zostaną "

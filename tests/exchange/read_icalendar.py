@@ -25,6 +25,15 @@ def value_text(value):
     return str(decoded)
 
 
+def exdates(event):
+    """The dates an event leaves out, from every EXDATE property (one may list several)."""
+    found = event.get("EXDATE")
+    if found is None:
+        return []
+    lists = found if isinstance(found, list) else [found]
+    return [value_text(date) for dates in lists for date in dates.dts]
+
+
 def main(path):
     with open(path, "rb") as file:
         data = file.read()
@@ -50,6 +59,8 @@ def main(path):
             "summary": str(event.get("SUMMARY", "")),
             "description": str(event.get("DESCRIPTION", "")),
             "recurrence_id": value_text(event.get("RECURRENCE-ID")),
+            "rrule": event.get("RRULE").to_ical().decode() if event.get("RRULE") is not None else None,
+            "exdates": exdates(event),
             "alarms": alarms,
         })
     for todo in calendar.walk("VTODO"):

@@ -78,28 +78,41 @@ void TestCalendarCommandLine::importThenExportWithoutDisplay()
         Ics({"BEGIN:VEVENT", "UID:tb-1@thunderbird", "DTSTAMP:20270101T000000Z",
              "DTSTART;TZID=Europe/Warsaw:20270301T090000", "DTEND;TZID=Europe/Warsaw:20270301T100000",
              "SUMMARY:Przegląd umów", "END:VEVENT", "BEGIN:VEVENT", "UID:tb-2@thunderbird", "DTSTAMP:20270101T000000Z",
-             "DTSTART;TZID=Europe/Warsaw:20270601T090000", "DURATION:PT30M", "SUMMARY:Czerwcowe", "END:VEVENT"}));
+             "DTSTART;TZID=Europe/Warsaw:20270601T090000", "DURATION:PT30M", "SUMMARY:Czerwcowe", "END:VEVENT",
+             // Every Monday since 2024: kept with its rule, in the published calendar and in March.
+             "BEGIN:VEVENT", "UID:tb-3@thunderbird", "DTSTAMP:20270101T000000Z",
+             "DTSTART;TZID=Europe/Warsaw:20240101T080000", "DURATION:PT15M", "RRULE:FREQ=WEEKLY;BYDAY=MO",
+             "EXDATE;TZID=Europe/Warsaw:20270308T080000", "SUMMARY:Odprawa", "END:VEVENT"}));
     in.close();
 
     const Run imported = pilotex({QStringLiteral("--import-calendar"), input});
     QVERIFY2(imported.exitCode == 0, qPrintable(imported.err));
     QVERIFY2(imported.err.isEmpty(), qPrintable(imported.err));
-    QVERIFY2(imported.out.contains(QStringLiteral("nowe wydarzenia: 2")), qPrintable(imported.out));
+    QVERIFY2(imported.out.contains(QStringLiteral("nowe wydarzenia: 3")), qPrintable(imported.out));
+    QVERIFY2(imported.out.contains(QStringLiteral("Wydarzenia powtarzane zapisane z regułą powtarzania (każde liczone "
+                                                  "raz): 1")),
+             qPrintable(imported.out));
     // The change reached the published calendar too.
     QCOMPARE(ReadWithPython(QStringLiteral("read_icalendar.py"), file(QStringLiteral("opublikowany.ics")))
                  .value("events")
                  .toArray()
                  .size(),
-             2);
+             3);
 
     const QString output = file(QStringLiteral("marzec.ics"));
     const Run exported = pilotex({QStringLiteral("--export-calendar"), output, QStringLiteral("--from"),
                                   QStringLiteral("2027-03-01"), QStringLiteral("--to"), QStringLiteral("2027-03-31")});
     QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
     const QJsonArray events = ReadWithPython(QStringLiteral("read_icalendar.py"), output).value("events").toArray();
-    QCOMPARE(events.size(), 1);
-    QCOMPARE(events.at(0).toObject().value("uid").toString(), QStringLiteral("tb-1@thunderbird"));
-    QCOMPARE(events.at(0).toObject().value("start").toString(),
+    QCOMPARE(events.size(), 2);
+    const QJsonObject weekly = events.at(0).toObject();
+    QCOMPARE(weekly.value("uid").toString(), QStringLiteral("tb-3@thunderbird"));
+    QCOMPARE(weekly.value("start").toString(), QStringLiteral("2024-01-01T08:00:00+01:00[Europe/Warsaw]"));
+    QCOMPARE(weekly.value("rrule").toString(), QStringLiteral("FREQ=WEEKLY;BYDAY=MO"));
+    QCOMPARE(weekly.value("exdates").toArray(),
+             QJsonArray({QStringLiteral("2027-03-08T08:00:00+01:00[Europe/Warsaw]")}));
+    QCOMPARE(events.at(1).toObject().value("uid").toString(), QStringLiteral("tb-1@thunderbird"));
+    QCOMPARE(events.at(1).toObject().value("start").toString(),
              QStringLiteral("2027-03-01T09:00:00+01:00[Europe/Warsaw]"));
 }
 

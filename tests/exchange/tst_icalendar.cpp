@@ -39,6 +39,11 @@ private slots:
     void daylightSaving();
     void exportOnTheNightsTheClocksChange();
     void recurringEvents();
+    void exportRecurringEvents();
+    void importedRules_data();
+    void importedRules();
+    void peerFileKeepsWeeklyRule();
+    void earlierOccurrencesGiveWayToTheRule();
     void alarms_data();
     void alarms();
     void zoneNames_data();
@@ -208,8 +213,9 @@ void TestICalendar::exportOnTheNightsTheClocksChange()
     QCOMPARE(clock(PlanRow(f.db, spring).value("ENDTIME")), QStringLiteral("2027-03-28 03:30"));
 }
 
-// A weekly event with a date left out, a date added and one occurrence moved: each occurrence
-// within the window is an event of its own, found again by the next import.
+// A weekly event with a date left out, a date added and one occurrence moved: the planner keeps
+// no RDATE, so each occurrence within the window is an event of its own, found again by the next
+// import. The yearly one keeps its rule.
 void TestICalendar::recurringEvents()
 {
     CalendarFixture f;
@@ -232,10 +238,12 @@ void TestICalendar::recurringEvents()
     for (const QVariantMap &row : f.events())
         got << clock(row.value("STARTTIME")) + QLatin1Char(' ') + row.value("SUBJECT").toString();
     QCOMPARE(got,
-             QStringList({"2027-01-01 00:00 Nowy rok", "2027-03-01 09:00 Narada", "2027-03-08 09:00 Narada",
+             QStringList({"2020-01-01 00:00 Nowy rok", "2027-03-01 09:00 Narada", "2027-03-08 09:00 Narada",
                           "2027-03-18 12:00 Narada", "2027-03-23 14:00 Przeniesione", "2027-03-29 09:00 Narada",
                           "2027-04-05 09:00 Narada"}));
     QCOMPARE(first.added, 7);
+    QCOMPARE(first.seriesKept, 1);
+    QCOMPARE(first.seriesExpanded, 1);
     const QVariantMap moved
         = PlanRow(f.db, EventKeyFor(QStringLiteral("weekly-42@example.com"), QStringLiteral("20270322T080000Z")));
     QCOMPARE(moved.value("SUBJECT").toString(), QStringLiteral("Przeniesione"));
@@ -257,6 +265,239 @@ void TestICalendar::recurringEvents()
     QCOMPARE(march8.value("uid").toString(), QStringLiteral("weekly-42@example.com"));
     QCOMPARE(march8.value("recurrence_id").toString(), QStringLiteral("2027-03-08T08:00:00+00:00[UTC]"));
     QCOMPARE(march8.value("summary").toString(), QStringLiteral("Narada zarządu"));
+}
+
+namespace {
+
+// Recurring events of the planner for the tests below: a weekly meeting with a week left out and
+// an end, a monthly one that began long before, a whole-day yearly one, and one that ended.
+struct PlannerSeries
+{
+    const char *key;
+    QDateTime start;
+    QDateTime end;
+    const char *subject;
+    const char *rule;
+    const char *exceptions;
+};
+
+const PlannerSeries SomeSeries[] = {
+    {"{A1111111-2222-3333-4444-555555555555}", at(2027, 3, 1, 9), at(2027, 3, 1, 10), "Narada",
+     "FREQ=WEEKLY;UNTIL=20270510T235959;BYDAY=MO", "20270315T090000"},
+    {"{B1111111-2222-3333-4444-555555555555}", at(2025, 1, 10, 8), at(2025, 1, 10, 8, 30), "Raport miesięczny",
+     "FREQ=MONTHLY", ""},
+    {"{C1111111-2222-3333-4444-555555555555}", at(2020, 5, 1), at(2020, 5, 2), "Święto Pracy", "FREQ=YEARLY",
+     "20260501T000000"},
+    {"{D1111111-2222-3333-4444-555555555555}", at(2025, 1, 1, 12), at(2025, 1, 1, 13), "Szkolenie",
+     "FREQ=DAILY;COUNT=3", ""},
+};
+
+void addSeries(CalendarFixture &f)
+{
+    for (const PlannerSeries &series : SomeSeries) {
+        f.addEvent(QString::fromLatin1(series.key), series.start, series.end, QString::fromUtf8(series.subject));
+        f.exec(QStringLiteral("INSERT INTO PLAN_RECURRENCE (KEY, RRULE, EXDATE) VALUES (?, ?, ?)"),
+               {QString::fromLatin1(series.key), QString::fromLatin1(series.rule),
+                *series.exceptions ? QVariant(QString::fromLatin1(series.exceptions)) : QVariant()});
+    }
+}
+
+} // namespace
+
+// A recurring event goes out as one VEVENT at its first occurrence with its rule and the
+// occurrences it leaves out, in the zone of its start; it is in an export of some days when one
+// of its occurrences is, however long before them it began.
+void TestICalendar::exportRecurringEvents()
+{
+    CalendarFixture f;
+    addSeries(f);
+    const QString single = QStringLiteral("{E1111111-2222-3333-4444-555555555555}");
+    f.addEvent(single, at(2027, 3, 2, 9), at(2027, 3, 2, 10), QStringLiteral("Pojedyncze"));
+    const QString file = f.path(QStringLiteral("series.ics"));
+    QCOMPARE(ExportCalendarFile(f.name, file, QDate(2027, 3, 1), QDate(2027, 5, 31)).events, 4);
+
+    const QJsonArray events = ReadWithPython(QStringLiteral("read_icalendar.py"), file).value("events").toArray();
+    QStringList got;
+    for (const QJsonValue &value : events) {
+        const QJsonObject event = value.toObject();
+        QStringList exdates;
+        for (const QJsonValue &date : event.value("exdates").toArray())
+            exdates << date.toString();
+        got << QStringList{event.value("summary").toString(), event.value("start").toString(),
+                           event.value("rrule").toString(), exdates.join(QLatin1Char(','))}
+                   .join(QStringLiteral(" | "));
+    }
+    QCOMPARE(got,
+             QStringList({
+                 "Święto Pracy | 2020-05-01 | FREQ=YEARLY | 2026-05-01",
+                 "Raport miesięczny | 2025-01-10T08:00:00+01:00[Europe/Warsaw] | FREQ=MONTHLY | ",
+                 // UNTIL in UTC, as RFC 5545 wants it beside a start with a zone.
+                 "Narada | 2027-03-01T09:00:00+01:00[Europe/Warsaw] | FREQ=WEEKLY;UNTIL=20270510T215959Z;BYDAY=MO "
+                 "| 2027-03-15T09:00:00+01:00[Europe/Warsaw]",
+                 "Pojedyncze | 2027-03-02T09:00:00+01:00[Europe/Warsaw] |  | ",
+             }));
+
+    // The whole planner into an empty one: the same rows, the same rules, each series one event.
+    const QString whole = f.path(QStringLiteral("whole.ics"));
+    QCOMPARE(ExportCalendarFile(f.name, whole).events, 5);
+    CalendarFixture target(QStringLiteral("emptyPlanner"));
+    QVERIFY(QFile::copy(whole, target.path(QStringLiteral("whole.ics"))));
+    const RecurrenceWindow window{QDate(2020, 1, 1), QDate(2030, 12, 31)};
+    const CalendarImportSummary imported = target.import(QStringLiteral("whole.ics"), window);
+    QCOMPARE(imported.added, 5);
+    QCOMPARE(imported.seriesKept, 4);
+    QCOMPARE(imported.seriesExpanded, 0);
+    QCOMPARE(target.events(), f.events());
+    QCOMPARE(target.rows(QStringLiteral("PLAN_RECURRENCE"), QStringLiteral("KEY")),
+             f.rows(QStringLiteral("PLAN_RECURRENCE"), QStringLiteral("KEY")));
+    QVERIFY(DescribeImport(whole, imported).contains(QStringLiteral("Wydarzenia powtarzane zapisane z regułą")));
+    const CalendarImportSummary again = target.import(QStringLiteral("whole.ics"), window);
+    QCOMPARE(again.updated, 5);
+    QCOMPARE(target.rows(QStringLiteral("PLAN_RECURRENCE"), QStringLiteral("KEY")),
+             f.rows(QStringLiteral("PLAN_RECURRENCE"), QStringLiteral("KEY")));
+}
+
+// A recurring event of another program is one event with its rule where the planner shows the
+// same occurrences as the file means; otherwise (and with nothing to show) as before.
+void TestICalendar::importedRules_data()
+{
+    QTest::addColumn<QStringList>("lines"); // of the VEVENT, after its UID
+    QTest::addColumn<int>("events"); // rows of "PLAN"
+    QTest::addColumn<QString>("rule"); // kept in PLAN_RECURRENCE; empty: none kept
+    QTest::addColumn<QString>("exceptions");
+
+    QTest::newRow("weekly, UNTIL in UTC, EXDATE in UTC")
+        << QStringList{"DTSTART;TZID=Europe/Warsaw:20270301T090000", "DTEND;TZID=Europe/Warsaw:20270301T100000",
+                       "RRULE:FREQ=WEEKLY;BYDAY=MO,WE;UNTIL=20270630T070000Z", "EXDATE:20270503T070000Z"}
+        << 1 << "FREQ=WEEKLY;UNTIL=20270630T090000;BYDAY=MO,WE"
+        << "20270503T090000";
+    QTest::newRow("floating monthly, second Tuesday, COUNT")
+        << QStringList{"DTSTART:20270309T140000", "DURATION:PT2H", "RRULE:FREQ=MONTHLY;BYDAY=2TU;COUNT=12"} << 1
+        << "FREQ=MONTHLY;COUNT=12;BYDAY=2TU"
+        << "";
+    QTest::newRow("whole days, UNTIL a date, EXDATE a date")
+        << QStringList{"DTSTART;VALUE=DATE:20260706", "DTEND;VALUE=DATE:20260708", "RRULE:FREQ=YEARLY;UNTIL=20300706",
+                       "EXDATE;VALUE=DATE:20270706"}
+        << 1 << "FREQ=YEARLY;UNTIL=20300706T235959"
+        << "20270706T000000";
+    // Ten Mondays, one more date: the planner keeps no RDATE.
+    QTest::newRow("RDATE: occurrences") << QStringList{"DTSTART;TZID=Europe/Warsaw:20270301T090000",
+                                                       "RRULE:FREQ=WEEKLY;COUNT=10",
+                                                       "RDATE;TZID=Europe/Warsaw:20270304T090000"}
+                                        << 11 << ""
+                                        << "";
+    // New York changes its clocks two weeks before Warsaw: 15:00 here, 14:00 in between.
+    QTest::newRow("zone with other clock changes: occurrences")
+        << QStringList{"DTSTART;TZID=America/New_York:20270301T090000", "RRULE:FREQ=WEEKLY;COUNT=6"} << 6 << ""
+        << "";
+    QTest::newRow("UTC: occurrences") << QStringList{"DTSTART:20270301T080000Z", "RRULE:FREQ=WEEKLY;COUNT=6"} << 6 << ""
+                                      << "";
+    QTest::newRow("two rules: occurrences")
+        << QStringList{"DTSTART:20270301T080000", "RRULE:FREQ=WEEKLY;COUNT=3", "RRULE:FREQ=MONTHLY;COUNT=2"} << 4 << ""
+        << "";
+    QTest::newRow("all before the window: nothing")
+        << QStringList{"DTSTART:20200301T080000", "RRULE:FREQ=WEEKLY;COUNT=3"} << 0 << ""
+        << "";
+}
+
+void TestICalendar::importedRules()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(int, events);
+    QFETCH(QString, rule);
+    QFETCH(QString, exceptions);
+    CalendarFixture f;
+    f.writeFile(QStringLiteral("rule.ics"),
+                Ics(QStringList{"BEGIN:VEVENT", "UID:rule@example.com", "DTSTAMP:20270101T000000Z"} + lines
+                    + QStringList{"SUMMARY:Spotkanie", "END:VEVENT"}));
+    const CalendarImportSummary summary = f.import(QStringLiteral("rule.ics"));
+    QCOMPARE(f.eventCount(), events);
+    QCOMPARE(summary.seriesKept, rule.isEmpty() ? 0 : 1);
+    QCOMPARE(summary.seriesExpanded, rule.isEmpty() && events > 0 ? 1 : 0);
+    const QList<QVariantMap> kept = f.rows(QStringLiteral("PLAN_RECURRENCE"), QStringLiteral("KEY"));
+    QCOMPARE(kept.size(), rule.isEmpty() ? 0 : 1);
+    if (rule.isEmpty())
+        return;
+    QCOMPARE(kept.first().value("KEY").toString(), EventKeyFor(QStringLiteral("rule@example.com"), QString()));
+    QCOMPARE(kept.first().value("RRULE").toString(), rule);
+    QCOMPARE(kept.first().value("EXDATE").toString(), exceptions);
+    if (!summary.seriesExpanded)
+        QVERIFY(!DescribeImport(QStringLiteral("rule.ics"), summary).contains(QStringLiteral("osobne wystąpienia")));
+}
+
+// python3-icalendar's own file: the weekly Tuesday event in Vienna (whose clocks change with
+// Warsaw's) with five dates left out is one event with its rule, and so is the daily one.
+void TestICalendar::peerFileKeepsWeeklyRule()
+{
+    if (!QFile::exists(PeerTests))
+        QSKIP("python3-icalendar is not installed");
+    CalendarFixture f;
+    QVERIFY(QFile::copy(PeerTests + QStringLiteral("/recurrence.ics"), f.path(QStringLiteral("recurrence.ics"))));
+    const CalendarImportSummary summary
+        = f.import(QStringLiteral("recurrence.ics"), {QDate(1996, 1, 1), QDate(2017, 12, 31)});
+    QCOMPARE(summary.added, 2);
+    QCOMPARE(summary.seriesKept, 2);
+    const QList<QVariantMap> kept
+        = f.rows(QStringLiteral("PLAN_RECURRENCE R JOIN \"PLAN\" P ON P.KEY = R.KEY"), QStringLiteral("P.STARTTIME"),
+                 {QStringLiteral("KEY"), QStringLiteral("NOTES"), QStringLiteral("ALARM_F_AKTYWNY"),
+                  QStringLiteral("ALARM_MESSAGE"), QStringLiteral("ALARM_TIME_BEFORE")});
+    QCOMPARE(kept.size(), 2);
+    const QVariantMap weekly = kept.at(1);
+    QCOMPARE(weekly.value("SUBJECT").toString(),
+             QStringLiteral("A Recurring event with multiple exdates, one per line."));
+    QCOMPARE(clock(weekly.value("STARTTIME")), QStringLiteral("2012-03-27 10:00"));
+    QCOMPARE(clock(weekly.value("ENDTIME")), QStringLiteral("2012-03-27 18:00"));
+    QCOMPARE(weekly.value("RRULE").toString(), QStringLiteral("FREQ=WEEKLY;UNTIL=20120703T100000;BYDAY=TU"));
+    QCOMPARE(weekly.value("EXDATE").toString(),
+             QStringLiteral("20120529T100000,20120403T100000,20120410T100000,20120501T100000,20120417T100000"));
+    QCOMPARE(kept.at(0).value("RRULE").toString(), QStringLiteral("FREQ=DAILY;COUNT=100"));
+}
+
+// Occurrences that an import stored as events of their own (before the planner kept rules, here
+// in a database without the table of rules) give way to the rule when the file is read again;
+// the occurrence the file moves on its own stays.
+void TestICalendar::earlierOccurrencesGiveWayToTheRule()
+{
+    CalendarFixture f;
+    f.writeFile(
+        QStringLiteral("weekly.ics"),
+        Ics({"BEGIN:VEVENT", "UID:weekly@example.com", "DTSTAMP:20270101T000000Z",
+             "DTSTART;TZID=Europe/Warsaw:20270301T090000", "DURATION:PT1H", "RRULE:FREQ=WEEKLY;COUNT=5",
+             "SUMMARY:Narada", "END:VEVENT", "BEGIN:VEVENT", "UID:weekly@example.com", "DTSTAMP:20270101T000000Z",
+             "RECURRENCE-ID;TZID=Europe/Warsaw:20270308T090000", "DTSTART;TZID=Europe/Warsaw:20270309T090000",
+             "DURATION:PT1H", "SUMMARY:Przeniesiona", "END:VEVENT"}));
+    f.databases.runIsql(DbKind::Planner, QStringLiteral("DROP TABLE PLAN_RECURRENCE;"));
+    const CalendarImportSummary before = f.import(QStringLiteral("weekly.ics"));
+    QCOMPARE(before.added, 5);
+    QCOMPARE(before.seriesExpanded, 1);
+
+    f.databases.runIsql(
+        DbKind::Planner,
+        QStringLiteral("CREATE TABLE PLAN_RECURRENCE (KEY VARCHAR(38) NOT NULL, RRULE VARCHAR(1024) NOT "
+                       "NULL, EXDATE BLOB SUB_TYPE TEXT, CONSTRAINT PK_PLAN_RECURRENCE PRIMARY KEY "
+                       "(KEY), CONSTRAINT FK_PLAN_RECURRENCE_PLAN FOREIGN KEY (KEY) REFERENCES "
+                       "\"PLAN\" (KEY) ON DELETE CASCADE);"));
+    const CalendarImportSummary after = f.import(QStringLiteral("weekly.ics"));
+    QCOMPARE(after.seriesKept, 1);
+    QCOMPARE(after.occurrencesReplaced, 4); // the first one too: the series is its own event
+    QStringList got;
+    for (const QVariantMap &row : f.events())
+        got << clock(row.value("STARTTIME")) + QLatin1Char(' ') + row.value("SUBJECT").toString();
+    QCOMPARE(got, QStringList({"2027-03-01 09:00 Narada", "2027-03-09 09:00 Przeniesiona"}));
+    QCOMPARE(f.rows(QStringLiteral("PLAN_RECURRENCE"), QStringLiteral("KEY")).value(0).value("EXDATE").toString(),
+             QStringLiteral("20270308T090000"));
+    QVERIFY(DescribeImport(QStringLiteral("weekly.ics"), after).contains(QStringLiteral("Usunięto wystąpienia")));
+
+    // Exported, the moved occurrence stands for the one its series leaves out, as in the file.
+    const QString out = f.path(QStringLiteral("out.ics"));
+    ExportCalendarFile(f.name, out);
+    const QJsonArray events = ReadWithPython(QStringLiteral("read_icalendar.py"), out).value("events").toArray();
+    QCOMPARE(events.size(), 2);
+    QCOMPARE(events.at(0).toObject().value("rrule").toString(), QStringLiteral("FREQ=WEEKLY;COUNT=5"));
+    QVERIFY(events.at(0).toObject().value("exdates").toArray().isEmpty());
+    QCOMPARE(events.at(1).toObject().value("uid").toString(), QStringLiteral("weekly@example.com"));
+    QCOMPARE(events.at(1).toObject().value("recurrence_id").toString(),
+             QStringLiteral("2027-03-08T08:00:00+00:00[UTC]"));
 }
 
 void TestICalendar::alarms_data()
@@ -360,24 +601,24 @@ void TestICalendar::peerTestFiles_data()
 
     QTest::newRow("america_new_york.ics") << "america_new_york.ics" << -1 << "więcej niż jeden początek";
     QTest::newRow("encoding.ics") << "encoding.ics" << 1 << "Non-ASCII Test: ÄÖÜ äöü €";
-    // Thirteen Fridays and Saturdays from 7 September to 24 October 2013, less two.
+    // Thirteen Fridays and Saturdays from 7 September to 24 October 2013, less two: New York
+    // changes its clocks on other days than Warsaw, so each occurrence is an event of its own.
     QTest::newRow("issue_112_missing_tzinfo_on_exdate.ics")
         << "issue_112_missing_tzinfo_on_exdate.ics" << 11 << "Market East Live!";
     QTest::newRow("issue_53_parsing_failure.ics") << "issue_53_parsing_failure.ics" << 3 << "DevOps DC Meetup";
     // Two calendars in one file, with empty lines inside folded ones.
     QTest::newRow("multiple.ics") << "multiple.ics" << 3 << "Boxing Day";
     QTest::newRow("pacific_fiji.ics") << "pacific_fiji.ics" << -1 << "więcej niż jeden początek";
-    // 100 days (their floating 01:00 is not the 01:00 UTC of the dates left out), and fifteen
-    // Tuesdays up to 3 July at 10:00 (UNTIL, given in UTC) less five.
-    QTest::newRow("recurrence.ics") << "recurrence.ics" << 110 << "A recurring event with exdates";
+    // Two recurring events, each kept with its rule (peerFileKeepsWeeklyRule).
+    QTest::newRow("recurrence.ics") << "recurrence.ics" << 2 << "A recurring event with exdates";
     QTest::newRow("time.ics") << "time.ics" << 0 << "";
     QTest::newRow("timezone_rdate.ics") << "timezone_rdate.ics" << -1 << "SUMMARY=testevent";
     QTest::newRow("timezone_same_start.ics") << "timezone_same_start.ics" << 1 << "Test 4";
     QTest::newRow("timezone_same_start_and_offset.ics")
         << "timezone_same_start_and_offset.ics" << -1 << "„END:VCALENDARD”";
     QTest::newRow("timezoned.ics") << "timezoned.ics" << 1 << "artsprint 2012";
-    // Weekdays from 28 October 2016 to the end of 2017.
-    QTest::newRow("x_location.ics") << "x_location.ics" << 306 << "Daily Sync";
+    // Weekdays from 28 October 2016 on, in Zurich: one event with its rule.
+    QTest::newRow("x_location.ics") << "x_location.ics" << 1 << "Daily Sync";
 }
 
 void TestICalendar::peerTestFiles()
