@@ -24,6 +24,7 @@
 #include "WeekHtml.h"
 #include "WeekLayout.h"
 
+#include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QDir>
 #include <QHBoxLayout>
@@ -286,9 +287,11 @@ void PlannerPage::BuildNavigation()
     row->addWidget(nextWeekButton);
     row->addSpacing(8);
     row->addWidget(weekRangeLabel, 1);
+    BuildSpanButtons(bar);
     DayViewLayout->insertWidget(0, bar);
     // Made after the day view, shown above it: Tab reaches the bar first.
-    setTabOrder(nextWeekButton, Planner);
+    setTabOrder(nextWeekButton, spanButtons->buttons().constFirst());
+    setTabOrder(spanButtons->buttons().constLast(), Planner);
 
     ConnectCommand(previousWeekButton, &QToolButton::clicked, this, &PlannerPage::ShowPreviousWeek);
     ConnectCommand(nextWeekButton, &QToolButton::clicked, this, &PlannerPage::ShowNextWeek);
@@ -304,10 +307,85 @@ void PlannerPage::BuildNavigation()
     updateWeekRange();
 }
 
+// The spans the view can show, right of the days shown; one of them is always chosen.
+void PlannerPage::BuildSpanButtons(QWidget *bar)
+{
+    const struct
+    {
+        const char *name;
+        const char *text;
+        const char *hint;
+        ViewSpan span;
+    } spans[] = {
+        {"DaySpanButton", "&Dzień", "Jeden dzień", ViewSpan::Day},
+        {"WorkWeekSpanButton", "Tydzień &roboczy", "Od poniedziałku do piątku", ViewSpan::WorkWeek},
+        {"WeekSpanButton", "&Tydzień", "Siedem dni od wybranego dnia", ViewSpan::Week},
+        {"MonthSpanButton", "&Miesiąc", "Cały miesiąc", ViewSpan::Month},
+    };
+    spanButtons = new QButtonGroup(bar);
+    spanButtons->setExclusive(true);
+    auto *row = static_cast<QHBoxLayout *>(bar->layout());
+    for (const auto &choice : spans) {
+        auto *button = new QToolButton(bar);
+        button->setObjectName(QLatin1String(choice.name));
+        button->setText(QString::fromUtf8(choice.text));
+        button->setAccessibleName(button->text().remove(QLatin1Char('&')));
+        button->setToolTip(QString::fromUtf8(choice.hint));
+        button->setCheckable(true);
+        button->setChecked(choice.span == m_span);
+        button->setAutoRaise(true);
+        button->setMinimumHeight(28);
+        spanButtons->addButton(button, int(choice.span));
+        row->addWidget(button);
+    }
+    connect(spanButtons, &QButtonGroup::idClicked, this,
+            [this](int id) { RunCommand([&] { ShowSpan(ViewSpan(id)); }); });
+}
+
+void PlannerPage::ShowSpan(ViewSpan span)
+{
+    m_span = span;
+    spanButtons->button(int(span))->setChecked(true);
+    updateStepButtons();
+    showFirstDay(calendar->selectedDate());
+}
+
+// The arrows say how far they go.
+void PlannerPage::updateStepButtons()
+{
+    const auto texts = [this]() -> std::pair<QString, QString> {
+        switch (m_span) {
+        case ViewSpan::Day:
+            return {QStringLiteral("Poprzedni dzień"), QStringLiteral("Następny dzień")};
+        case ViewSpan::Month:
+            return {QStringLiteral("Poprzedni miesiąc"), QStringLiteral("Następny miesiąc")};
+        case ViewSpan::WorkWeek:
+        case ViewSpan::Week:
+            break;
+        }
+        return {QStringLiteral("Poprzedni tydzień"), QStringLiteral("Następny tydzień")};
+    }();
+    previousWeekButton->setText(texts.first);
+    previousWeekButton->setAccessibleName(texts.first);
+    previousWeekButton->setToolTip(texts.first + QStringLiteral(" (Alt+Strzałka w lewo, Ctrl+PgUp)"));
+    nextWeekButton->setText(texts.second);
+    nextWeekButton->setAccessibleName(texts.second);
+    nextWeekButton->setToolTip(texts.second + QStringLiteral(" (Alt+Strzałka w prawo, Ctrl+PgDown)"));
+}
+
 void PlannerPage::updateWeekRange()
 {
     const QDate first = DBDaySource->day();
-    weekRangeLabel->setText(weekRangeText(first, first.addDays(TDBDaySource::Days - 1)));
+    const QLocale polish(QLocale::Polish, QLocale::Poland);
+    if (m_span == ViewSpan::Month) {
+        const QDate month = first.addDays(6); // the first week holds the month's first day
+        weekRangeLabel->setText(polish.standaloneMonthName(month.month()) + QLatin1Char(' ')
+                                + QString::number(month.year()));
+    } else if (DBDaySource->days() == 1) {
+        weekRangeLabel->setText(polish.toString(first, QStringLiteral("dddd, d MMMM yyyy")));
+    } else {
+        weekRangeLabel->setText(weekRangeText(first, first.addDays(DBDaySource->days() - 1)));
+    }
 }
 
 void PlannerPage::CreateAlarmHandler()
@@ -344,16 +422,16 @@ void PlannerPage::ShowToday()
 
 void PlannerPage::ShowPreviousWeek()
 {
-    showFirstDay(DBDaySource->day().addDays(-TDBDaySource::Days));
+    showFirstDay(SpanStep(m_span, calendar->selectedDate(), -1));
 }
 
 void PlannerPage::ShowNextWeek()
 {
-    showFirstDay(DBDaySource->day().addDays(TDBDaySource::Days));
+    showFirstDay(SpanStep(m_span, calendar->selectedDate(), 1));
 }
 
-// The calendar shows the day and its month; the day view follows it. The calendar does not
-// signal a date it already has, so the view is set here as well (without a second read).
+// The calendar shows the day and its month; the view shows the span that holds it. The calendar
+// does not signal a date it already has, so the view is set here as well (without a second read).
 void PlannerPage::showFirstDay(const QDate &day)
 {
     {
@@ -361,12 +439,16 @@ void PlannerPage::showFirstDay(const QDate &day)
         calendar->setSelectedDate(day);
         calendar->setCurrentPage(day.year(), day.month());
     }
-    DBDaySource->showOpenedDay(calendar->selectedDate());
+    const ShownDays shown = DaysShown(m_span, calendar->selectedDate());
+    DBDaySource->setDays(shown.days);
+    DBDaySource->showOpenedDay(shown.first);
 }
 
 void PlannerPage::calendarClicked()
 {
-    DBDaySource->setDay(calendar->selectedDate());
+    const ShownDays shown = DaysShown(m_span, calendar->selectedDate());
+    DBDaySource->setDays(shown.days);
+    DBDaySource->setDay(shown.first);
 }
 
 void PlannerPage::AddPlannerItem()

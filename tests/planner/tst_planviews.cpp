@@ -1,0 +1,217 @@
+// The planner page's spans: one day, the working week, seven days and the month, with what the
+// printout and the HTML export show of them.
+#include "Controls.h"
+#include "Recorders.h"
+#include "TestDatabases.h"
+#include "TestMain.h"
+#include "planner/DayView.h"
+#include "planner/ItemSource.h"
+#include "planner/PlannerPage.h"
+
+#include <QAbstractButton>
+#include <QCalendarWidget>
+#include <QFile>
+#include <QLabel>
+#include <QPrinter>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+QDateTime at(int month, int day, int hour, int minute = 0)
+{
+    return QDateTime(QDate(2027, month, day), QTime(hour, minute));
+}
+
+QString pdfText(const QString &pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestPlanViews : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void spansShowTheirDays_data();
+    void spansShowTheirDays();
+    void printAndExportShowTheDaysShown_data();
+    void printAndExportShowTheDaysShown();
+
+private:
+    void addRow(const QString &key, const QDateTime &start, const QDateTime &end, const QString &subject);
+    bool shows(const QString &key) const;
+    TPlannerView *view() const { return Control<TPlannerView>(m_page, "Planner"); }
+
+    std::unique_ptr<TestDatabases> m_databases;
+    std::unique_ptr<PlannerPage> m_page;
+    QSqlDatabase m_db;
+};
+
+void TestPlanViews::init()
+{
+    m_databases = std::make_unique<TestDatabases>();
+    m_db = m_databases->open(DbKind::Planner, QStringLiteral("cnPlanner"));
+    m_page = std::make_unique<PlannerPage>();
+    m_page->resize(1200, 760);
+    m_page->CreateAlarmHandler();
+    m_page->CreatePlannerModule();
+    m_page->ShowToday();
+    m_page->show();
+}
+
+void TestPlanViews::cleanup()
+{
+    m_page.reset();
+    m_db = QSqlDatabase();
+    m_databases.reset();
+}
+
+void TestPlanViews::addRow(const QString &key, const QDateTime &start, const QDateTime &end, const QString &subject)
+{
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("INSERT INTO \"PLAN\" (KEY, STARTTIME, ENDTIME, SUBJECT) VALUES (?, ?, ?, ?)"));
+    for (const QVariant &value : QVariantList{key, start, end, subject})
+        query.addBindValue(value);
+    QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+}
+
+bool TestPlanViews::shows(const QString &key) const
+{
+    for (const auto &item : m_page->DBDaySource->items())
+        if (item->Key == key)
+            return true;
+    return false;
+}
+
+void TestPlanViews::spansShowTheirDays_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QDate>("chosen");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QDate>("nextFirst");
+
+    QTest::newRow("day") << "DaySpanButton" << QDate(2027, 3, 3) << QDate(2027, 3, 3) << 1
+                         << QStringLiteral("środa, 3 marca 2027") << QDate(2027, 3, 4);
+    QTest::newRow("working week from a Wednesday")
+        << "WorkWeekSpanButton" << QDate(2027, 3, 3) << QDate(2027, 3, 1) << 5 << QStringLiteral("1–5 marca 2027")
+        << QDate(2027, 3, 8);
+    QTest::newRow("working week from a Sunday")
+        << "WorkWeekSpanButton" << QDate(2027, 3, 7) << QDate(2027, 3, 1) << 5 << QStringLiteral("1–5 marca 2027")
+        << QDate(2027, 3, 8);
+    QTest::newRow("seven days, as always")
+        << "WeekSpanButton" << QDate(2027, 3, 3) << QDate(2027, 3, 3) << 7 << QStringLiteral("3–9 marca 2027")
+        << QDate(2027, 3, 10);
+    // April 2027 begins on a Thursday: its grid starts on Monday 29 March and holds five weeks.
+    QTest::newRow("month") << "MonthSpanButton" << QDate(2027, 3, 17) << QDate(2027, 3, 1) << 35
+                           << QStringLiteral("marzec 2027") << QDate(2027, 3, 29);
+}
+
+// The span's button shows the span that holds the calendar's date, reads its days (an event on its
+// last day is there, one on the day after is not) and the arrows step by the span.
+void TestPlanViews::spansShowTheirDays()
+{
+    QFETCH(QString, button);
+    QFETCH(QDate, chosen);
+    QFETCH(QDate, first);
+    QFETCH(int, days);
+    QFETCH(QString, label);
+    QFETCH(QDate, nextFirst);
+    RecordingPresenter presenter;
+    const QDate last = first.addDays(days - 1);
+    addRow(QStringLiteral("last"), QDateTime(last, QTime(9, 0)), QDateTime(last, QTime(10, 0)), QStringLiteral("W"));
+    addRow(QStringLiteral("after"), QDateTime(last.addDays(1), QTime(9, 0)), QDateTime(last.addDays(1), QTime(10, 0)),
+           QStringLiteral("Po"));
+    auto *calendar = Control<QCalendarWidget>(m_page, "MonthCalendar1");
+    calendar->setSelectedDate(chosen);
+
+    auto *spanButton = Control<QAbstractButton>(m_page, button);
+    QVERIFY(!spanButton->accessibleName().isEmpty());
+    QTest::mouseClick(spanButton, Qt::LeftButton);
+    QVERIFY(spanButton->isChecked());
+    QCOMPARE(m_page->DBDaySource->day(), first);
+    QCOMPARE(m_page->DBDaySource->days(), days);
+    QCOMPARE(Control<QLabel>(m_page, "WeekRangeLabel")->text(), label);
+    QVERIFY(shows(QStringLiteral("last")));
+    QVERIFY(!shows(QStringLiteral("after")));
+    if (days <= 7) {
+        QCOMPARE(view()->firstDay(), first);
+        QCOMPARE(view()->dayCount(), days);
+    }
+
+    Control<QAbstractButton>(m_page, "NextWeekButton")->click();
+    QCOMPARE(m_page->DBDaySource->day(), nextFirst);
+    Control<QAbstractButton>(m_page, "PreviousWeekButton")->click();
+    QCOMPARE(m_page->DBDaySource->day(), first);
+    // A date chosen in the calendar two weeks on shows its span (the month of 31 March: the same).
+    calendar->setSelectedDate(chosen.addDays(14));
+    QCOMPARE(m_page->DBDaySource->day(), days > 7 ? first : first.addDays(14));
+    QCOMPARE(m_page->DBDaySource->days(), days);
+    QVERIFY(presenter.messages.isEmpty());
+}
+
+void TestPlanViews::printAndExportShowTheDaysShown_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("left");
+
+    QTest::newRow("day") << "DaySpanButton" << QStringList{"Czwartkowa"} << QStringList{"Środowa", "Piątkowa"};
+    QTest::newRow("working week") << "WorkWeekSpanButton" << QStringList{"Poniedziałkowa", "Czwartkowa", "Piątkowa"}
+                                  << QStringList{"Sobotnia", "Niedzielna"};
+}
+
+// The printout and the HTML page hold the events of the days shown and none of the others.
+void TestPlanViews::printAndExportShowTheDaysShown()
+{
+    QFETCH(QString, button);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, left);
+    RecordingPresenter presenter;
+    const QStringList subjects = {"Poniedziałkowa", "Środowa", "Czwartkowa", "Piątkowa", "Sobotnia", "Niedzielna"};
+    const int days[] = {1, 3, 4, 5, 6, 7};
+    for (int i = 0; i < subjects.size(); ++i)
+        addRow(subjects[i], at(3, days[i], 10), at(3, days[i], 11), subjects[i]);
+    Control<QCalendarWidget>(m_page, "MonthCalendar1")->setSelectedDate(QDate(2027, 3, 4));
+    Control<QAbstractButton>(m_page, button)->click();
+
+    QTemporaryDir folder;
+    const QString html = folder.filePath(QStringLiteral("plan.htm"));
+    QVERIFY(m_page->ExportHtml(html));
+    QFile file(html);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(file.readAll());
+
+    const QString pdf = folder.filePath(QStringLiteral("plan.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    m_page->PrintPlan(printer);
+    const QString printed = pdfText(pdf);
+
+    for (const QString &subject : shown) {
+        QVERIFY2(page.contains(subject), qPrintable(subject));
+        QVERIFY2(printed.contains(subject), qPrintable(subject + QStringLiteral(" in:\n") + printed));
+    }
+    for (const QString &subject : left) {
+        QVERIFY2(!page.contains(subject), qPrintable(subject));
+        QVERIFY2(!printed.contains(subject), qPrintable(subject));
+    }
+    QCOMPARE(page.count(QStringLiteral("<th>")), view()->dayCount());
+    QVERIFY(presenter.messages.isEmpty());
+}
+
+KOMPENDO_TEST_MAIN(TestPlanViews)
+#include "tst_planviews.moc"
