@@ -33,6 +33,9 @@ public:
         int more = 0; // events left out for want of room
     };
 
+    // Room for every event of a day: a screen reader hears them all, also those not drawn.
+    static constexpr int AllLines = 100000;
+
     MonthLayout() = default;
     // The month of `date`, each day with room for `linesPerDay` lines under its number.
     MonthLayout(const QDate &date, const std::vector<std::unique_ptr<TPlannerItem>> &items, int linesPerDay);

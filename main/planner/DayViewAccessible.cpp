@@ -3,6 +3,8 @@
 #include "DayView.h"
 #include "ItemDescription.h"
 #include "ItemSource.h"
+#include "MonthView.h"
+#include "MonthViewAccessible.h"
 #include "PlannerItem.h"
 #include "WeekLayout.h"
 
@@ -370,5 +372,7 @@ QAccessibleInterface *DayViewAccessibleFactory(const QString &className, QObject
 {
     if (className == QLatin1String("TPlannerView") && object && object->isWidgetType())
         return new DayViewAccessible(static_cast<TPlannerView *>(object));
+    if (className == QLatin1String("TPlannerMonthView") && object && object->isWidgetType())
+        return NewMonthViewAccessible(static_cast<TPlannerMonthView *>(object));
     return nullptr;
 }

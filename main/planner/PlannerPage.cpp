@@ -15,6 +15,7 @@
 #include "LiveView.h"
 #include "Logging.h"
 #include "Messages.h"
+#include "MonthView.h"
 #include "PlannerModule.h"
 #include "Platform.h"
 #include "ReportPreview.h"
@@ -38,6 +39,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -172,11 +174,27 @@ void PlannerPage::BuildDayView()
     AlarmSource->setDataSource(dsAlarms);
     connect(AlarmSource, &TDBDaySource::fieldsToItem, this, &PlannerPage::DBDaySourceFieldsToItem);
 
-    Planner = new TPlannerView(DayViewArea);
+    viewStack = new QStackedWidget(DayViewArea);
+    viewStack->setObjectName(QStringLiteral("PlanViews"));
+    Planner = new TPlannerView(viewStack);
     Planner->setObjectName(QStringLiteral("Planner"));
     Planner->setItemSource(DBDaySource);
     Planner->setAlarmSource(AlarmSource);
-    DayViewLayout->addWidget(Planner);
+    MonthView = new TPlannerMonthView(viewStack);
+    MonthView->setObjectName(QStringLiteral("MonthView"));
+    MonthView->setItemSource(DBDaySource);
+    viewStack->addWidget(Planner);
+    viewStack->addWidget(MonthView);
+    DayViewLayout->addWidget(viewStack);
+    connect(MonthView, &TPlannerMonthView::dayActivated, this,
+            [this](const QDate &date) { RunCommand([&] { ShowWeekOf(date); }); });
+    // The calendar marks the day selected in the month, so that another span shows it.
+    connect(MonthView, &TPlannerMonthView::selectedDateChanged, this, [this](const QDate &date) {
+        if (m_span != ViewSpan::Month || date.month() != MonthView->month().month())
+            return;
+        const QSignalBlocker quiet(calendar);
+        calendar->setSelectedDate(date);
+    });
 
     pmnuPlannerItem = new QMenu(this);
     pmnuPlannerItem->setObjectName(QStringLiteral("pmnuPlannerItem"));
@@ -292,6 +310,7 @@ void PlannerPage::BuildNavigation()
     // Made after the day view, shown above it: Tab reaches the bar first.
     setTabOrder(nextWeekButton, spanButtons->buttons().constFirst());
     setTabOrder(spanButtons->buttons().constLast(), Planner);
+    setTabOrder(Planner, MonthView);
 
     ConnectCommand(previousWeekButton, &QToolButton::clicked, this, &PlannerPage::ShowPreviousWeek);
     ConnectCommand(nextWeekButton, &QToolButton::clicked, this, &PlannerPage::ShowNextWeek);
@@ -347,7 +366,26 @@ void PlannerPage::ShowSpan(ViewSpan span)
     m_span = span;
     spanButtons->button(int(span))->setChecked(true);
     updateStepButtons();
+    QWidget *shown = span == ViewSpan::Month ? static_cast<QWidget *>(MonthView) : Planner;
+    const bool hadFocus = viewStack->currentWidget()->hasFocus();
+    viewStack->setCurrentWidget(shown);
+    if (hadFocus)
+        shown->setFocus();
     showFirstDay(calendar->selectedDate());
+    if (span == ViewSpan::Month)
+        MonthView->selectDate(calendar->selectedDate());
+}
+
+void PlannerPage::ShowWeekOf(const QDate &date)
+{
+    {
+        const QSignalBlocker quiet(calendar);
+        calendar->setSelectedDate(date.addDays(1 - date.dayOfWeek()));
+    }
+    ShowSpan(ViewSpan::Week);
+    const TPlannerView::CellRange cells = Planner->selection();
+    Planner->selectCells(date.dayOfWeek() - 1, cells.fromRow, cells.toRow);
+    Planner->setFocus();
 }
 
 // The arrows say how far they go.
@@ -420,14 +458,15 @@ void PlannerPage::ShowToday()
     showFirstDay(QDate::currentDate());
 }
 
+// The month view steps from its month: its selected day may be one of the month around.
 void PlannerPage::ShowPreviousWeek()
 {
-    showFirstDay(SpanStep(m_span, calendar->selectedDate(), -1));
+    showFirstDay(SpanStep(m_span, m_span == ViewSpan::Month ? MonthView->month() : calendar->selectedDate(), -1));
 }
 
 void PlannerPage::ShowNextWeek()
 {
-    showFirstDay(SpanStep(m_span, calendar->selectedDate(), 1));
+    showFirstDay(SpanStep(m_span, m_span == ViewSpan::Month ? MonthView->month() : calendar->selectedDate(), 1));
 }
 
 // The calendar shows the day and its month; the view shows the span that holds it. The calendar
@@ -721,7 +760,10 @@ void PlannerPage::PrintPlan(QPrinter &printer)
     if (!painter.begin(&printer))
         throw std::runtime_error("Nie można rozpocząć drukowania: drukarka lub plik wydruku jest niedostępny.");
     const QRectF page(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
-    Planner->renderWeek(painter, page);
+    if (m_span == ViewSpan::Month)
+        MonthView->renderMonth(painter, page);
+    else
+        Planner->renderWeek(painter, page);
     painter.end();
 }
 

@@ -16,6 +16,7 @@ class QCalendarWidget;
 class QDate;
 class QMenu;
 class QPushButton;
+class QStackedWidget;
 class QVBoxLayout;
 class PlannerCalendarCommands;
 class TDataSet;
@@ -27,6 +28,7 @@ class TdmfPlanner;
 class TPlannerAlarmHandler;
 class TPlannerItem;
 class TPlannerView;
+class TPlannerMonthView;
 
 // Page 1 of the main window: the task list, the month calendar and the planner buttons in a
 // column on the left, the day view on the right.
@@ -62,6 +64,9 @@ public:
     // that holds the calendar's date. Seven days unless chosen otherwise.
     void ShowSpan(ViewSpan span);
     ViewSpan span() const { return m_span; }
+    // The seven days of the date's week, Monday to Sunday, with the date's column selected: what a
+    // double click on a day of the month opens.
+    void ShowWeekOf(const QDate &date);
     // The task list gets the tasks stored in "list", in the order the table returns them.
     void FillTaskList();
     // The day view and the task list read the table again (after an import stored rows).
@@ -87,7 +92,7 @@ public:
     // The task goes to the cells selected in the day view, as if dragged there.
     void ScheduleTask(int row);
 
-    // The days shown, on one landscape page of the printer.
+    // The days shown (the month in the month view), on one landscape page of the printer.
     void PrintPlan(QPrinter &printer);
     // Writes the days shown as an HTML page; false (after saying why) when it could not.
     bool ExportHtml(const QString &path);
@@ -154,7 +159,9 @@ private:
     QLabel *weekRangeLabel; // the days shown, "1–7 marca 2027"
     QButtonGroup *spanButtons; // "Dzień", "Tydzień roboczy", "Tydzień", "Miesiąc"
     QVBoxLayout *DayViewLayout;
+    QStackedWidget *viewStack; // the day view, or the month view
     TPlannerView *Planner;
+    TPlannerMonthView *MonthView;
     QMenu *pmnuPlannerItem;
     QAction *editItemAction; // "&Edytuj"
     QAction *deleteSeriesAction; // "Usuń &całą serię", on occurrences of recurring events

@@ -5,10 +5,16 @@
 #include "TestDatabases.h"
 #include "TestMain.h"
 #include "planner/DayView.h"
+#include "planner/DayViewAccessible.h"
+#include "planner/MonthLayout.h"
+#include "planner/MonthView.h"
 #include "planner/ItemSource.h"
 #include "planner/PlannerPage.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QRegularExpression>
 #include <QCalendarWidget>
 #include <QFile>
 #include <QLabel>
@@ -41,17 +47,23 @@ class TestPlanViews : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { QAccessible::installFactory(DayViewAccessibleFactory); }
     void init();
     void cleanup();
     void spansShowTheirDays_data();
     void spansShowTheirDays();
     void printAndExportShowTheDaysShown_data();
     void printAndExportShowTheDaysShown();
+    void monthShowsItsEventsAndOpensAWeek_data();
+    void monthShowsItsEventsAndOpensAWeek();
+    void monthPrintsOnOneLandscapePageAndExportsItsWeeks();
 
 private:
     void addRow(const QString &key, const QDateTime &start, const QDateTime &end, const QString &subject);
     bool shows(const QString &key) const;
     TPlannerView *view() const { return Control<TPlannerView>(m_page, "Planner"); }
+    TPlannerMonthView *monthView() const { return Control<TPlannerMonthView>(m_page, "MonthView"); }
+    void showMarch();
 
     std::unique_ptr<TestDatabases> m_databases;
     std::unique_ptr<PlannerPage> m_page;
@@ -211,6 +223,119 @@ void TestPlanViews::printAndExportShowTheDaysShown()
     }
     QCOMPARE(page.count(QStringLiteral("<th>")), view()->dayCount());
     QVERIFY(presenter.messages.isEmpty());
+}
+
+// March 2027 in the month view, with a weekly meeting on Wednesdays from 3 March (its occurrences
+// made by the series), a fair over three days and a holiday of a whole day.
+void TestPlanViews::showMarch()
+{
+    addRow(QStringLiteral("{W}"), at(3, 3, 10), at(3, 3, 11), QStringLiteral("Narada"));
+    QSqlQuery rule(m_db);
+    QVERIFY2(rule.exec(QStringLiteral("INSERT INTO PLAN_RECURRENCE (KEY, RRULE) VALUES ('{W}', 'FREQ=WEEKLY')")),
+             qPrintable(rule.lastError().text()));
+    addRow(QStringLiteral("fair"), at(3, 16, 9), at(3, 18, 15), QStringLiteral("Targi"));
+    addRow(QStringLiteral("holiday"), at(3, 19, 0), at(3, 20, 0), QStringLiteral("Urlop"));
+    Control<QCalendarWidget>(m_page, "MonthCalendar1")->setSelectedDate(QDate(2027, 3, 17));
+    Control<QAbstractButton>(m_page, "MonthSpanButton")->click();
+    QVERIFY(monthView()->isVisible());
+    QVERIFY(!view()->isVisible());
+    QCOMPARE(monthView()->month(), QDate(2027, 3, 1));
+}
+
+void TestPlanViews::monthShowsItsEventsAndOpensAWeek_data()
+{
+    QTest::addColumn<bool>("byKeys");
+    QTest::newRow("double click") << false;
+    QTest::newRow("arrows and Enter") << true;
+}
+
+// The month lays out the occurrences and the events over several days; a day opened (by a double
+// click, or chosen with the arrows and Enter) shows its week, Monday to Sunday, with its column
+// selected. Assistive technology reads the days and their events.
+void TestPlanViews::monthShowsItsEventsAndOpensAWeek()
+{
+    QFETCH(bool, byKeys);
+    RecordingPresenter presenter;
+    showMarch();
+    const MonthLayout &layout = monthView()->monthLayout();
+    for (int day : {3, 10, 24, 31}) {
+        const MonthLayout::Day &shown = layout.days()[size_t(layout.indexOf(QDate(2027, 3, day)))];
+        QCOMPARE(shown.lines.size(), size_t(1));
+        QCOMPARE(shown.lines.front().time + QLatin1Char(' ') + shown.lines.front().subject,
+                 QStringLiteral("10:00 Narada"));
+    }
+    const MonthLayout::Day &middle = layout.days()[size_t(layout.indexOf(QDate(2027, 3, 17)))];
+    QCOMPARE(middle.lines.size(), size_t(2));
+    QCOMPARE(middle.lines.front().subject, QStringLiteral("Targi")); // under way since the day before
+    QCOMPARE(middle.lines.front().time, QString());
+
+    QAccessibleInterface *month = QAccessible::queryAccessibleInterface(monthView());
+    QCOMPARE(month->text(QAccessible::Name), QStringLiteral("Miesiąc marzec 2027"));
+    QAccessibleInterface *seventeenth = month->child(layout.indexOf(QDate(2027, 3, 17)));
+    QCOMPARE(seventeenth->text(QAccessible::Name), QStringLiteral("środa 17 marca 2027"));
+    QCOMPARE(seventeenth->text(QAccessible::Description), QStringLiteral("cały dzień Targi\n10:00 Narada"));
+    QCOMPARE(seventeenth->childCount(), 2);
+    QVERIFY(seventeenth->child(1)->text(QAccessible::Description).contains(QStringLiteral("Narada")));
+
+    if (byKeys) {
+        monthView()->setFocus();
+        QTest::keyClick(monthView(), Qt::Key_Down); // 24 March
+        QTest::keyClick(monthView(), Qt::Key_Left); // 23 March
+        QCOMPARE(monthView()->selectedDate(), QDate(2027, 3, 23));
+        QTest::keyClick(monthView(), Qt::Key_Return);
+    } else {
+        const QPoint pos = monthView()->dayRect(QDate(2027, 3, 23)).center();
+        QTest::mouseDClick(monthView(), Qt::LeftButton, Qt::NoModifier, pos);
+    }
+    QVERIFY(Control<QAbstractButton>(m_page, "WeekSpanButton")->isChecked());
+    QVERIFY(view()->isVisible());
+    QCOMPARE(m_page->DBDaySource->day(), QDate(2027, 3, 22));
+    QCOMPARE(m_page->DBDaySource->days(), 7);
+    QCOMPARE(view()->selection().day, 1);
+    QCOMPARE(Control<QCalendarWidget>(m_page, "MonthCalendar1")->selectedDate(), QDate(2027, 3, 22));
+    QVERIFY(presenter.messages.isEmpty());
+}
+
+// "Drukuj plan" in the month view prints the month, its days and the count of what did not fit; the
+// HTML export writes its weeks as rows.
+void TestPlanViews::monthPrintsOnOneLandscapePageAndExportsItsWeeks()
+{
+    RecordingPresenter presenter;
+    for (int i = 0; i < 20; ++i)
+        addRow(QStringLiteral("busy%1").arg(i), at(3, 9, 8).addSecs(1800 * i), at(3, 9, 8).addSecs(1800 * (i + 1)),
+               QStringLiteral("Spotkanie %1").arg(i));
+    showMarch();
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("month.pdf"));
+    presenter.printFile = pdf;
+    Control<QAbstractButton>(m_page, "AdvGlassButton3")->click();
+    QVERIFY(presenter.messages.isEmpty());
+
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished(30000);
+    const QString pages = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(pages.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(pages));
+    const QRegularExpressionMatch size
+        = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(pages);
+    QVERIFY2(size.hasMatch() && size.captured(1).toDouble() > size.captured(2).toDouble(), qPrintable(pages));
+    const QString text = pdfText(pdf);
+    for (const QString &expected : {QStringLiteral("marzec 2027"), QStringLiteral("Narada"), QStringLiteral("Targi"),
+                                    QStringLiteral("Urlop"), QStringLiteral("Spotkanie 0"), QStringLiteral("więcej"),
+                                    QStringLiteral("poniedziałek")})
+        QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in:\n") + text));
+    QVERIFY(!text.contains(QStringLiteral("Spotkanie 19")));
+
+    const QString html = folder.filePath(QStringLiteral("month.htm"));
+    QVERIFY(m_page->ExportHtml(html));
+    QFile file(html);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(file.readAll());
+    QCOMPARE(page.count(QStringLiteral("<tr>")), 1 + 5);
+    QCOMPARE(page.count(QStringLiteral("<th>")), 7);
+    QVERIFY(page.contains(QStringLiteral("<th>poniedziałek</th>")));
+    QCOMPARE(page.count(QStringLiteral("Narada")), 5);
+    QVERIFY(page.contains(QStringLiteral("Spotkanie 19")));
 }
 
 KOMPENDO_TEST_MAIN(TestPlanViews)
