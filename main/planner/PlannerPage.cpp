@@ -371,9 +371,18 @@ void PlannerPage::ShowSpan(ViewSpan span)
     viewStack->setCurrentWidget(shown);
     if (hadFocus)
         shown->setFocus();
-    showFirstDay(calendar->selectedDate());
-    if (span == ViewSpan::Month)
-        MonthView->selectDate(calendar->selectedDate());
+    const QDate chosen = calendar->selectedDate();
+    showFirstDay(chosen);
+    if (span == ViewSpan::Month) {
+        MonthView->selectDate(chosen);
+        return;
+    }
+    // The chosen day's column is selected where the span shows it.
+    const qint64 column = Planner->firstDay().daysTo(chosen);
+    if (column >= 0 && column < Planner->dayCount()) {
+        const TPlannerView::CellRange cells = Planner->selection();
+        Planner->selectCells(int(column), cells.fromRow, cells.toRow);
+    }
 }
 
 void PlannerPage::ShowWeekOf(const QDate &date)
@@ -384,6 +393,7 @@ void PlannerPage::ShowWeekOf(const QDate &date)
     }
     ShowSpan(ViewSpan::Week);
     const TPlannerView::CellRange cells = Planner->selection();
+    Planner->selectItem(nullptr);
     Planner->selectCells(date.dayOfWeek() - 1, cells.fromRow, cells.toRow);
     Planner->setFocus();
 }

@@ -154,6 +154,9 @@ void TestPlanViews::spansShowTheirDays()
     QTest::mouseClick(spanButton, Qt::LeftButton);
     QVERIFY(spanButton->isChecked());
     QCOMPARE(m_page->DBDaySource->day(), first);
+    // The chosen day's column is selected when the span shows it.
+    if (days <= 7 && first.daysTo(chosen) < days)
+        QCOMPARE(view()->dayAt(view()->selection().day), chosen);
     QCOMPARE(m_page->DBDaySource->days(), days);
     QCOMPARE(Control<QLabel>(m_page, "WeekRangeLabel")->text(), label);
     QVERIFY(shows(QStringLiteral("last")));
