@@ -419,6 +419,11 @@ void PlannerPage::updateStepButtons()
     nextWeekButton->setText(texts.second);
     nextWeekButton->setAccessibleName(texts.second);
     nextWeekButton->setToolTip(texts.second + QStringLiteral(" (Alt+Strzałka w prawo, Ctrl+PgDown)"));
+    const QString today = m_span == ViewSpan::Day ? QStringLiteral("Dzisiejszy dzień")
+        : m_span == ViewSpan::WorkWeek            ? QStringLiteral("Tydzień roboczy z dzisiejszym dniem")
+        : m_span == ViewSpan::Month               ? QStringLiteral("Miesiąc z dzisiejszym dniem")
+                                                  : QStringLiteral("Tydzień od dzisiejszego dnia");
+    todayButton->setToolTip(today + QStringLiteral(" (Ctrl+T, Alt+Home)"));
 }
 
 void PlannerPage::updateWeekRange()
