@@ -326,7 +326,9 @@ void PlannerPage::BuildNavigation()
     updateWeekRange();
 }
 
-// The spans the view can show, right of the days shown; one of them is always chosen.
+// The spans the view can show, right of the days shown; one of them is always chosen. Their
+// access keys leave the page's other buttons the keys they had before ("Dodaj zadanie do listy"
+// keeps D).
 void PlannerPage::BuildSpanButtons(QWidget *bar)
 {
     const struct
@@ -336,7 +338,7 @@ void PlannerPage::BuildSpanButtons(QWidget *bar)
         const char *hint;
         ViewSpan span;
     } spans[] = {
-        {"DaySpanButton", "&Dzień", "Jeden dzień", ViewSpan::Day},
+        {"DaySpanButton", "&Jeden dzień", "Tylko wybrany dzień", ViewSpan::Day},
         {"WorkWeekSpanButton", "Tydzień &roboczy", "Od poniedziałku do piątku", ViewSpan::WorkWeek},
         {"WeekSpanButton", "&Tydzień", "Siedem dni od wybranego dnia", ViewSpan::Week},
         {"MonthSpanButton", "&Miesiąc", "Cały miesiąc", ViewSpan::Month},

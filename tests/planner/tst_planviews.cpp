@@ -1,5 +1,6 @@
 // The planner page's spans: one day, the working week, seven days and the month, with what the
 // printout and the HTML export show of them.
+#include "AccessKeys.h"
 #include "Controls.h"
 #include "Recorders.h"
 #include "TestDatabases.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -50,6 +52,7 @@ private slots:
     void initTestCase() { QAccessible::installFactory(DayViewAccessibleFactory); }
     void init();
     void cleanup();
+    void spanButtonsLeaveThePageItsAccessKeys();
     void spansShowTheirDays_data();
     void spansShowTheirDays();
     void printAndExportShowTheDaysShown_data();
@@ -104,6 +107,20 @@ bool TestPlanViews::shows(const QString &key) const
         if (item->Key == key)
             return true;
     return false;
+}
+
+// The span buttons carry keys of their own, which the page's other buttons had not taken before.
+void TestPlanViews::spanButtonsLeaveThePageItsAccessKeys()
+{
+    AccessKeys::Assign(m_page.get());
+    QCOMPARE(Control<QPushButton>(m_page, "AdvGlassButton1")->text(), QStringLiteral("&Dodaj zadanie do listy"));
+    QCOMPARE(Control<QPushButton>(m_page, "AdvGlassButton2")->text(), QStringLiteral("&Usuń zadanie z listy"));
+    QCOMPARE(Control<QPushButton>(m_page, "ScheduleTaskButton")->text(), QStringLiteral("&Zaplanuj zadanie"));
+    const QStringList spans = {Control<QAbstractButton>(m_page, "DaySpanButton")->text(),
+                               Control<QAbstractButton>(m_page, "WorkWeekSpanButton")->text(),
+                               Control<QAbstractButton>(m_page, "WeekSpanButton")->text(),
+                               Control<QAbstractButton>(m_page, "MonthSpanButton")->text()};
+    QCOMPARE(spans, (QStringList{"&Jeden dzień", "Tydzień &roboczy", "&Tydzień", "&Miesiąc"}));
 }
 
 void TestPlanViews::spansShowTheirDays_data()
