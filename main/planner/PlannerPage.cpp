@@ -292,6 +292,9 @@ void PlannerPage::BuildNavigation()
     weekRangeLabel = new QLabel(bar);
     weekRangeLabel->setObjectName(QStringLiteral("WeekRangeLabel"));
     weekRangeLabel->setTextFormat(Qt::PlainText);
+    // A long range ("29 grudnia 2027 – 4 stycznia 2028") goes on two lines rather than push the
+    // span buttons out of a narrow window.
+    weekRangeLabel->setWordWrap(true);
     QFont rangeFont = weekRangeLabel->font();
     rangeFont.setBold(true);
     rangeFont.setPointSizeF(rangeFont.pointSizeF() * 1.15);
