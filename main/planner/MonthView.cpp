@@ -126,8 +126,7 @@ void TPlannerMonthView::invalidate()
     update();
 }
 
-TPlannerMonthView::Geometry TPlannerMonthView::geometry(const QSize &size, const QFontMetrics &metrics,
-                                                        int weeks) const
+TPlannerMonthView::Geometry TPlannerMonthView::geometry(const QSize &size, const QFontMetrics &metrics, int weeks) const
 {
     return {size, metrics.height() + 12, metrics.height() + 8, weeks};
 }
@@ -216,8 +215,8 @@ void TPlannerMonthView::paintMonth(QPainter &painter, const Geometry &geometry, 
     painter.fillRect(QRect(0, 0, size.width(), geometry.titleHeight), Colour::TitleBand);
     painter.setFont(titleFont);
     painter.setPen(Colour::TitleText);
-    const QString monthName
-        = polish().standaloneMonthName(layout.month().month()) + QLatin1Char(' ') + QString::number(layout.month().year());
+    const QString monthName = polish().standaloneMonthName(layout.month().month()) + QLatin1Char(' ')
+        + QString::number(layout.month().year());
     painter.drawText(QRect(10, 0, size.width() - 20, geometry.titleHeight), Qt::AlignLeft | Qt::AlignVCenter, m_title);
     painter.drawText(QRect(10, 0, size.width() - 20, geometry.titleHeight), Qt::AlignRight | Qt::AlignVCenter,
                      monthName);
@@ -387,7 +386,8 @@ bool TPlannerMonthView::event(QEvent *event)
         event->ignore();
         return true;
     }
-    const QString text = MonthLayout::dayName(layout.days()[size_t(index)].date) + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+    const QString text
+        = MonthLayout::dayName(layout.days()[size_t(index)].date) + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
     // Escaped: a subject that looks like markup is shown as typed.
     QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal), this,
                        dayRect(layout.days()[size_t(index)].date));

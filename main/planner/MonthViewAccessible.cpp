@@ -80,10 +80,7 @@ class DayCellAccessible : public QAccessibleInterface, public QAccessibleTableCe
 public:
     DayCellAccessible(const MonthViewAccessible *parent, int index) : m_parent(parent), m_index(index) {}
     TPlannerMonthView *view() const;
-    QDate date() const
-    {
-        return view() ? MonthLayout::gridStart(view()->month()).addDays(m_index) : QDate();
-    }
+    QDate date() const { return view() ? MonthLayout::gridStart(view()->month()).addDays(m_index) : QDate(); }
     bool isValid() const override { return view() && m_index < MonthLayout::gridDays(view()->month()); }
     QObject *object() const override { return nullptr; }
     QWindow *window() const override { return view() ? view()->window()->windowHandle() : nullptr; }
@@ -232,7 +229,7 @@ public:
 private:
     int selectedIndex() const { return int(MonthLayout::gridStart(view()->month()).daysTo(view()->selectedDate())); }
 
-    template<typename Make>
+    template <typename Make>
     QAccessibleInterface *node(const QString &id, Make make) const
     {
         if (!m_nodes.contains(id))

@@ -63,11 +63,14 @@ void TestMonthLayout::gridHoldsTheWeeksOfTheMonth_data()
     QTest::addColumn<int>("firstOfMonth"); // its place in the grid
     QTest::addColumn<QDate>("lastShown");
 
-    QTest::newRow("March 2027, from a Monday") << QDate(2027, 3, 17) << QDate(2027, 3, 1) << 5 << 0 << QDate(2027, 4, 4);
-    QTest::newRow("August 2027, from a Sunday") << QDate(2027, 8, 31) << QDate(2027, 7, 26) << 6 << 6 << QDate(2027, 9, 5);
+    QTest::newRow("March 2027, from a Monday")
+        << QDate(2027, 3, 17) << QDate(2027, 3, 1) << 5 << 0 << QDate(2027, 4, 4);
+    QTest::newRow("August 2027, from a Sunday")
+        << QDate(2027, 8, 31) << QDate(2027, 7, 26) << 6 << 6 << QDate(2027, 9, 5);
     QTest::newRow("February 2027, four whole weeks")
         << QDate(2027, 2, 1) << QDate(2027, 2, 1) << 4 << 0 << QDate(2027, 2, 28);
-    QTest::newRow("February 2028, a leap year") << QDate(2028, 2, 29) << QDate(2028, 1, 31) << 5 << 1 << QDate(2028, 3, 5);
+    QTest::newRow("February 2028, a leap year")
+        << QDate(2028, 2, 29) << QDate(2028, 1, 31) << 5 << 1 << QDate(2028, 3, 5);
 }
 
 void TestMonthLayout::gridHoldsTheWeeksOfTheMonth()
@@ -106,8 +109,8 @@ void TestMonthLayout::dayLines_data()
     const QStringList five = {"2027-03-10 14:00/2027-03-10 15:00/E", "2027-03-10 08:00/2027-03-10 09:00/A",
                               "2027-03-10 11:30/2027-03-10 12:00/C", "2027-03-10 09:00/2027-03-10 10:00/B",
                               "2027-03-10 12:00/2027-03-10 13:00/D"};
-    QTest::newRow("sorted by start, all fit") << five << 5 << QDate(2027, 3, 10)
-                                              << QStringList{"08:00 A", "09:00 B", "11:30 C", "12:00 D", "14:00 E"};
+    QTest::newRow("sorted by start, all fit")
+        << five << 5 << QDate(2027, 3, 10) << QStringList{"08:00 A", "09:00 B", "11:30 C", "12:00 D", "14:00 E"};
     QTest::newRow("too many: the last line counts the rest")
         << five << 3 << QDate(2027, 3, 10) << QStringList{"08:00 A", "09:00 B", "+3 więcej"};
     QTest::newRow("room for none") << five << 0 << QDate(2027, 3, 10) << QStringList{"+5 więcej"};
@@ -149,8 +152,8 @@ void TestMonthLayout::occurrencesKeepTheirClockTimeAcrossDaylightSaving()
         series.End = QDateTime(change.addDays(-14), QTime(11, 0));
         const QDate gridStart = MonthLayout::gridStart(change);
         Items items;
-        for (const QDateTime &start : series.occurrences(gridStart.startOfDay(),
-                                                         gridStart.addDays(MonthLayout::gridDays(change)).startOfDay())) {
+        for (const QDateTime &start : series.occurrences(
+                 gridStart.startOfDay(), gridStart.addDays(MonthLayout::gridDays(change)).startOfDay())) {
             auto item = std::make_unique<TPlannerItem>(nullptr);
             item->Start = start;
             item->End = series.occurrenceEnd(start);

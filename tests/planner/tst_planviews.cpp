@@ -7,21 +7,21 @@
 #include "TestMain.h"
 #include "planner/DayView.h"
 #include "planner/DayViewAccessible.h"
+#include "planner/ItemSource.h"
 #include "planner/MonthLayout.h"
 #include "planner/MonthView.h"
-#include "planner/ItemSource.h"
 #include "planner/PlannerPage.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
-#include <QRegularExpression>
 #include <QCalendarWidget>
 #include <QFile>
 #include <QLabel>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -134,15 +134,12 @@ void TestPlanViews::spansShowTheirDays_data()
 
     QTest::newRow("day") << "DaySpanButton" << QDate(2027, 3, 3) << QDate(2027, 3, 3) << 1
                          << QStringLiteral("środa, 3 marca 2027") << QDate(2027, 3, 4);
-    QTest::newRow("working week from a Wednesday")
-        << "WorkWeekSpanButton" << QDate(2027, 3, 3) << QDate(2027, 3, 1) << 5 << QStringLiteral("1–5 marca 2027")
-        << QDate(2027, 3, 8);
-    QTest::newRow("working week from a Sunday")
-        << "WorkWeekSpanButton" << QDate(2027, 3, 7) << QDate(2027, 3, 1) << 5 << QStringLiteral("1–5 marca 2027")
-        << QDate(2027, 3, 8);
-    QTest::newRow("seven days, as always")
-        << "WeekSpanButton" << QDate(2027, 3, 3) << QDate(2027, 3, 3) << 7 << QStringLiteral("3–9 marca 2027")
-        << QDate(2027, 3, 10);
+    QTest::newRow("working week from a Wednesday") << "WorkWeekSpanButton" << QDate(2027, 3, 3) << QDate(2027, 3, 1)
+                                                   << 5 << QStringLiteral("1–5 marca 2027") << QDate(2027, 3, 8);
+    QTest::newRow("working week from a Sunday") << "WorkWeekSpanButton" << QDate(2027, 3, 7) << QDate(2027, 3, 1) << 5
+                                                << QStringLiteral("1–5 marca 2027") << QDate(2027, 3, 8);
+    QTest::newRow("seven days, as always") << "WeekSpanButton" << QDate(2027, 3, 3) << QDate(2027, 3, 3) << 7
+                                           << QStringLiteral("3–9 marca 2027") << QDate(2027, 3, 10);
     // April 2027 begins on a Thursday: its grid starts on Monday 29 March and holds five weeks.
     QTest::newRow("month") << "MonthSpanButton" << QDate(2027, 3, 17) << QDate(2027, 3, 1) << 35
                            << QStringLiteral("marzec 2027") << QDate(2027, 3, 29);
@@ -340,9 +337,9 @@ void TestPlanViews::monthPrintsOnOneLandscapePageAndExportsItsWeeks()
         = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(pages);
     QVERIFY2(size.hasMatch() && size.captured(1).toDouble() > size.captured(2).toDouble(), qPrintable(pages));
     const QString text = pdfText(pdf);
-    for (const QString &expected : {QStringLiteral("marzec 2027"), QStringLiteral("Narada"), QStringLiteral("Targi"),
-                                    QStringLiteral("Urlop"), QStringLiteral("Spotkanie 0"), QStringLiteral("więcej"),
-                                    QStringLiteral("poniedziałek")})
+    for (const QString &expected :
+         {QStringLiteral("marzec 2027"), QStringLiteral("Narada"), QStringLiteral("Targi"), QStringLiteral("Urlop"),
+          QStringLiteral("Spotkanie 0"), QStringLiteral("więcej"), QStringLiteral("poniedziałek")})
         QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in:\n") + text));
     QVERIFY(!text.contains(QStringLiteral("Spotkanie 19")));
 
