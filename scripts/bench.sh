@@ -18,7 +18,7 @@ fi
 if [ -z "${BENCH_BUILD_DIR:-}" ] || [ ! -f "$build/CMakeCache.txt" ]; then
     cmake "${configure[@]}" >/dev/null
 fi
-targets=(kompendo_fulltextengine shell_bench_installation shell_bench_firstpaint shell_bench_startup_floor planner_bench_weekswitch catalogue_bench_catalogue catalogue_bench_import
+targets=(kompendo_fulltextengine shell_bench_installation shell_bench_firstpaint shell_bench_startup_floor planner_bench_weekswitch planner_bench_monthswitch catalogue_bench_catalogue catalogue_bench_import
          register_bench_registerlists register_bench_reportpdf fulltext_bench_fulltext data_bench_livechanges
          exchange_bench_calendar)
 cmake --build "$build" -j2 --target "${targets[@]}"
@@ -67,7 +67,7 @@ if [ -n "${BENCH_1M:-}" ]; then
 fi
 
 # In-process benchmarks: each prints its own paired rows.
-# Week switch and catalogue at 10,000 and 100,000 rows; BENCH_1M=1 adds 1,000,000.
+# Week and month switch and catalogue at 10,000 and 100,000 rows; BENCH_1M=1 adds 1,000,000.
 tiers=(10000 100000)
 if [ -n "${BENCH_1M:-}" ]; then
     tiers+=(1000000)
@@ -75,6 +75,8 @@ fi
 for tier in "${tiers[@]}"; do
     echo "week switch at $tier events" >&2
     "$build/bench/planner_bench_weekswitch" "$tier" --table | grep '^TABLE' >>"$rows"
+    echo "month switch at $tier events" >&2
+    "$build/bench/planner_bench_monthswitch" "$tier" --table | grep '^TABLE' >>"$rows"
 done
 for tier in "${tiers[@]}"; do
     echo "search and browsing at $tier documents" >&2

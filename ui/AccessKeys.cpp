@@ -119,6 +119,10 @@ void takeKeysOf(QWidget *scope, const QList<Caption> &captions, QSet<QChar> &use
     };
     for (const Caption &caption : captions)
         take(caption.get());
+    // A tool button gets no key here, but one that its caption gives it is taken.
+    for (const QAbstractButton *button : inScopeChildren<QAbstractButton>(scope))
+        if (button->inherits("QToolButton"))
+            take(button->text());
     for (QMenuBar *bar : inScopeChildren<QMenuBar>(scope))
         for (const QAction *action : bar->actions())
             take(action->text());

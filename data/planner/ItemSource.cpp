@@ -86,7 +86,12 @@ QDateTime TDBDaySource::windowStart() const
 
 QDateTime TDBDaySource::windowEnd() const
 {
-    return m_day.addDays(Days).startOfDay();
+    return m_day.addDays(m_days).startOfDay();
+}
+
+void TDBDaySource::setDays(int days)
+{
+    m_days = qBound(1, days, MaxDays);
 }
 
 void TDBDaySource::setDay(const QDate &day)
@@ -101,6 +106,7 @@ void TDBDaySource::giveWindow()
         data->setParam(QStringLiteral("FIRSTDAY"), windowStart());
         data->setParam(QStringLiteral("DAYAFTER"), windowEnd());
         m_windowGiven = windowStart();
+        m_windowGivenEnd = windowEnd();
     }
 }
 
@@ -108,7 +114,7 @@ void TDBDaySource::showOpenedDay(const QDate &day)
 {
     m_day = day;
     TDataSet *data = dataSet();
-    refill(!data || !data->isActive() || m_windowGiven != windowStart());
+    refill(!data || !data->isActive() || m_windowGiven != windowStart() || m_windowGivenEnd != windowEnd());
 }
 
 void TDBDaySource::reload()

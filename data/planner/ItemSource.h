@@ -74,7 +74,10 @@ class TDBDaySource : public QObject
 {
     Q_OBJECT
 public:
+    // The days of a week; a source shows that many unless told otherwise (setDays()).
     static constexpr int Days = 7;
+    // The longest span shown: six weeks, the most a month's grid needs.
+    static constexpr int MaxDays = 42;
 
     explicit TDBDaySource(QObject *parent = nullptr);
     ~TDBDaySource() override;
@@ -83,8 +86,12 @@ public:
     TDataSource *dataSource() const { return m_source; }
 
     QDate day() const { return m_day; }
-    // The first day shown (the time of day is dropped); rereads the events of the seven days.
+    // The first day shown (the time of day is dropped); rereads the events of the days shown.
     void setDay(const QDate &day);
+    // How many days from the first are shown (1..MaxDays); takes effect with the next read
+    // (setDay(), showOpenedDay(), reload()).
+    void setDays(int days);
+    int days() const { return m_days; }
     // Rereads the events of the days shown from the table.
     void reload();
     // Reads the days shown again after another user changed "PLAN", keeping what can be kept:
@@ -106,7 +113,7 @@ public:
     // days; showOpenedDay() then takes the rows it read instead of reading them again.
     void giveWindow();
     // As setDay(), without a second read when the list is open on the rows of giveWindow() for
-    // that day.
+    // that day and as many days.
     void showOpenedDay(const QDate &day);
 
     QDateTime windowStart() const;
@@ -215,6 +222,9 @@ private:
     QHash<QString, int> m_held; // key -> holds
     QPointer<TDataSet> m_watchedList;
     QDate m_day;
-    QDateTime m_windowGiven; // the start of the window the list was last given
+    int m_days = Days;
+    // The window the list was last given.
+    QDateTime m_windowGiven;
+    QDateTime m_windowGivenEnd;
     std::vector<std::unique_ptr<TPlannerItem>> m_items;
 };

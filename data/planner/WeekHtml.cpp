@@ -22,6 +22,8 @@ td { border: 1px solid #d5dae1; vertical-align: top; padding: 6px; }
 .subject.empty { color: #6b7280; }
 .notes { display: block; font-size: 12px; color: #475569; margin-top: 2px; overflow-wrap: anywhere; }
 .none { color: #94a3b8; font-size: 12px; }
+.date { display: block; font-size: 13px; font-weight: 600; margin-bottom: 4px; }
+td.other { background: #f0f2f5; }
 )";
 
 QString clockText(int minutes)
@@ -62,6 +64,39 @@ QString eventHtml(const WeekLayout::Segment &segment)
 
 // The system's own texts are in the language of its locale, which need not be Polish.
 
+QString dayEvents(const WeekLayout &layout, int day)
+{
+    QString html;
+    for (const WeekLayout::Segment &segment : layout.segments()) {
+        if (segment.day == day)
+            html += eventHtml(segment);
+    }
+    return html.isEmpty() ? QStringLiteral("<span class=\"none\">Brak wydarzeń</span>\n") : html;
+}
+
+// Several weeks (a month's grid): a row a week under the names of the weekdays, each day headed
+// by its date; the days of the months around greyed.
+QString weeksTable(const WeekLayout &layout)
+{
+    const QLocale polish(QLocale::Polish, QLocale::Poland);
+    const QDate middle = layout.dayAt(layout.days() / 2);
+    QString html = QStringLiteral("<table>\n<thead>\n<tr>");
+    for (int weekday = 1; weekday <= 7; ++weekday)
+        html += QStringLiteral("<th>%1</th>").arg(polish.standaloneDayName(weekday, QLocale::LongFormat));
+    html += QStringLiteral("</tr>\n</thead>\n<tbody>\n");
+    for (int day = 0; day < layout.days(); ++day) {
+        const QDate date = layout.dayAt(day);
+        if (day % 7 == 0)
+            html += QStringLiteral("<tr>\n");
+        html += date.month() == middle.month() ? QStringLiteral("<td>\n") : QStringLiteral("<td class=\"other\">\n");
+        html += QStringLiteral("<span class=\"date\">%1</span>\n").arg(polish.toString(date, QStringLiteral("d MMMM")));
+        html += dayEvents(layout, day) + QStringLiteral("</td>\n");
+        if (day % 7 == 6)
+            html += QStringLiteral("</tr>\n");
+    }
+    return html + QStringLiteral("</tbody>\n</table>\n");
+}
+
 } // namespace
 
 QString WeekHtml(const WeekLayout &layout, const QString &title)
@@ -74,24 +109,17 @@ QString WeekHtml(const WeekLayout &layout, const QString &title)
     html += QStringLiteral("<p class=\"range\">%1 – %2</p>\n")
                 .arg(polish.toString(layout.firstDay(), QStringLiteral("d MMMM yyyy")),
                      polish.toString(layout.dayAt(layout.days() - 1), QStringLiteral("d MMMM yyyy")));
+    if (layout.days() > 7 && layout.days() % 7 == 0) {
+        html += weeksTable(layout);
+        return html + QStringLiteral("</body>\n</html>\n");
+    }
     html += QStringLiteral("<table>\n<thead>\n<tr>");
     for (int day = 0; day < layout.days(); ++day)
         html += QStringLiteral("<th>%1</th>")
                     .arg(WeekLayout::dayHeaderText(layout.dayAt(day)).trimmed().toHtmlEscaped());
     html += QStringLiteral("</tr>\n</thead>\n<tbody>\n<tr>\n");
-    for (int day = 0; day < layout.days(); ++day) {
-        html += QStringLiteral("<td>\n");
-        bool any = false;
-        for (const WeekLayout::Segment &segment : layout.segments()) {
-            if (segment.day != day)
-                continue;
-            html += eventHtml(segment);
-            any = true;
-        }
-        if (!any)
-            html += QStringLiteral("<span class=\"none\">Brak wydarzeń</span>\n");
-        html += QStringLiteral("</td>\n");
-    }
+    for (int day = 0; day < layout.days(); ++day)
+        html += QStringLiteral("<td>\n") + dayEvents(layout, day) + QStringLiteral("</td>\n");
     html += QStringLiteral("</tr>\n</tbody>\n</table>\n</body>\n</html>\n");
     return html;
 }

@@ -5,8 +5,9 @@
 
 class WeekLayout;
 
-// The week shown, as a standalone HTML page: the title, one column a day with its header, and in
-// each column the day's events in the order of their times (time, subject, notes).
+// The days shown, as a standalone HTML page: the title, one column a day with its header, and in
+// each column the day's events in the order of their times (time, subject, notes). Whole weeks
+// beyond the first (a month's grid) go in a row a week under the names of the weekdays.
 QString WeekHtml(const WeekLayout &layout, const QString &title);
 
 // Writes the page to the file, replacing it only when the whole page was written. Returns

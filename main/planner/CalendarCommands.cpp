@@ -206,7 +206,7 @@ TableData PlannerCalendarCommands::WeekTable() const
     const QDate first = source->day();
     table.title = QStringLiteral("Terminarz %1–%2")
                       .arg(first.toString(QStringLiteral("dd.MM.yyyy")),
-                           first.addDays(TDBDaySource::Days - 1).toString(QStringLiteral("dd.MM.yyyy")));
+                           first.addDays(source->days() - 1).toString(QStringLiteral("dd.MM.yyyy")));
     table.headers = QStringList{QStringLiteral("Dzień"),   QStringLiteral("Początek"),
                                 QStringLiteral("Koniec"),  QStringLiteral("Temat"),
                                 QStringLiteral("Notatki"), QStringLiteral("Przypomnienie (minut przed)")};

@@ -95,9 +95,14 @@ QDate TPlannerView::dayAt(int column) const
     return first.addDays(column);
 }
 
+int TPlannerView::dayCount() const
+{
+    return m_source ? m_source->days() : TDBDaySource::Days;
+}
+
 void TPlannerView::selectCells(int day, int fromRow, int toRow)
 {
-    m_selection.day = qBound(0, day, TDBDaySource::Days - 1);
+    m_selection.day = qBound(0, day, dayCount() - 1);
     m_selection.fromRow = qBound(0, std::min(fromRow, toRow), Rows - 1);
     m_selection.toRow = qBound(0, std::max(fromRow, toRow), Rows - 1);
     m_anchorRow = m_selection.fromRow;
@@ -230,6 +235,8 @@ void TPlannerView::itemsReset()
         }
     }
     m_alarmSourceStale = true;
+    // Fewer days shown than before: the selection stays inside them.
+    m_selection.day = std::min(m_selection.day, dayCount() - 1);
     invalidateLayout();
 }
 
@@ -273,7 +280,7 @@ void TPlannerView::ensureLayout() const
     const WeekLayout::Moved dragged = m_dragItem && m_dragStarted
         ? WeekLayout::Moved{m_dragItem, m_previewStart, m_previewEnd}
         : WeekLayout::Moved{};
-    m_layout = WeekLayout(dayAt(0), TDBDaySource::Days, m_source ? m_source->items() : none, dragged);
+    m_layout = WeekLayout(dayAt(0), dayCount(), m_source ? m_source->items() : none, dragged);
     m_layoutDirty = false;
 }
 
@@ -308,7 +315,7 @@ int TPlannerView::headerHeight() const
 
 double TPlannerView::dayWidth(int width) const
 {
-    return std::max(1.0, double(width - m_gutterWidth) / TDBDaySource::Days);
+    return std::max(1.0, double(width - m_gutterWidth) / dayCount());
 }
 
 QRect TPlannerView::cellRect(int day, int row) const
@@ -378,7 +385,7 @@ bool TPlannerView::insideGrid(const QPoint &pos) const
 
 int TPlannerView::dayAtX(int x) const
 {
-    return qBound(0, int((x - m_gutterWidth) / dayWidth(viewport()->width())), TDBDaySource::Days - 1);
+    return qBound(0, int((x - m_gutterWidth) / dayWidth(viewport()->width())), dayCount() - 1);
 }
 
 int TPlannerView::minuteAtY(int y) const
@@ -764,7 +771,7 @@ void TPlannerView::moveSelectedItem(int days, int rows, bool resize)
     }
     if (start < m_source->windowStart() || start >= m_source->windowEnd() || (start == item->Start && end == item->End))
         return;
-    const int day = qBound(0, m_selection.day + days, TDBDaySource::Days - 1);
+    const int day = qBound(0, m_selection.day + days, dayCount() - 1);
     {
         // Held while it is stored, as a dragged event is: a refused store shows the row as read again.
         const TEventHold hold(m_source, item);
@@ -844,7 +851,7 @@ void TPlannerView::moveSelection(int dayStep, int rowStep, bool extend)
     if (from && !extend)
         active = rowStep < 0 ? m_selection.fromRow : rowStep > 0 ? m_selection.toRow : m_selection.fromRow;
     const int row = qBound(0, active + rowStep, Rows - 1);
-    const int day = qBound(0, m_selection.day + dayStep, TDBDaySource::Days - 1);
+    const int day = qBound(0, m_selection.day + dayStep, dayCount() - 1);
     if (extend && dayStep == 0) {
         selectCells(day, anchor, row);
         m_anchorRow = anchor;

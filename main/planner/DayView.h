@@ -21,7 +21,8 @@ class QDropEvent;
 class QMenu;
 class QMimeData;
 
-// The planner's day view: seven days side by side, 48 half-hour rows, the events of its item
+// The planner's day view: the days of its item source side by side (one, the five working days or
+// seven), 48 half-hour rows, the events of its item
 // source drawn as boxes. Events are moved and resized with the mouse in half-hour steps: the view
 // shows where the event would go while the mouse moves, and the event is changed and stored once,
 // when the mouse is released. The arrow keys move the selected cell and select the event drawn over
@@ -56,6 +57,9 @@ public:
     // "śr 23.12", the weekday above "23.12", that fits the room whole; "23.12" when none does.
     static QString fittedDayHeader(const QDate &date, const QFontMetrics &metrics, const QSize &room);
     QDate dayAt(int column) const;
+    // The days shown: those its item source reads, from its first day.
+    QDate firstDay() const { return dayAt(0); }
+    int dayCount() const;
 
     // Which drags the grid takes: those whose data the filter accepts; none without a filter.
     using DropFilter = std::function<bool(const QMimeData *data)>;
@@ -116,9 +120,9 @@ public:
     // Draws the view as it would appear with the given size and scroll position; printing leaves
     // out the selection, today's tint and the current-time line.
     void paintContents(QPainter &painter, const QSize &size, int scrollY, bool printing = false);
-    // The seven days with all their rows, as printed, fitted into the target rectangle.
+    // The days shown with all their rows, as printed, fitted into the target rectangle.
     void renderWeek(QPainter &painter, const QRectF &target);
-    // The week as it is shown now.
+    // The days as they are shown now.
     const WeekLayout &weekLayout() const;
 
     // Alarms are checked every AlarmCheckInterval milliseconds while enabled.
@@ -184,7 +188,7 @@ private:
     QRectF segmentRect(const Segment &segment, const QSize &size, int scrollY) const;
     QRectF glyphRect(const QRectF &box) const;
     Hit hitTest(const QPoint &pos) const;
-    int dayAtX(int x) const; // clamped to the seven columns
+    int dayAtX(int x) const; // clamped to the columns shown
     int minuteAtY(int y) const; // minutes from midnight, clamped to the day
     int rowAtY(int y) const { return qBound(0, minuteAtY(y) / MinutesPerRow, Rows - 1); }
     bool insideGrid(const QPoint &pos) const;

@@ -3,6 +3,8 @@
 #include "DayView.h"
 #include "ItemDescription.h"
 #include "ItemSource.h"
+#include "MonthView.h"
+#include "MonthViewAccessible.h"
 #include "PlannerItem.h"
 #include "WeekLayout.h"
 
@@ -20,7 +22,7 @@ QList<TPlannerItem *> eventsOfDay(const TPlannerView *view, int day)
     const TDBDaySource *source = view->itemSource();
     if (!source)
         return events;
-    const WeekLayout layout(view->dayAt(0), TDBDaySource::Days, source->items());
+    const WeekLayout layout(view->dayAt(0), view->dayCount(), source->items());
     for (const WeekLayout::Segment &segment : layout.segments())
         if (segment.day == day)
             events.append(segment.item);
@@ -81,14 +83,14 @@ public:
             return view()->title();
         return QAccessibleWidget::text(t);
     }
-    int childCount() const override { return TDBDaySource::Days; }
+    int childCount() const override { return view()->dayCount(); }
     QAccessibleInterface *child(int index) const override;
     int indexOfChild(const QAccessibleInterface *child) const override;
     QAccessibleInterface *childAt(int x, int y) const override;
 
     QAccessibleInterface *eventNode(int day, TPlannerItem *item) const;
 
-    // A table of one row: the seven days are its columns, each day a cell listing its events.
+    // A table of one row: the days shown are its columns, each day a cell listing its events.
     void *interface_cast(QAccessible::InterfaceType type) override
     {
         if (type == QAccessible::TableInterface)
@@ -107,7 +109,7 @@ public:
     QString rowDescription(int) const override { return {}; }
     int selectedColumnCount() const override { return 1; }
     int selectedRowCount() const override { return 0; }
-    int columnCount() const override { return TDBDaySource::Days; }
+    int columnCount() const override { return view()->dayCount(); }
     int rowCount() const override { return 1; }
     QList<int> selectedColumns() const override { return {view()->selection().day}; }
     QList<int> selectedRows() const override { return {}; }
@@ -371,7 +373,7 @@ DayViewAccessible::~DayViewAccessible()
 
 QAccessibleInterface *DayViewAccessible::child(int index) const
 {
-    if (index < 0 || index >= TDBDaySource::Days)
+    if (index < 0 || index >= view()->dayCount())
         return nullptr;
     if (!m_days.contains(index))
         m_days.insert(index, QAccessible::registerAccessibleInterface(new DayAccessible(this, index)));
@@ -388,7 +390,7 @@ int DayViewAccessible::indexOfChild(const QAccessibleInterface *child) const
 
 QAccessibleInterface *DayViewAccessible::childAt(int x, int y) const
 {
-    for (int day = 0; day < TDBDaySource::Days; ++day)
+    for (int day = 0; day < view()->dayCount(); ++day)
         if (QAccessibleInterface *node = child(day); node->rect().contains(x, y))
             return node;
     return nullptr;
@@ -396,7 +398,7 @@ QAccessibleInterface *DayViewAccessible::childAt(int x, int y) const
 
 bool DayViewAccessible::selectColumn(int column)
 {
-    if (column < 0 || column >= TDBDaySource::Days)
+    if (column < 0 || column >= view()->dayCount())
         return false;
     const TPlannerView::CellRange cells = view()->selection();
     view()->selectItem(nullptr);
@@ -430,5 +432,7 @@ QAccessibleInterface *DayViewAccessibleFactory(const QString &className, QObject
 {
     if (className == QLatin1String("TPlannerView") && object && object->isWidgetType())
         return new DayViewAccessible(static_cast<TPlannerView *>(object));
+    if (className == QLatin1String("TPlannerMonthView") && object && object->isWidgetType())
+        return NewMonthViewAccessible(static_cast<TPlannerMonthView *>(object));
     return nullptr;
 }

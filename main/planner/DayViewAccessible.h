@@ -8,5 +8,6 @@ class QString;
 // day a list of its events named by their times and subjects ("10:00–11:00 Szkolenie BHP", or the
 // notes of an event made from a task). The event selected from the keyboard takes the focus. An event's
 // default action opens it in the event dialog, as a double click does; focusing it selects it.
-// The factory is installed once for the program (QAccessible::installFactory).
+// The factory also makes the month view's (MonthViewAccessible.h). It is installed once for the
+// program (QAccessible::installFactory).
 QAccessibleInterface *DayViewAccessibleFactory(const QString &className, QObject *object);

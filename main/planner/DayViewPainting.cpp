@@ -117,7 +117,7 @@ void TPlannerView::paintContents(QPainter &painter, const QSize &size, int scrol
 void TPlannerView::renderWeek(QPainter &painter, const QRectF &target)
 {
     const int height = headerHeight() + Rows * m_rowHeight;
-    const int width = std::max(int(height * target.width() / target.height()), m_gutterWidth + TDBDaySource::Days * 80);
+    const int width = std::max(int(height * target.width() / target.height()), m_gutterWidth + dayCount() * 80);
     const double scale = std::min(target.width() / width, target.height() / height);
     painter.save();
     painter.translate(target.topLeft());
@@ -139,7 +139,7 @@ void TPlannerView::paintGrid(QPainter &painter, const QSize &size, int scrollY) 
         Colour::Working);
 
     const QDate today = QDate::currentDate();
-    for (int day = 0; day < TDBDaySource::Days; ++day) {
+    for (int day = 0; day < dayCount(); ++day) {
         if (!m_printing && dayAt(day) == today)
             painter.fillRect(QRectF(m_gutterWidth + day * width, top, width, size.height() - top), Colour::TodayTint);
     }
@@ -171,7 +171,7 @@ void TPlannerView::paintGrid(QPainter &painter, const QSize &size, int scrollY) 
         }
     }
     painter.setPen(Colour::HourLine);
-    for (int day = 0; day <= TDBDaySource::Days; ++day) {
+    for (int day = 0; day <= dayCount(); ++day) {
         const int x = m_gutterWidth + int(day * width);
         painter.drawLine(x, top, x, size.height());
     }
@@ -182,7 +182,7 @@ void TPlannerView::paintNowLine(QPainter &painter, const QSize &size, int scroll
     const int top = headerHeight();
     const double width = dayWidth(size.width());
     const QDate today = QDate::currentDate();
-    for (int day = 0; day < TDBDaySource::Days; ++day) {
+    for (int day = 0; day < dayCount(); ++day) {
         if (dayAt(day) != today)
             continue;
         const QTime now = QTime::currentTime();
@@ -311,7 +311,7 @@ void TPlannerView::paintHeader(QPainter &painter, const QSize &size) const
     const double width = dayWidth(size.width());
     const QDate today = QDate::currentDate();
     QFont dayFont = m_paintFont;
-    for (int day = 0; day < TDBDaySource::Days; ++day) {
+    for (int day = 0; day < dayCount(); ++day) {
         const QDate date = dayAt(day);
         const QRect cell(m_gutterWidth + int(day * width), band.top(), int((day + 1) * width) - int(day * width),
                          band.height());

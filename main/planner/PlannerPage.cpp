@@ -15,6 +15,7 @@
 #include "LiveView.h"
 #include "Logging.h"
 #include "Messages.h"
+#include "MonthView.h"
 #include "PlannerModule.h"
 #include "Platform.h"
 #include "ReportPreview.h"
@@ -24,6 +25,7 @@
 #include "WeekHtml.h"
 #include "WeekLayout.h"
 
+#include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QDir>
 #include <QHBoxLayout>
@@ -37,6 +39,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -171,11 +174,27 @@ void PlannerPage::BuildDayView()
     AlarmSource->setDataSource(dsAlarms);
     connect(AlarmSource, &TDBDaySource::fieldsToItem, this, &PlannerPage::DBDaySourceFieldsToItem);
 
-    Planner = new TPlannerView(DayViewArea);
+    viewStack = new QStackedWidget(DayViewArea);
+    viewStack->setObjectName(QStringLiteral("PlanViews"));
+    Planner = new TPlannerView(viewStack);
     Planner->setObjectName(QStringLiteral("Planner"));
     Planner->setItemSource(DBDaySource);
     Planner->setAlarmSource(AlarmSource);
-    DayViewLayout->addWidget(Planner);
+    MonthView = new TPlannerMonthView(viewStack);
+    MonthView->setObjectName(QStringLiteral("MonthView"));
+    MonthView->setItemSource(DBDaySource);
+    viewStack->addWidget(Planner);
+    viewStack->addWidget(MonthView);
+    DayViewLayout->addWidget(viewStack);
+    connect(MonthView, &TPlannerMonthView::dayActivated, this,
+            [this](const QDate &date) { RunCommand([&] { ShowWeekOf(date); }); });
+    // The calendar marks the day selected in the month, so that another span shows it.
+    connect(MonthView, &TPlannerMonthView::selectedDateChanged, this, [this](const QDate &date) {
+        if (m_span != ViewSpan::Month || date.month() != MonthView->month().month())
+            return;
+        const QSignalBlocker quiet(calendar);
+        calendar->setSelectedDate(date);
+    });
 
     pmnuPlannerItem = new QMenu(this);
     pmnuPlannerItem->setObjectName(QStringLiteral("pmnuPlannerItem"));
@@ -273,6 +292,9 @@ void PlannerPage::BuildNavigation()
     weekRangeLabel = new QLabel(bar);
     weekRangeLabel->setObjectName(QStringLiteral("WeekRangeLabel"));
     weekRangeLabel->setTextFormat(Qt::PlainText);
+    // A long range ("29 grudnia 2027 – 4 stycznia 2028") goes on two lines rather than push the
+    // span buttons out of a narrow window.
+    weekRangeLabel->setWordWrap(true);
     QFont rangeFont = weekRangeLabel->font();
     rangeFont.setBold(true);
     rangeFont.setPointSizeF(rangeFont.pointSizeF() * 1.15);
@@ -286,9 +308,12 @@ void PlannerPage::BuildNavigation()
     row->addWidget(nextWeekButton);
     row->addSpacing(8);
     row->addWidget(weekRangeLabel, 1);
+    BuildSpanButtons(bar);
     DayViewLayout->insertWidget(0, bar);
     // Made after the day view, shown above it: Tab reaches the bar first.
-    setTabOrder(nextWeekButton, Planner);
+    setTabOrder(nextWeekButton, spanButtons->buttons().constFirst());
+    setTabOrder(spanButtons->buttons().constLast(), Planner);
+    setTabOrder(Planner, MonthView);
 
     ConnectCommand(previousWeekButton, &QToolButton::clicked, this, &PlannerPage::ShowPreviousWeek);
     ConnectCommand(nextWeekButton, &QToolButton::clicked, this, &PlannerPage::ShowNextWeek);
@@ -304,10 +329,121 @@ void PlannerPage::BuildNavigation()
     updateWeekRange();
 }
 
+// The spans the view can show, right of the days shown; one of them is always chosen. Their
+// access keys leave the page's other buttons the keys they had before ("Dodaj zadanie do listy"
+// keeps D).
+void PlannerPage::BuildSpanButtons(QWidget *bar)
+{
+    const struct
+    {
+        const char *name;
+        const char *text;
+        const char *hint;
+        ViewSpan span;
+    } spans[] = {
+        {"DaySpanButton", "&Jeden dzień", "Tylko wybrany dzień", ViewSpan::Day},
+        {"WorkWeekSpanButton", "Tydzień &roboczy", "Od poniedziałku do piątku", ViewSpan::WorkWeek},
+        {"WeekSpanButton", "&Tydzień", "Siedem dni od wybranego dnia", ViewSpan::Week},
+        {"MonthSpanButton", "&Miesiąc", "Cały miesiąc", ViewSpan::Month},
+    };
+    spanButtons = new QButtonGroup(bar);
+    spanButtons->setExclusive(true);
+    auto *row = static_cast<QHBoxLayout *>(bar->layout());
+    for (const auto &choice : spans) {
+        auto *button = new QToolButton(bar);
+        button->setObjectName(QLatin1String(choice.name));
+        button->setText(QString::fromUtf8(choice.text));
+        button->setAccessibleName(button->text().remove(QLatin1Char('&')));
+        button->setToolTip(QString::fromUtf8(choice.hint));
+        button->setCheckable(true);
+        button->setChecked(choice.span == m_span);
+        button->setAutoRaise(true);
+        button->setMinimumHeight(28);
+        spanButtons->addButton(button, int(choice.span));
+        row->addWidget(button);
+    }
+    connect(spanButtons, &QButtonGroup::idClicked, this,
+            [this](int id) { RunCommand([&] { ShowSpan(ViewSpan(id)); }); });
+}
+
+void PlannerPage::ShowSpan(ViewSpan span)
+{
+    m_span = span;
+    spanButtons->button(int(span))->setChecked(true);
+    updateStepButtons();
+    QWidget *shown = span == ViewSpan::Month ? static_cast<QWidget *>(MonthView) : Planner;
+    const bool hadFocus = viewStack->currentWidget()->hasFocus();
+    viewStack->setCurrentWidget(shown);
+    if (hadFocus)
+        shown->setFocus();
+    const QDate chosen = calendar->selectedDate();
+    showFirstDay(chosen);
+    if (span == ViewSpan::Month) {
+        MonthView->selectDate(chosen);
+        return;
+    }
+    // The chosen day's column is selected where the span shows it.
+    const qint64 column = Planner->firstDay().daysTo(chosen);
+    if (column >= 0 && column < Planner->dayCount()) {
+        const TPlannerView::CellRange cells = Planner->selection();
+        Planner->selectCells(int(column), cells.fromRow, cells.toRow);
+    }
+}
+
+void PlannerPage::ShowWeekOf(const QDate &date)
+{
+    {
+        const QSignalBlocker quiet(calendar);
+        calendar->setSelectedDate(date.addDays(1 - date.dayOfWeek()));
+    }
+    ShowSpan(ViewSpan::Week);
+    const TPlannerView::CellRange cells = Planner->selection();
+    Planner->selectItem(nullptr);
+    Planner->selectCells(date.dayOfWeek() - 1, cells.fromRow, cells.toRow);
+    Planner->setFocus();
+}
+
+// The arrows say how far they go.
+void PlannerPage::updateStepButtons()
+{
+    const auto texts = [this]() -> std::pair<QString, QString> {
+        switch (m_span) {
+        case ViewSpan::Day:
+            return {QStringLiteral("Poprzedni dzień"), QStringLiteral("Następny dzień")};
+        case ViewSpan::Month:
+            return {QStringLiteral("Poprzedni miesiąc"), QStringLiteral("Następny miesiąc")};
+        case ViewSpan::WorkWeek:
+        case ViewSpan::Week:
+            break;
+        }
+        return {QStringLiteral("Poprzedni tydzień"), QStringLiteral("Następny tydzień")};
+    }();
+    previousWeekButton->setText(texts.first);
+    previousWeekButton->setAccessibleName(texts.first);
+    previousWeekButton->setToolTip(texts.first + QStringLiteral(" (Alt+Strzałka w lewo, Ctrl+PgUp)"));
+    nextWeekButton->setText(texts.second);
+    nextWeekButton->setAccessibleName(texts.second);
+    nextWeekButton->setToolTip(texts.second + QStringLiteral(" (Alt+Strzałka w prawo, Ctrl+PgDown)"));
+    const QString today = m_span == ViewSpan::Day ? QStringLiteral("Dzisiejszy dzień")
+        : m_span == ViewSpan::WorkWeek            ? QStringLiteral("Tydzień roboczy z dzisiejszym dniem")
+        : m_span == ViewSpan::Month               ? QStringLiteral("Miesiąc z dzisiejszym dniem")
+                                                  : QStringLiteral("Tydzień od dzisiejszego dnia");
+    todayButton->setToolTip(today + QStringLiteral(" (Ctrl+T, Alt+Home)"));
+}
+
 void PlannerPage::updateWeekRange()
 {
     const QDate first = DBDaySource->day();
-    weekRangeLabel->setText(weekRangeText(first, first.addDays(TDBDaySource::Days - 1)));
+    const QLocale polish(QLocale::Polish, QLocale::Poland);
+    if (m_span == ViewSpan::Month) {
+        const QDate month = first.addDays(6); // the first week holds the month's first day
+        weekRangeLabel->setText(polish.standaloneMonthName(month.month()) + QLatin1Char(' ')
+                                + QString::number(month.year()));
+    } else if (DBDaySource->days() == 1) {
+        weekRangeLabel->setText(polish.toString(first, QStringLiteral("dddd, d MMMM yyyy")));
+    } else {
+        weekRangeLabel->setText(weekRangeText(first, first.addDays(DBDaySource->days() - 1)));
+    }
 }
 
 void PlannerPage::CreateAlarmHandler()
@@ -342,18 +478,19 @@ void PlannerPage::ShowToday()
     showFirstDay(QDate::currentDate());
 }
 
+// The month view steps from its month: its selected day may be one of the month around.
 void PlannerPage::ShowPreviousWeek()
 {
-    showFirstDay(DBDaySource->day().addDays(-TDBDaySource::Days));
+    showFirstDay(SpanStep(m_span, m_span == ViewSpan::Month ? MonthView->month() : calendar->selectedDate(), -1));
 }
 
 void PlannerPage::ShowNextWeek()
 {
-    showFirstDay(DBDaySource->day().addDays(TDBDaySource::Days));
+    showFirstDay(SpanStep(m_span, m_span == ViewSpan::Month ? MonthView->month() : calendar->selectedDate(), 1));
 }
 
-// The calendar shows the day and its month; the day view follows it. The calendar does not
-// signal a date it already has, so the view is set here as well (without a second read).
+// The calendar shows the day and its month; the view shows the span that holds it. The calendar
+// does not signal a date it already has, so the view is set here as well (without a second read).
 void PlannerPage::showFirstDay(const QDate &day)
 {
     {
@@ -361,12 +498,16 @@ void PlannerPage::showFirstDay(const QDate &day)
         calendar->setSelectedDate(day);
         calendar->setCurrentPage(day.year(), day.month());
     }
-    DBDaySource->showOpenedDay(calendar->selectedDate());
+    const ShownDays shown = DaysShown(m_span, calendar->selectedDate());
+    DBDaySource->setDays(shown.days);
+    DBDaySource->showOpenedDay(shown.first);
 }
 
 void PlannerPage::calendarClicked()
 {
-    DBDaySource->setDay(calendar->selectedDate());
+    const ShownDays shown = DaysShown(m_span, calendar->selectedDate());
+    DBDaySource->setDays(shown.days);
+    DBDaySource->setDay(shown.first);
 }
 
 void PlannerPage::AddPlannerItem()
@@ -641,7 +782,10 @@ void PlannerPage::PrintPlan(QPrinter &printer)
     if (!painter.begin(&printer))
         throw std::runtime_error("Nie można rozpocząć drukowania: drukarka lub plik wydruku jest niedostępny.");
     const QRectF page(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
-    Planner->renderWeek(painter, page);
+    if (m_span == ViewSpan::Month)
+        MonthView->renderMonth(painter, page);
+    else
+        Planner->renderWeek(painter, page);
     painter.end();
 }
 

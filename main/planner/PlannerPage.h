@@ -2,7 +2,10 @@
 
 #include <QWidget>
 
+#include "ViewSpan.h"
+
 class QAction;
+class QButtonGroup;
 class QLabel;
 #include <QMimeData>
 class QPrinter;
@@ -13,6 +16,7 @@ class QCalendarWidget;
 class QDate;
 class QMenu;
 class QPushButton;
+class QStackedWidget;
 class QVBoxLayout;
 class PlannerCalendarCommands;
 class TDataSet;
@@ -24,6 +28,7 @@ class TdmfPlanner;
 class TPlannerAlarmHandler;
 class TPlannerItem;
 class TPlannerView;
+class TPlannerMonthView;
 
 // Page 1 of the main window: the task list, the month calendar and the planner buttons in a
 // column on the left, the day view on the right.
@@ -51,10 +56,17 @@ public:
     void CreatePlannerModule();
     // The calendar goes to today, then the day view to the calendar's date.
     void ShowToday();
-    // The week before or after the one shown, and the week that starts today; the month calendar
-    // follows and the day view follows the calendar.
+    // The span (day, week or month) before or after the one shown; the month calendar follows and
+    // the view follows the calendar.
     void ShowPreviousWeek();
     void ShowNextWeek();
+    // One day, the working week, seven days or the month; the days shown are those of the span
+    // that holds the calendar's date. Seven days unless chosen otherwise.
+    void ShowSpan(ViewSpan span);
+    ViewSpan span() const { return m_span; }
+    // The seven days of the date's week, Monday to Sunday, with the date's column selected: what a
+    // double click on a day of the month opens.
+    void ShowWeekOf(const QDate &date);
     // The task list gets the tasks stored in "list", in the order the table returns them.
     void FillTaskList();
     // The day view and the task list read the table again (after an import stored rows).
@@ -80,9 +92,9 @@ public:
     // The task goes to the cells selected in the day view, as if dragged there.
     void ScheduleTask(int row);
 
-    // The seven days shown, on one landscape page of the printer.
+    // The days shown (the month in the month view), on one landscape page of the printer.
     void PrintPlan(QPrinter &printer);
-    // Writes the seven days shown as an HTML page; false (after saying why) when it could not.
+    // Writes the days shown as an HTML page; false (after saying why) when it could not.
     bool ExportHtml(const QString &path);
 
     // A new event over the selected cells, filled in through the event dialog; gone again
@@ -117,9 +129,12 @@ private:
     void BuildDayView();
     void forgetTaskRow(const QVariant &key);
     void BuildNavigation();
+    void BuildSpanButtons(QWidget *bar);
     void showFirstDay(const QDate &day);
     void updateWeekRange();
+    void updateStepButtons();
 
+    ViewSpan m_span = ViewSpan::Week;
     TdmfPlanner *m_dmfPlanner = nullptr;
     TLiveView *m_liveView = nullptr;
     TForm4 *m_addTaskWindow = nullptr;
@@ -142,8 +157,11 @@ private:
     QPushButton *todayButton; // "Dziś"
     QToolButton *nextWeekButton;
     QLabel *weekRangeLabel; // the days shown, "1–7 marca 2027"
+    QButtonGroup *spanButtons; // "Dzień", "Tydzień roboczy", "Tydzień", "Miesiąc"
     QVBoxLayout *DayViewLayout;
+    QStackedWidget *viewStack; // the day view, or the month view
     TPlannerView *Planner;
+    TPlannerMonthView *MonthView;
     QMenu *pmnuPlannerItem;
     QAction *editItemAction; // "&Edytuj"
     QAction *deleteSeriesAction; // "Usuń &całą serię", on occurrences of recurring events

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 // A window of the program's own, which gets its keys when first shown.
@@ -57,6 +58,27 @@ private slots:
         // A second pass changes nothing.
         AccessKeys::Assign(&window);
         QCOMPARE(add->text(), QStringLiteral("Dodaj &kontrahenta"));
+    }
+
+    // A tool button gets no key, but the one its caption carries is taken.
+    void toolButtonsKeepTheirOwnKeys()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *month = new QToolButton;
+        month->setText(QStringLiteral("&Miesiąc"));
+        auto *plain = new QToolButton;
+        plain->setText(QStringLiteral("Poprzedni"));
+        auto *report = new QPushButton(QStringLiteral("Miesięczny raport"));
+        auto *previous = new QPushButton(QStringLiteral("Poprzedni rok"));
+        for (QWidget *w : {static_cast<QWidget *>(month), static_cast<QWidget *>(plain), static_cast<QWidget *>(report),
+                           static_cast<QWidget *>(previous)})
+            layout->addWidget(w);
+        AccessKeys::Assign(&window);
+        QCOMPARE(month->text(), QStringLiteral("&Miesiąc"));
+        QCOMPARE(plain->text(), QStringLiteral("Poprzedni"));
+        QCOMPARE(report->text(), QStringLiteral("Miesięczny &raport"));
+        QCOMPARE(previous->text(), QStringLiteral("&Poprzedni rok"));
     }
 
     // Pages shown one at a time may use the same keys; what stays visible around them may not.
