@@ -1,5 +1,6 @@
-// Switching the month shown in the month view on a "PLAN" table of events spread over ten years
-// (database with forced writes on, as delivered): the grid's weeks read and laid out.
+// Switching the month shown in the month view on a "PLAN" table of events spread over ten years,
+// with 1,000 recurring events besides them (database with forced writes on, as delivered): the
+// grid's weeks read, the series expanded and all laid out.
 //
 //   bench/planner_bench_monthswitch [EVENTS] [--table]     (default 100,000 events)
 #include "../PairedRuns.h"
@@ -36,7 +37,9 @@ int main(int argc, char *argv[])
     QElapsedTimer clock;
     clock.start();
     fillPlan(db, events, first, days, 2027);
-    std::printf("filled %d events over ten years in %.1f s\n", events, clock.elapsed() / 1000.0);
+    fillSeries(db, BenchSeries, first, days, 2029);
+    std::printf("filled %d events and %d recurring events over ten years in %.1f s\n", events, BenchSeries,
+                clock.elapsed() / 1000.0);
 
     BenchPlanner planner;
     TPlannerMonthView view;
@@ -45,7 +48,8 @@ int main(int argc, char *argv[])
     planner.dsPlan.dataSet()->open();
     if (app.arguments().contains(QStringLiteral("--table"))) {
         // The floor: the same rows by a statement bounded on the start index, the longest event's
-        // length known beforehand, read value by value.
+        // length known beforehand, read value by value; and the series read and expanded as the
+        // day source reads them (readSeriesFloor).
         QSqlQuery longest(db);
         longest.exec(QStringLiteral("SELECT MAX(DATEDIFF(SECOND FROM STARTTIME TO ENDTIME)) FROM \"PLAN\""));
         longest.next();
@@ -54,8 +58,9 @@ int main(int argc, char *argv[])
         db.commit();
         QRandomGenerator oursMonths(7), floorMonths(7);
         comparePaired(
-            QStringLiteral("month switch at %1 events (floor: the same rows by a bounded statement)")
-                .arg(QLocale(QLocale::English).toString(events)),
+            QStringLiteral("month switch at %1 events, %2 recurring rules (floor: the same rows by a bounded "
+                           "statement, the rules expanded by libical)")
+                .arg(QLocale(QLocale::English).toString(events), QLocale(QLocale::English).toString(BenchSeries)),
             31, [&] { showMonth(planner, view, first.addMonths(oursMonths.bounded(months))); },
             [&] {
                 const QDate month = first.addMonths(floorMonths.bounded(months));
@@ -74,6 +79,9 @@ int main(int argc, char *argv[])
                 while (query.next())
                     for (int i = 0; i < 8; ++i)
                         cells.append(query.value(i));
+                QList<QDateTime> occurrences;
+                readSeriesFloor(db, gridStart.startOfDay(),
+                                gridStart.addDays(MonthLayout::gridDays(month)).startOfDay(), cells, occurrences);
             });
         return 0;
     }

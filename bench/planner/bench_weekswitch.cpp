@@ -1,5 +1,5 @@
-// Switching the week shown on a "PLAN" table of events spread over ten years (database with
-// forced writes on, as delivered).
+// Switching the week shown on a "PLAN" table of events spread over ten years, with 1,000 recurring
+// events besides them (database with forced writes on, as delivered).
 //
 //   bench/planner_bench_weekswitch [EVENTS] [--table]     (default 100,000 events)
 #include "../PairedRuns.h"
@@ -21,13 +21,16 @@ int main(int argc, char *argv[])
     QElapsedTimer clock;
     clock.start();
     fillPlan(db, events, first, days, 2027);
-    std::printf("filled %d events over ten years in %.1f s\n", events, clock.elapsed() / 1000.0);
+    fillSeries(db, BenchSeries, first, days, 2029);
+    std::printf("filled %d events and %d recurring events over ten years in %.1f s\n", events, BenchSeries,
+                clock.elapsed() / 1000.0);
 
     BenchPlanner planner;
     planner.dsPlan.dataSet()->open();
     if (app.arguments().contains(QStringLiteral("--table"))) {
         // The floor: the same rows by a statement bounded on the start index, the longest event's
-        // length known beforehand, read value by value.
+        // length known beforehand, read value by value; and the series read and expanded as the
+        // day source reads them (readSeriesFloor).
         QSqlQuery longest(db);
         longest.exec(QStringLiteral("SELECT MAX(DATEDIFF(SECOND FROM STARTTIME TO ENDTIME)) FROM \"PLAN\""));
         longest.next();
@@ -36,8 +39,9 @@ int main(int argc, char *argv[])
         db.commit();
         QRandomGenerator oursDays(7), floorDays(7);
         comparePaired(
-            QStringLiteral("week switch at %1 events (floor: the same rows by a bounded statement)")
-                .arg(QLocale(QLocale::English).toString(events)),
+            QStringLiteral("week switch at %1 events, %2 recurring rules (floor: the same rows by a bounded "
+                           "statement, the rules expanded by libical)")
+                .arg(QLocale(QLocale::English).toString(events), QLocale(QLocale::English).toString(BenchSeries)),
             31,
             [&] {
                 planner.source.setDay(first.addDays(oursDays.bounded(days - 7)));
@@ -59,6 +63,8 @@ int main(int argc, char *argv[])
                 while (query.next())
                     for (int i = 0; i < 8; ++i)
                         cells.append(query.value(i));
+                QList<QDateTime> occurrences;
+                readSeriesFloor(db, day.startOfDay(), day.addDays(7).startOfDay(), cells, occurrences);
             });
         return 0;
     }
