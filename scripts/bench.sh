@@ -67,7 +67,8 @@ if [ -n "${BENCH_1M:-}" ]; then
 fi
 
 # In-process benchmarks: each prints its own paired rows.
-# Week and month switch and catalogue at 10,000 and 100,000 rows; BENCH_1M=1 adds 1,000,000.
+# Week and month switch (each with 1,000 recurring events beside the single ones) and catalogue at
+# 10,000 and 100,000 rows; BENCH_1M=1 adds 1,000,000.
 tiers=(10000 100000)
 if [ -n "${BENCH_1M:-}" ]; then
     tiers+=(1000000)
