@@ -15,8 +15,7 @@ AllDayLayout::AllDayLayout(const QDate &firstDay, int days, const std::vector<st
         const int last = int(firstDay.daysTo(item->End.date())) - 1; // the end is the next day's midnight
         if (last < 0 || first >= days)
             continue;
-        m_bars.push_back(
-            {item.get(), std::max(first, 0), std::min(last, days - 1), 0, first >= 0, last < days, true});
+        m_bars.push_back({item.get(), std::max(first, 0), std::min(last, days - 1), 0, first >= 0, last < days, true});
     }
     std::stable_sort(m_bars.begin(), m_bars.end(), [](const Bar &a, const Bar &b) {
         if (a.firstDay != b.firstDay)

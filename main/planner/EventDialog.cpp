@@ -86,6 +86,17 @@ void TEventDialog::FormCreate()
     dtpkrDtWyd->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     dtpkrDtWyd->setCalendarPopup(true);
     dtpkrDtWyd->setToolTip(QStringLiteral("Data wydarzenia"));
+    // Created in the order Tab takes them: the date, the whole-day switch, the last day, the times.
+    chkCalyDzien = new QCheckBox(QStringLiteral("&Cały dzień"), this);
+    chkCalyDzien->setObjectName(QStringLiteral("chkCalyDzien"));
+    chkCalyDzien->setAccessibleName(QStringLiteral("Cały dzień"));
+    chkCalyDzien->setToolTip(
+        QStringLiteral("Wydarzenie trwa całe dni, od północy pierwszego dnia do północy po ostatnim"));
+    dtpkrDtWydEnd = new QDateEdit(this);
+    dtpkrDtWydEnd->setObjectName(QStringLiteral("dtpkrDtWydEnd"));
+    dtpkrDtWydEnd->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    dtpkrDtWydEnd->setCalendarPopup(true);
+    dtpkrDtWydEnd->setToolTip(QStringLiteral("Ostatni dzień wydarzenia"));
     dtpkrDtWydTimeStart = timePicker(this);
     dtpkrDtWydTimeStart->setObjectName(QStringLiteral("dtpkrDtWydTimeStart"));
     dtpkrDtWydTimeStart->setToolTip(QStringLiteral("Czas rozpoczęcia wydarzenia"));
@@ -107,15 +118,6 @@ void TEventDialog::FormCreate()
     times->addWidget(dtpkrDtWydTimeEnd);
     times->addStretch();
 
-    chkCalyDzien = new QCheckBox(QStringLiteral("&Cały dzień"), this);
-    chkCalyDzien->setObjectName(QStringLiteral("chkCalyDzien"));
-    chkCalyDzien->setAccessibleName(QStringLiteral("Cały dzień"));
-    chkCalyDzien->setToolTip(QStringLiteral("Wydarzenie trwa całe dni, od północy pierwszego dnia do północy po ostatnim"));
-    dtpkrDtWydEnd = new QDateEdit(this);
-    dtpkrDtWydEnd->setObjectName(QStringLiteral("dtpkrDtWydEnd"));
-    dtpkrDtWydEnd->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    dtpkrDtWydEnd->setCalendarPopup(true);
-    dtpkrDtWydEnd->setToolTip(QStringLiteral("Ostatni dzień wydarzenia"));
     auto *date = new QHBoxLayout;
     date->addWidget(dtpkrDtWyd);
     date->addSpacing(8);
@@ -338,7 +340,8 @@ bool TEventDialog::ValidateInput()
     }
     if (chkCalyDzien->isChecked()) {
         if (dtpkrDtWydEnd->date() < dtpkrDtWyd->date()) {
-            ShowError(QStringLiteral("Ostatni dzień wydarzenia nie może poprzedzać jego pierwszego dnia. Popraw daty."));
+            ShowError(
+                QStringLiteral("Ostatni dzień wydarzenia nie może poprzedzać jego pierwszego dnia. Popraw daty."));
             valid = false;
         }
     } else if (dtpkrDtWydTimeStart->time() > dtpkrDtWydTimeEnd->time()) {

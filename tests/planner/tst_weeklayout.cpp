@@ -165,8 +165,7 @@ void TestWeekLayout::wholeDayEventsLieInRowsOfTheBand_data()
     const QList<int> noneHidden(7, 0);
     const auto day = [](int d) { return at(3, d, 0); };
     QTest::newRow("one day") << QList<QDateTime>{day(24), day(25)} << Bars{{2, 2, 0, 1, 1, 1}} << 1 << noneHidden;
-    QTest::newRow("several days") << QList<QDateTime>{day(22), day(25)} << Bars{{0, 2, 0, 1, 1, 1}} << 1
-                                  << noneHidden;
+    QTest::newRow("several days") << QList<QDateTime>{day(22), day(25)} << Bars{{0, 2, 0, 1, 1, 1}} << 1 << noneHidden;
     QTest::newRow("overlapping ones take rows")
         << QList<QDateTime>{day(22), day(25), day(24), day(26), day(25), day(27)}
         << Bars{{0, 2, 0, 1, 1, 1}, {2, 3, 1, 1, 1, 1}, {3, 4, 0, 1, 1, 1}} << 2 << noneHidden;
@@ -175,13 +174,13 @@ void TestWeekLayout::wholeDayEventsLieInRowsOfTheBand_data()
         << Bars{{0, 1, 0, 0, 1, 1}, {5, 6, 0, 1, 0, 1}, {}} << 1 << noneHidden;
     QTest::newRow("a day of 23 hours") << QList<QDateTime>{day(28), day(29)} << Bars{{6, 6, 0, 1, 1, 1}} << 1
                                        << noneHidden;
-    QTest::newRow("not whole days")
-        << QList<QDateTime>{day(24), day(24), day(24), at(3, 24, 12), at(3, 23, 10), day(24)} << Bars{{}, {}, {}}
-        << 0 << noneHidden;
+    QTest::newRow("not whole days") << QList<QDateTime>{day(24),       day(24),       day(24),
+                                                        at(3, 24, 12), at(3, 23, 10), day(24)}
+                                    << Bars{{}, {}, {}} << 0 << noneHidden;
     QTest::newRow("more than the band holds")
         << QList<QDateTime>{day(22), day(23), day(22), day(23), day(22), day(23), day(22), day(23), day(23), day(24)}
-        << Bars{{0, 0, 0, 1, 1, 1}, {0, 0, 1, 1, 1, 1}, {0, 0, 2, 1, 1, 0}, {0, 0, 3, 1, 1, 0}, {1, 1, 0, 1, 1, 1}}
-        << 3 << QList<int>{2, 0, 0, 0, 0, 0, 0};
+        << Bars{{0, 0, 0, 1, 1, 1}, {0, 0, 1, 1, 1, 1}, {0, 0, 2, 1, 1, 0}, {0, 0, 3, 1, 1, 0}, {1, 1, 0, 1, 1, 1}} << 3
+        << QList<int>{2, 0, 0, 0, 0, 0, 0};
 }
 
 void TestWeekLayout::wholeDayEventsLieInRowsOfTheBand()
@@ -197,8 +196,8 @@ void TestWeekLayout::wholeDayEventsLieInRowsOfTheBand()
     const WeekLayout grid(QDate(2027, 3, 22), 7, week.items, {}, true);
     for (int i = 0; i < bars.size(); ++i) {
         const AllDayLayout::Bar *bar = band.find(week.items.at(i).get());
-        const QList<int> got = bar ? QList<int>{bar->firstDay, bar->lastDay, bar->row, int(bar->startsHere),
-                                                int(bar->endsHere), int(bar->shown)}
+        const QList<int> got = bar ? QList<int>{bar->firstDay,        bar->lastDay,       bar->row,
+                                                int(bar->startsHere), int(bar->endsHere), int(bar->shown)}
                                    : QList<int>{};
         QCOMPARE(got, bars.at(i));
         // A whole-day event is in the band, not in the hour grid.
