@@ -97,6 +97,7 @@ void TEventDialog::FormCreate()
     dtpkrDtWydEnd->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     dtpkrDtWydEnd->setCalendarPopup(true);
     dtpkrDtWydEnd->setToolTip(QStringLiteral("Ostatni dzień wydarzenia"));
+    dtpkrDtWydEnd->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); // as wide as the first day
     dtpkrDtWydTimeStart = timePicker(this);
     dtpkrDtWydTimeStart->setObjectName(QStringLiteral("dtpkrDtWydTimeStart"));
     dtpkrDtWydTimeStart->setToolTip(QStringLiteral("Czas rozpoczęcia wydarzenia"));
