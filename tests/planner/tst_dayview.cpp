@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -66,6 +67,7 @@ private slots:
     void failedKeyboardMoveIsReportedAndTheEventStays();
     void tabGoesThroughTheEventsAndLeavesTheView();
     void wholeDayEventsLieInTheBandOverTheHours();
+    void wholeDayEventsPastTheBandAreCountedAndListed();
 };
 
 namespace {
@@ -767,6 +769,26 @@ void TestDayView::wholeDayEventsLieInTheBandOverTheHours()
     QCOMPARE(f.rowCount(), 2);
     QCOMPARE(f.view.bandHeight(), 0);
     QCOMPARE(f.view.headerHeight(), withoutBand);
+}
+
+void TestDayView::wholeDayEventsPastTheBandAreCountedAndListed()
+{
+    PlannerFixture f;
+    const QStringList subjects{"Urlop", "Delegacja", "Szkolenie", "Audyt"};
+    for (const QString &subject : subjects)
+        f.addRow(subject, at(3, 1, 0), at(3, 2, 0), subject);
+    f.source.reload();
+    QCOMPARE(f.view.allDayLayout().rows(), AllDayLayout::MaxRows);
+    // Two bars shown; the other two are behind Monday's "+2", which lists them.
+    std::vector<TPlannerItem *> hidden = f.view.allDayLayout().hiddenItems(0);
+    QCOMPARE(int(hidden.size()), 2);
+    const QRect more = f.view.itemRect(hidden.front(), 0);
+    QCOMPARE(f.view.itemRect(hidden.back(), 0), more);
+    QHelpEvent help(QEvent::ToolTip, more.center(), f.viewport()->mapToGlobal(more.center()));
+    QApplication::sendEvent(f.viewport(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    for (const TPlannerItem *item : hidden)
+        QVERIFY2(QToolTip::text().contains(item->Subject), qPrintable(QToolTip::text()));
 }
 
 void TestDayView::tabGoesThroughTheEventsAndLeavesTheView()
