@@ -1,5 +1,6 @@
 #include "WeekLayout.h"
 
+#include "AllDayLayout.h"
 #include "PlannerItem.h"
 #include "WallClock.h"
 
@@ -27,7 +28,7 @@ WeekLayout::WeekLayout(const QDate &firstDay, int days, const std::vector<std::u
 {}
 
 WeekLayout::WeekLayout(const QDate &firstDay, int days, const std::vector<std::unique_ptr<TPlannerItem>> &items,
-                       const Moved &moved)
+                       const Moved &moved, bool wholeDaysApart)
     : m_firstDay(firstDay), m_days(days)
 {
     // The moved event's times, once, in an event of its own that is laid out in its place.
@@ -37,7 +38,7 @@ WeekLayout::WeekLayout(const QDate &firstDay, int days, const std::vector<std::u
         movedTimes.End = moved.end;
     }
     for (int day = 0; day < days; ++day)
-        layoutDay(day, items, moved.item, movedTimes);
+        layoutDay(day, items, moved.item, movedTimes, wholeDaysApart);
 }
 
 const WeekLayout::Segment *WeekLayout::find(const TPlannerItem *item, int day) const
@@ -82,12 +83,15 @@ QDateTime WeekLayout::cellsEnd(const QDate &date, int fromRow, int toRow)
 }
 
 void WeekLayout::layoutDay(int day, const std::vector<std::unique_ptr<TPlannerItem>> &items, const TPlannerItem *moved,
-                           const TPlannerItem &movedTimes)
+                           const TPlannerItem &movedTimes, bool wholeDaysApart)
 {
     const QDateTime dayStart = dayAt(day).startOfDay();
     const QDateTime dayEnd = dayAt(day + 1).startOfDay();
     std::vector<Segment> own;
     for (const auto &item : items) {
+        // By its stored times: an event dragged in the hours stays there until it is dropped.
+        if (wholeDaysApart && AllDayLayout::IsAllDay(*item))
+            continue;
         const TPlannerItem &times = item.get() == moved ? movedTimes : *item;
         if (!times.overlaps(dayStart, dayEnd))
             continue;

@@ -41,8 +41,10 @@ public:
 
     WeekLayout() = default;
     WeekLayout(const QDate &firstDay, int days, const std::vector<std::unique_ptr<TPlannerItem>> &items);
+    // With wholeDaysApart, events that cover whole days (AllDayLayout) are left to the band over
+    // the hours; the printout and the HTML export keep them in the hours.
     WeekLayout(const QDate &firstDay, int days, const std::vector<std::unique_ptr<TPlannerItem>> &items,
-               const Moved &moved);
+               const Moved &moved, bool wholeDaysApart = false);
 
     QDate firstDay() const { return m_firstDay; }
     int days() const { return m_days; }
@@ -65,7 +67,7 @@ public:
 
 private:
     void layoutDay(int day, const std::vector<std::unique_ptr<TPlannerItem>> &items, const TPlannerItem *moved,
-                   const TPlannerItem &movedTimes);
+                   const TPlannerItem &movedTimes, bool wholeDaysApart);
 
     QDate m_firstDay;
     int m_days = 0;

@@ -52,6 +52,12 @@ const WeekLayout &TPlannerView::weekLayout() const
     return m_layout;
 }
 
+const AllDayLayout &TPlannerView::allDayLayout() const
+{
+    ensureLayout();
+    return m_band;
+}
+
 TPlannerView::~TPlannerView() = default;
 
 void TPlannerView::setItemSource(TDBDaySource *source)
@@ -280,8 +286,14 @@ void TPlannerView::ensureLayout() const
     const WeekLayout::Moved dragged = m_dragItem && m_dragStarted
         ? WeekLayout::Moved{m_dragItem, m_previewStart, m_previewEnd}
         : WeekLayout::Moved{};
-    m_layout = WeekLayout(dayAt(0), dayCount(), m_source ? m_source->items() : none, dragged);
+    const auto &items = m_source ? m_source->items() : none;
+    const int bandRows = m_band.rows();
+    m_layout = WeekLayout(dayAt(0), dayCount(), items, dragged, true);
+    m_band = AllDayLayout(dayAt(0), dayCount(), items);
     m_layoutDirty = false;
+    // The band grew or shrank: the hours begin elsewhere.
+    if (m_band.rows() != bandRows)
+        const_cast<TPlannerView *>(this)->updateScrollRange();
 }
 
 void TPlannerView::updateGeometryMetrics()
@@ -291,6 +303,7 @@ void TPlannerView::updateGeometryMetrics()
     m_gutterWidth = metrics.horizontalAdvance(QStringLiteral("00:00")) + 18;
     m_titleHeight = metrics.height() + 12;
     m_dayHeaderHeight = 2 * metrics.height() + 12;
+    m_bandRowHeight = metrics.height() + 6;
     setViewportMargins(0, 0, 0, 0);
     updateScrollRange();
 }
@@ -310,7 +323,26 @@ void TPlannerView::updateScrollRange()
 
 int TPlannerView::headerHeight() const
 {
-    return m_titleHeight + m_dayHeaderHeight;
+    return m_titleHeight + m_dayHeaderHeight + bandHeight();
+}
+
+int TPlannerView::bandHeight() const
+{
+    ensureLayout();
+    return m_band.rows() == 0 ? 0 : m_band.rows() * m_bandRowHeight + 4;
+}
+
+QRectF TPlannerView::bandCellRect(int day, int row, const QSize &size) const
+{
+    const double width = dayWidth(size.width());
+    return QRectF(m_gutterWidth + day * width + 2, bandTop() + 2 + row * m_bandRowHeight, width - 4,
+                  m_bandRowHeight - 2);
+}
+
+QRectF TPlannerView::barRect(const Bar &bar, const QSize &size) const
+{
+    const QRectF first = bandCellRect(bar.firstDay, bar.row, size);
+    return first.united(bandCellRect(bar.lastDay, bar.row, size));
 }
 
 double TPlannerView::dayWidth(int width) const
@@ -352,7 +384,11 @@ QRect TPlannerView::itemRect(const TPlannerItem *item, int day) const
         if (segment.item == item && segment.day == day)
             return segmentRect(segment, viewport()->size(), verticalScrollBar()->value()).toAlignedRect();
     }
-    return {};
+    const Bar *bar = m_band.find(item);
+    if (!bar || day < bar->firstDay || day > bar->lastDay)
+        return {};
+    const QSize size = viewport()->size();
+    return (bar->shown ? barRect(*bar, size) : bandCellRect(day, AllDayLayout::MaxRows - 1, size)).toAlignedRect();
 }
 
 QRect TPlannerView::deleteGlyphRect(const TPlannerItem *item, int day) const
@@ -362,7 +398,10 @@ QRect TPlannerView::deleteGlyphRect(const TPlannerItem *item, int day) const
         if (segment.item == item && segment.day == day)
             return glyphRect(segmentRect(segment, viewport()->size(), verticalScrollBar()->value())).toAlignedRect();
     }
-    return {};
+    const Bar *bar = m_band.find(item);
+    if (!bar || !bar->shown || day < bar->firstDay || day > bar->lastDay)
+        return {};
+    return glyphRect(barRect(*bar, viewport()->size())).toAlignedRect();
 }
 
 void TPlannerView::ensureRowVisible(int row)
@@ -394,8 +433,38 @@ int TPlannerView::minuteAtY(int y) const
     return qBound(0, contentY * MinutesPerRow / m_rowHeight, MinutesPerDay);
 }
 
+TPlannerView::Hit TPlannerView::bandHitTest(const QPoint &pos) const
+{
+    ensureLayout();
+    if (pos.y() < bandTop() || pos.y() >= bandTop() + bandHeight() || pos.x() < m_gutterWidth)
+        return {};
+    for (const Bar &bar : m_band.bars()) {
+        const QRectF box = barRect(bar, viewport()->size());
+        if (!bar.shown || !box.contains(pos))
+            continue;
+        const DragKind kind = glyphRect(box).contains(pos) ? DragKind::DeleteGlyph : DragKind::None;
+        return {bar.item, nullptr, &bar, kind, box};
+    }
+    return {};
+}
+
+int TPlannerView::overflowDayAt(const QPoint &pos) const
+{
+    ensureLayout();
+    if (!m_band.overflows())
+        return -1;
+    for (int day = 0; day < dayCount(); ++day) {
+        if (bandCellRect(day, AllDayLayout::MaxRows - 1, viewport()->size()).contains(pos)
+            && !m_band.hiddenItems(day).empty())
+            return day;
+    }
+    return -1;
+}
+
 TPlannerView::Hit TPlannerView::hitTest(const QPoint &pos) const
 {
+    if (const Hit bar = bandHitTest(pos); bar.item)
+        return bar;
     if (!insideGrid(pos))
         return {};
     ensureLayout();
@@ -406,12 +475,12 @@ TPlannerView::Hit TPlannerView::hitTest(const QPoint &pos) const
         if (!box.contains(pos))
             continue;
         if (glyphRect(box).contains(pos))
-            return {&*it, DragKind::DeleteGlyph};
+            return {it->item, &*it, nullptr, DragKind::DeleteGlyph, box};
         if (it->endsHere && pos.y() >= box.bottom() - ResizeZone)
-            return {&*it, DragKind::ResizeEnd};
+            return {it->item, &*it, nullptr, DragKind::ResizeEnd, box};
         if (it->startsHere && box.height() > 3 * ResizeZone && pos.y() <= box.top() + ResizeZone - 1)
-            return {&*it, DragKind::ResizeStart};
-        return {&*it, DragKind::Move};
+            return {it->item, &*it, nullptr, DragKind::ResizeStart, box};
+        return {it->item, &*it, nullptr, DragKind::Move, box};
     }
     return {};
 }
@@ -428,11 +497,14 @@ void TPlannerView::mousePressEvent(QMouseEvent *event)
     }
     const QPoint pos = event->position().toPoint();
     const Hit hit = hitTest(pos);
-    if (hit.segment) {
-        selectCells(hit.segment->day, m_selection.fromRow, m_selection.toRow);
-        selectItem(hit.segment->item);
+    if (hit.item) {
+        const int day = hit.segment ? hit.segment->day : qBound(hit.bar->firstDay, dayAtX(pos.x()), hit.bar->lastDay);
+        selectCells(day, m_selection.fromRow, m_selection.toRow);
+        selectItem(hit.item);
         m_pressWasGlyph = hit.kind == DragKind::DeleteGlyph;
-        beginDrag(hit, pos);
+        // Bars of the band are not dragged; their delete button works as the others' do.
+        if (hit.segment || m_pressWasGlyph)
+            beginDrag(hit, pos);
         return;
     }
     if (!insideGrid(pos))
@@ -453,7 +525,7 @@ void TPlannerView::mousePressEvent(QMouseEvent *event)
 void TPlannerView::beginDrag(const Hit &hit, const QPoint &pos)
 {
     m_drag = hit.kind;
-    m_dragItem = hit.segment->item;
+    m_dragItem = hit.item;
     m_dragStarted = false;
     m_pressPos = pos;
     m_pressDay = dayAtX(pos.x());
@@ -533,7 +605,7 @@ void TPlannerView::mouseReleaseEvent(QMouseEvent *event)
         TPlannerItem *item = m_dragItem;
         m_dragItem = nullptr;
         const Hit hit = hitTest(event->position().toPoint());
-        if (item && hit.kind == DragKind::DeleteGlyph && hit.segment->item == item)
+        if (item && hit.kind == DragKind::DeleteGlyph && hit.item == item)
             RunCommand([&] { deleteItemUndoably(item); }, ReportEventFailure);
         return;
     }
@@ -598,8 +670,8 @@ void TPlannerView::mouseDoubleClickEvent(QMouseEvent *event)
     const QPoint pos = event->position().toPoint();
     const Hit hit = hitTest(pos);
     cancelDrag();
-    if (hit.segment) {
-        emit itemDblClick(hit.segment->item);
+    if (hit.item) {
+        emit itemDblClick(hit.item);
         return;
     }
     if (!insideGrid(pos))
@@ -620,9 +692,10 @@ void TPlannerView::contextMenuEvent(QContextMenuEvent *event)
 {
     const QPoint pos = event->pos();
     const Hit hit = hitTest(pos);
-    if (hit.segment) {
-        m_popupItem = hit.segment->item;
-        selectCells(hit.segment->day, m_selection.fromRow, m_selection.toRow);
+    if (hit.item) {
+        m_popupItem = hit.item;
+        const int day = hit.segment ? hit.segment->day : qBound(hit.bar->firstDay, dayAtX(pos.x()), hit.bar->lastDay);
+        selectCells(day, m_selection.fromRow, m_selection.toRow);
         selectItem(m_popupItem);
         if (m_itemMenu)
             m_itemMenu->popup(event->globalPos());
@@ -645,18 +718,16 @@ bool TPlannerView::viewportEvent(QEvent *event)
     if (event->type() != QEvent::ToolTip)
         return QAbstractScrollArea::viewportEvent(event);
     auto *help = static_cast<QHelpEvent *>(event);
-    const QString text = toolTipAt(help->pos());
+    QRect area;
+    const QString text = toolTipAt(help->pos(), &area);
     if (text.isEmpty()) {
         QToolTip::hideText();
         event->ignore();
         return true;
     }
-    const Hit hit = hitTest(help->pos());
     // Escaped: a subject that looks like markup is shown as typed.
-    QToolTip::showText(
-        help->globalPos(), Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal), viewport(),
-        viewport()->rect().intersected(
-            segmentRect(*hit.segment, viewport()->size(), verticalScrollBar()->value()).toAlignedRect()));
+    QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal), viewport(),
+                       viewport()->rect().intersected(area));
     return true;
 }
 
@@ -753,6 +824,9 @@ void TPlannerView::moveSelectedItem(int days, int rows, bool resize)
     TPlannerItem *item = m_selectedItem;
     if (!item || !m_source)
         return;
+    // A whole-day event moves by whole days only: its hours are not shown.
+    if (AllDayLayout::IsAllDay(*item) && (rows != 0 || resize))
+        return;
     const int minutes = rows * MinutesPerRow;
     QDateTime start = item->Start;
     QDateTime end = item->End;
@@ -797,39 +871,62 @@ bool TPlannerView::focusNextPrevChild(bool next)
     return QAbstractScrollArea::focusNextPrevChild(next);
 }
 
-// Reading order is the order of the segments, each event at its first day shown; without an event
-// selected, Tab goes on from the selected cell.
+// Reading order is day by day, each day's whole-day events first and then its hours in the order
+// of the segments, each event at its first day shown; without an event selected, Tab goes on from
+// the selected cell.
 bool TPlannerView::stepEvent(bool next)
 {
     ensureLayout();
-    std::vector<const Segment *> order;
+    struct Stop
+    {
+        TPlannerItem *item;
+        int day;
+        int top;
+    };
+    std::vector<Stop> order;
+    std::vector<const Bar *> bars;
+    for (const Bar &bar : m_band.bars())
+        bars.push_back(&bar);
+    std::stable_sort(bars.begin(), bars.end(), [](const Bar *a, const Bar *b) {
+        return a->firstDay != b->firstDay ? a->firstDay < b->firstDay : a->row < b->row;
+    });
+    auto nextBar = bars.begin();
+    const auto barsUntil = [&](int day) {
+        for (; nextBar != bars.end() && (*nextBar)->firstDay <= day; ++nextBar)
+            order.push_back({(*nextBar)->item, (*nextBar)->firstDay, 0});
+    };
     for (const Segment &segment : m_layout.segments()) {
-        if (std::none_of(order.begin(), order.end(), [&](const Segment *seen) { return seen->item == segment.item; }))
-            order.push_back(&segment);
+        barsUntil(segment.day);
+        if (std::none_of(order.begin(), order.end(), [&](const Stop &seen) { return seen.item == segment.item; }))
+            order.push_back({segment.item, segment.day, segment.top});
     }
-    const auto selected = std::find_if(order.begin(), order.end(),
-                                       [this](const Segment *segment) { return segment->item == m_selectedItem; });
-    const Segment *target = nullptr;
+    barsUntil(dayCount());
+    const auto selected
+        = std::find_if(order.begin(), order.end(), [this](const Stop &stop) { return stop.item == m_selectedItem; });
+    const Stop *target = nullptr;
     if (selected != order.end()) {
         if (next && selected + 1 != order.end())
-            target = *(selected + 1);
+            target = &*(selected + 1);
         else if (!next && selected != order.begin())
-            target = *(selected - 1);
+            target = &*(selected - 1);
     } else {
         const auto place = [](int day, int minute) { return day * WallClock::MinutesPerDay + minute; };
         const int cell = place(m_selection.day, m_selection.fromRow * MinutesPerRow);
-        for (const Segment *segment : order) {
-            const int at = place(segment->day, segment->top);
+        for (const Stop &stop : order) {
+            const int at = place(stop.day, stop.top);
             if (next && at >= cell) {
-                target = segment;
+                target = &stop;
                 break;
             }
             if (!next && at < cell)
-                target = segment;
+                target = &stop;
         }
     }
     if (!target)
         return false;
+    // A bar has no cells of its own: the selection keeps its rows in the bar's day.
+    if (m_band.find(target->item))
+        selectCells(target->day, m_selection.fromRow, m_selection.toRow);
     selectItem(target->item);
     selectCellsOf(target->item, target->day);
     ensureRowVisible(m_selection.toRow);
@@ -958,15 +1055,24 @@ void TPlannerView::dropEvent(QDropEvent *event)
 // ---- widget events ----
 
 // What a narrow box cannot show: when, what, its alarm and its notes (ItemDescription); over the
-// delete button, what it does.
-QString TPlannerView::toolTipAt(const QPoint &pos) const
+// delete button, what it does; over a day's "+N" in the band, the whole-day events left out.
+QString TPlannerView::toolTipAt(const QPoint &pos, QRect *area) const
 {
     const Hit hit = hitTest(pos);
-    if (!hit.segment || !hit.segment->item)
+    if (hit.item) {
+        *area = hit.box.toAlignedRect();
+        if (hit.kind == DragKind::DeleteGlyph)
+            return QStringLiteral("Usuń zdarzenie (Delete)");
+        return ItemDescription(*hit.item);
+    }
+    const int day = overflowDayAt(pos);
+    if (day < 0)
         return {};
-    if (hit.kind == DragKind::DeleteGlyph)
-        return QStringLiteral("Usuń zdarzenie (Delete)");
-    return ItemDescription(*hit.segment->item);
+    *area = bandCellRect(day, AllDayLayout::MaxRows - 1, viewport()->size()).toAlignedRect();
+    QStringList hidden;
+    for (const TPlannerItem *item : m_band.hiddenItems(day))
+        hidden.append(ItemDescription(*item));
+    return hidden.join(QStringLiteral("\n\n"));
 }
 
 void TPlannerView::resizeEvent(QResizeEvent *event)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AlarmRule.h"
+#include "AllDayLayout.h"
 #include "ItemSource.h"
 #include "PlannerItem.h"
 #include "PlannerUndo.h"
@@ -32,7 +33,9 @@ class QMimeData;
 // the last or before the first. Ctrl+Up/Down move the selected event by a row, Ctrl+Left/Right by a
 // day, Shift+Ctrl+Up/Down move its end by a row; each step is stored as a move of the mouse is.
 // Ctrl+Z takes back the latest move, resize or delete made here (PlannerUndo), while the same days
-// are shown.
+// are shown. Events that cover whole days lie as bars in a band under the day headers
+// (AllDayLayout); they are selected, opened and deleted as the others are, Tab reaches them before
+// each day's hours, Ctrl+Left/Right move them by days, and they are not dragged.
 class TPlannerView : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -110,9 +113,13 @@ public:
 
     // Geometry in viewport coordinates, for hit testing and for tests.
     int rowHeight() const { return m_rowHeight; }
+    // The title, the day headers and the band of whole-day events: where the hours begin.
     int headerHeight() const;
+    // The band of whole-day events; no height when the days shown have none.
+    int bandHeight() const;
     QRect cellRect(int day, int row) const;
-    // The box of the event in one day column; empty when it is not shown in that day.
+    // The box of the event in one day column; empty when it is not shown in that day. A whole-day
+    // event's box is its bar in the band, or the day's "+N" when the band has no room for it.
     QRect itemRect(const TPlannerItem *item, int day) const;
     QRect deleteGlyphRect(const TPlannerItem *item, int day) const;
     void ensureRowVisible(int row);
@@ -122,8 +129,10 @@ public:
     void paintContents(QPainter &painter, const QSize &size, int scrollY, bool printing = false);
     // The days shown with all their rows, as printed, fitted into the target rectangle.
     void renderWeek(QPainter &painter, const QRectF &target);
-    // The days as they are shown now.
+    // The days' hours as they are shown now, without the whole-day events.
     const WeekLayout &weekLayout() const;
+    // The band of whole-day events as it is shown now.
+    const AllDayLayout &allDayLayout() const;
 
     // Alarms are checked every AlarmCheckInterval milliseconds while enabled.
     static constexpr int AlarmCheckInterval = 500;
@@ -168,11 +177,16 @@ protected:
 
 private:
     using Segment = WeekLayout::Segment;
+    using Bar = AllDayLayout::Bar;
     enum class DragKind { None, Select, Move, ResizeStart, ResizeEnd, DeleteGlyph };
+    // An event's box under the mouse: a segment in the hours or a bar in the band.
     struct Hit
     {
+        TPlannerItem *item = nullptr;
         const Segment *segment = nullptr;
+        const Bar *bar = nullptr;
         DragKind kind = DragKind::None;
+        QRectF box;
     };
 
     void itemsReset();
@@ -187,6 +201,12 @@ private:
     double dayWidth(int width) const;
     QRectF segmentRect(const Segment &segment, const QSize &size, int scrollY) const;
     QRectF glyphRect(const QRectF &box) const;
+    int bandTop() const { return m_titleHeight + m_dayHeaderHeight; }
+    QRectF barRect(const Bar &bar, const QSize &size) const;
+    QRectF bandCellRect(int day, int row, const QSize &size) const;
+    Hit bandHitTest(const QPoint &pos) const;
+    // The day whose "+N" is under the mouse; -1 when none is.
+    int overflowDayAt(const QPoint &pos) const;
     Hit hitTest(const QPoint &pos) const;
     int dayAtX(int x) const; // clamped to the columns shown
     int minuteAtY(int y) const; // minutes from midnight, clamped to the day
@@ -212,13 +232,16 @@ private:
     void paintNowLine(QPainter &painter, const QSize &size, int scrollY) const;
     void paintSegment(QPainter &painter, const Segment &segment, const QRectF &box) const;
     bool takesDrop(const QMimeData *data, const QPoint &pos);
-    QString toolTipAt(const QPoint &pos) const;
+    // The tooltip's text and the area in which it stays.
+    QString toolTipAt(const QPoint &pos, QRect *area) const;
     QString alarmText(const TPlannerItem &item) const;
     void itemStored(TPlannerItem *item);
     std::vector<TPlannerItem *> alarmItems(const QDateTime &now);
     TPlannerItem *alarmItem(const QString &key, const QDateTime &start) const;
     bool holdsAlarmItem(const TPlannerItem *item) const;
     void paintHeader(QPainter &painter, const QSize &size) const;
+    void paintBand(QPainter &painter, const QSize &size) const;
+    void paintBar(QPainter &painter, const Bar &bar, const QRectF &box) const;
 
     QPointer<TDBDaySource> m_source;
     QString m_title;
@@ -233,12 +256,14 @@ private:
     bool m_pressWasGlyph = false;
 
     mutable WeekLayout m_layout;
+    mutable AllDayLayout m_band;
     mutable bool m_layoutDirty = true;
 
     int m_rowHeight = 22;
     int m_gutterWidth = 52;
     int m_titleHeight = 24;
     int m_dayHeaderHeight = 36;
+    int m_bandRowHeight = 22;
     bool m_scrollToWorkPending = true;
 
     DragKind m_drag = DragKind::None;

@@ -1,4 +1,5 @@
-// The painting of the day view: grid, events, current-time line and headers.
+// The painting of the day view: grid, events, current-time line, headers and the band of
+// whole-day events.
 #include "DayView.h"
 
 #include "ItemSource.h"
@@ -59,6 +60,14 @@ QString timeText(const QDateTime &start, const QDateTime &end)
         + end.toString(QStringLiteral("dd.MM HH:mm"));
 }
 
+// Without a subject (a task dragged from the list) the notes say what the event is, greyed.
+QString shownSubject(const TPlannerItem &item)
+{
+    if (!item.Subject.isEmpty())
+        return item.Subject;
+    return item.Notes.isEmpty() ? QStringLiteral("(bez tytułu)") : item.Notes.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 // The day's header in the longest form that fits whole: " środa 23.gru.2026", then the weekday
@@ -109,6 +118,7 @@ void TPlannerView::paintContents(QPainter &painter, const QSize &size, int scrol
         paintNowLine(painter, size, scrollY);
     painter.setClipping(false);
     paintHeader(painter, size);
+    paintBand(painter, size);
     painter.restore();
     m_printing = false;
 }
@@ -251,10 +261,7 @@ void TPlannerView::paintSegment(QPainter &painter, const Segment &segment, const
     QString times = (segment.startsHere ? QString() : QStringLiteral("… ")) + timeText(start, end);
     if (timeMetrics.horizontalAdvance(times) > firstLineWidth)
         times = start.toString(QStringLiteral("HH:mm"));
-    // Without a subject (a task dragged from the list) the notes say what the event is, greyed.
-    const QString subject = !item.Subject.isEmpty() ? item.Subject
-        : item.Notes.isEmpty()                      ? QStringLiteral("(bez tytułu)")
-                                                    : item.Notes.join(QLatin1Char(' '));
+    const QString subject = shownSubject(item);
 
     painter.setPen(item.Subject.isEmpty() ? Colour::Gutter : Colour::ItemText);
     if (text.height() < timeMetrics.height() + metrics.height()) {
@@ -328,4 +335,74 @@ void TPlannerView::paintHeader(QPainter &painter, const QSize &size) const
     }
     painter.setPen(Colour::HourLine);
     painter.drawLine(0, band.bottom(), size.width(), band.bottom());
+}
+
+void TPlannerView::paintBand(QPainter &painter, const QSize &size) const
+{
+    const int height = bandHeight();
+    if (height == 0)
+        return;
+    const QRect band(0, bandTop(), size.width(), height);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(band, Colour::HeaderBand);
+    const double width = dayWidth(size.width());
+    painter.setPen(Colour::HourLine);
+    for (int day = 0; day <= dayCount(); ++day) {
+        const int x = m_gutterWidth + int(day * width);
+        painter.drawLine(x, band.top(), x, band.bottom());
+    }
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    for (const Bar &bar : m_band.bars()) {
+        if (bar.shown)
+            paintBar(painter, bar, barRect(bar, size));
+    }
+    if (m_band.overflows()) {
+        painter.setFont(m_paintFont);
+        painter.setPen(Colour::ItemTime);
+        for (int day = 0; day < dayCount(); ++day) {
+            const size_t hidden = m_band.hiddenItems(day).size();
+            if (hidden > 0)
+                painter.drawText(bandCellRect(day, AllDayLayout::MaxRows - 1, size).adjusted(6, 0, -2, 0),
+                                 Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("+%1").arg(hidden));
+        }
+    }
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Colour::HourLine);
+    painter.drawLine(0, band.bottom(), size.width(), band.bottom());
+}
+
+// A bar of the band: the subject over the days it covers, "…" where it goes on past the days shown.
+void TPlannerView::paintBar(QPainter &painter, const Bar &bar, const QRectF &box) const
+{
+    const TPlannerItem &item = *bar.item;
+    const bool selected = !m_printing && &item == m_selectedItem;
+    QPainterPath shape;
+    shape.addRoundedRect(box, 4, 4);
+    painter.fillPath(shape, selected ? Colour::ItemFillSelected : Colour::ItemFill);
+    painter.setPen(QPen(selected ? Colour::ItemStripe : Colour::ItemEdge, selected ? 1.5 : 1));
+    painter.drawPath(shape);
+    if (bar.startsHere) {
+        painter.save();
+        painter.setClipPath(shape);
+        painter.fillRect(QRectF(box.left(), box.top(), 4, box.height()),
+                         item.Alarm.Active ? Colour::ItemStripeAlarm : Colour::ItemStripe);
+        painter.restore();
+    }
+    const QRectF glyph = m_printing ? QRectF() : glyphRect(box);
+    if (!glyph.isEmpty()) {
+        painter.setPen(QPen(Colour::Glyph, 1.6, Qt::SolidLine, Qt::RoundCap));
+        const double inset = glyph.width() * 0.28;
+        const QRectF cross = glyph.adjusted(inset, inset, -inset, -inset);
+        painter.drawLine(cross.topLeft(), cross.bottomRight());
+        painter.drawLine(cross.topRight(), cross.bottomLeft());
+    }
+    const QRectF text = box.adjusted(8, 0, -(glyph.isEmpty() ? 4 : glyph.width() + 6), 0);
+    if (text.width() < 8)
+        return;
+    const QString subject = (bar.startsHere ? QString() : QStringLiteral("… ")) + shownSubject(item)
+        + (bar.endsHere ? QString() : QStringLiteral(" …"));
+    painter.setFont(m_paintFont);
+    painter.setPen(item.Subject.isEmpty() ? Colour::Gutter : Colour::ItemText);
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(m_paintFont).elidedText(subject, Qt::ElideRight, text.width()));
 }

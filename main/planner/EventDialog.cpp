@@ -1,5 +1,6 @@
 #include "EventDialog.h"
 
+#include "AllDayLayout.h"
 #include "ChangeNotice.h"
 #include "Database.h"
 #include "ErrorDisplay.h"
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -30,6 +32,9 @@
 namespace {
 
 const QTime DefaultLeadTime(0, 30);
+// The times an event gets when it stops covering whole days.
+const QTime DefaultStart(8, 0);
+const QTime DefaultEnd(9, 0);
 
 QPixmap alarmPicture()
 {
@@ -81,6 +86,18 @@ void TEventDialog::FormCreate()
     dtpkrDtWyd->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     dtpkrDtWyd->setCalendarPopup(true);
     dtpkrDtWyd->setToolTip(QStringLiteral("Data wydarzenia"));
+    // Created in the order Tab takes them: the date, the whole-day switch, the last day, the times.
+    chkCalyDzien = new QCheckBox(QStringLiteral("&Cały dzień"), this);
+    chkCalyDzien->setObjectName(QStringLiteral("chkCalyDzien"));
+    chkCalyDzien->setAccessibleName(QStringLiteral("Cały dzień"));
+    chkCalyDzien->setToolTip(
+        QStringLiteral("Wydarzenie trwa całe dni, od północy pierwszego dnia do północy po ostatnim"));
+    dtpkrDtWydEnd = new QDateEdit(this);
+    dtpkrDtWydEnd->setObjectName(QStringLiteral("dtpkrDtWydEnd"));
+    dtpkrDtWydEnd->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    dtpkrDtWydEnd->setCalendarPopup(true);
+    dtpkrDtWydEnd->setToolTip(QStringLiteral("Ostatni dzień wydarzenia"));
+    dtpkrDtWydEnd->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); // as wide as the first day
     dtpkrDtWydTimeStart = timePicker(this);
     dtpkrDtWydTimeStart->setObjectName(QStringLiteral("dtpkrDtWydTimeStart"));
     dtpkrDtWydTimeStart->setToolTip(QStringLiteral("Czas rozpoczęcia wydarzenia"));
@@ -102,13 +119,39 @@ void TEventDialog::FormCreate()
     times->addWidget(dtpkrDtWydTimeEnd);
     times->addStretch();
 
+    auto *date = new QHBoxLayout;
+    date->addWidget(dtpkrDtWyd);
+    date->addSpacing(8);
+    date->addWidget(chkCalyDzien);
+    date->addStretch();
+
     auto *form = new QFormLayout;
+    m_form = form;
     form->addRow(QStringLiteral("Przedmiot:"), edtSubject);
-    form->addRow(QStringLiteral("Data:"), dtpkrDtWyd);
+    auto *dateLabel = new QLabel(QStringLiteral("Data:"), this);
+    dateLabel->setBuddy(dtpkrDtWyd);
+    form->addRow(dateLabel, date);
+    auto *lastDayLabel = new QLabel(QStringLiteral("Ostatni dzień:"), this);
+    lastDayLabel->setBuddy(dtpkrDtWydEnd);
+    form->addRow(lastDayLabel, dtpkrDtWydEnd);
+    form->setRowVisible(dtpkrDtWydEnd, false);
     // The label names the start time for assistive technology, as "do:" names the end.
     auto *fromLabel = new QLabel(QStringLiteral("od:"), this);
     fromLabel->setBuddy(dtpkrDtWydTimeStart);
     form->addRow(fromLabel, times);
+    connect(chkCalyDzien, &QCheckBox::toggled, this, [this](bool wholeDays) {
+        showWholeDays(wholeDays);
+        // Midnight to midnight means nothing within one day: the usual hour of the start day instead.
+        if (!wholeDays && dtpkrDtWydTimeStart->time() == QTime(0, 0) && dtpkrDtWydTimeEnd->time() == QTime(0, 0)) {
+            dtpkrDtWydTimeStart->setTime(DefaultStart);
+            dtpkrDtWydTimeEnd->setTime(DefaultEnd);
+        }
+    });
+    // The last day never comes before the first.
+    connect(dtpkrDtWyd, &QDateEdit::dateChanged, this, [this](const QDate &first) {
+        if (dtpkrDtWydEnd->date() < first)
+            dtpkrDtWydEnd->setDate(first);
+    });
     form->addRow(QStringLiteral("Notatka:"), mmoNotatka);
 
     grpbxAlarm = new QGroupBox(QStringLiteral("Alarm"), this);
@@ -199,6 +242,11 @@ void TEventDialog::showItem()
     dtpkrDtWyd->setDate(m_item->Start.date());
     dtpkrDtWydTimeStart->setTime(m_item->Start.time());
     dtpkrDtWydTimeEnd->setTime(m_item->End.time());
+    const bool wholeDays = AllDayLayout::IsAllDay(*m_item);
+    dtpkrDtWydEnd->setDate(wholeDays ? m_item->End.date().addDays(-1) : m_item->Start.date());
+    const QSignalBlocker quiet(chkCalyDzien);
+    chkCalyDzien->setChecked(wholeDays);
+    showWholeDays(wholeDays);
     if (m_mode == Mode::Edit) {
         edtSubject->setText(m_item->Subject);
         mmoNotatka->setPlainText(m_item->Notes.join(QLatin1Char('\n')));
@@ -213,6 +261,15 @@ void TEventDialog::showItem()
     }
     showRecurrence();
     edtSubject->setFocus();
+}
+
+void TEventDialog::showWholeDays(bool wholeDays)
+{
+    dtpkrDtWydTimeStart->setEnabled(!wholeDays);
+    dtpkrDtWydTimeEnd->setEnabled(!wholeDays);
+    m_form->setRowVisible(dtpkrDtWydEnd, wholeDays);
+    if (wholeDays && dtpkrDtWydEnd->date() < dtpkrDtWyd->date())
+        dtpkrDtWydEnd->setDate(dtpkrDtWyd->date());
 }
 
 void TEventDialog::holdItem()
@@ -282,7 +339,13 @@ bool TEventDialog::ValidateInput()
         ShowError(QStringLiteral("Przedmiot nie może być pusty"));
         valid = false;
     }
-    if (dtpkrDtWydTimeStart->time() > dtpkrDtWydTimeEnd->time()) {
+    if (chkCalyDzien->isChecked()) {
+        if (dtpkrDtWydEnd->date() < dtpkrDtWyd->date()) {
+            ShowError(
+                QStringLiteral("Ostatni dzień wydarzenia nie może poprzedzać jego pierwszego dnia. Popraw daty."));
+            valid = false;
+        }
+    } else if (dtpkrDtWydTimeStart->time() > dtpkrDtWydTimeEnd->time()) {
         ShowError(QStringLiteral("Moment rozpoczęcia wydarzenia nie może następować po momencie jego zakończeniu"));
         valid = false;
     }
@@ -324,8 +387,14 @@ bool TEventDialog::writeItem()
     const TPlannerItem before = *m_item;
     const QDate day = dtpkrDtWyd->date();
     m_item->Subject = edtSubject->text();
-    m_item->Start = WallClock::at(day, dtpkrDtWydTimeStart->time());
-    m_item->End = WallClock::at(day, dtpkrDtWydTimeEnd->time());
+    if (chkCalyDzien->isChecked()) {
+        // Whole days are stored as they always were: from midnight to the midnight after the last day.
+        m_item->Start = WallClock::at(day, QTime(0, 0));
+        m_item->End = WallClock::at(dtpkrDtWydEnd->date().addDays(1), QTime(0, 0));
+    } else {
+        m_item->Start = WallClock::at(day, dtpkrDtWydTimeStart->time());
+        m_item->End = WallClock::at(day, dtpkrDtWydTimeEnd->time());
+    }
     m_item->Notes = TDBDaySource::notesFromText(mmoNotatka->toPlainText());
     m_item->Alarm.Active = chkAlarm->isChecked();
     const QString message = TrimBlanksAndControls(edtAlarmMessage->text());

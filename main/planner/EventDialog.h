@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QDateEdit;
+class QFormLayout;
 class QFrame;
 class QGroupBox;
 class QLineEdit;
@@ -68,6 +69,8 @@ private:
     void holdItem();
     void otherVersionTaken(OtherVersion kind);
 
+    // The whole-day switch: the times give way to the last day, or come back.
+    void showWholeDays(bool wholeDays);
     void showRecurrence();
     bool recurrenceEditable() const;
 
@@ -80,6 +83,9 @@ private:
     QDateEdit *dtpkrDtWyd;
     QTimeEdit *dtpkrDtWydTimeStart;
     QTimeEdit *dtpkrDtWydTimeEnd;
+    QCheckBox *chkCalyDzien;
+    QDateEdit *dtpkrDtWydEnd; // the last day of a whole-day event
+    QFormLayout *m_form;
     QPlainTextEdit *mmoNotatka;
     QGroupBox *grpbxAlarm;
     QCheckBox *chkAlarm;

@@ -830,7 +830,11 @@ QString writeFailureText(QFileDevice::FileError error)
 
 bool PlannerPage::ExportHtml(const QString &path)
 {
-    const QFileDevice::FileError error = WriteWeekHtml(path, WeekHtml(Planner->weekLayout(), Planner->title()));
+    // The export lists whole-day events among the hours, as it always has.
+    static const std::vector<std::unique_ptr<TPlannerItem>> none;
+    const WeekLayout week(Planner->firstDay(), Planner->dayCount(),
+                          Planner->itemSource() ? Planner->itemSource()->items() : none);
+    const QFileDevice::FileError error = WriteWeekHtml(path, WeekHtml(week, Planner->title()));
     if (error == QFileDevice::NoError) {
         qCInfo(lcPlanner).noquote() << "The week was written to" << path;
         return true;

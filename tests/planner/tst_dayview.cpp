@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -65,6 +66,8 @@ private slots:
     void failedKeyboardMoveIsReportedAndTheEventStays_data();
     void failedKeyboardMoveIsReportedAndTheEventStays();
     void tabGoesThroughTheEventsAndLeavesTheView();
+    void wholeDayEventsLieInTheBandOverTheHours();
+    void wholeDayEventsPastTheBandAreCountedAndListed();
 };
 
 namespace {
@@ -713,6 +716,81 @@ void TestDayView::failedKeyboardMoveIsReportedAndTheEventStays()
 
 // Reading order: day by day, by start; after the last event (before the first) Tab leaves the view
 // for the next (previous) widget, so the keyboard is never caught in the grid.
+void TestDayView::wholeDayEventsLieInTheBandOverTheHours()
+{
+    PlannerFixture f;
+    const int withoutBand = f.view.headerHeight();
+    QCOMPARE(f.view.bandHeight(), 0);
+    f.addRow(QStringLiteral("trip"), at(3, 2, 0), at(3, 5, 0), QStringLiteral("Delegacja"));
+    f.addRow(QStringLiteral("mon-9"), at(3, 1, 9), at(3, 1, 10));
+    f.addRow(QStringLiteral("tue-14"), at(3, 2, 14), at(3, 2, 15));
+    f.source.reload();
+    TPlannerItem *trip = f.item(QStringLiteral("trip"));
+    QVERIFY(f.view.bandHeight() > 0);
+    QCOMPARE(f.view.headerHeight(), withoutBand + f.view.bandHeight());
+
+    // One bar over Tuesday to Thursday, above the hours and not in them.
+    const QRect bar = f.view.itemRect(trip, 1);
+    QVERIFY(!bar.isEmpty());
+    QCOMPARE(f.view.itemRect(trip, 3), bar);
+    QVERIFY(f.view.itemRect(trip, 0).isEmpty());
+    QVERIFY(f.view.itemRect(trip, 4).isEmpty());
+    QVERIFY(bar.top() >= f.view.headerHeight() - f.view.bandHeight() && bar.bottom() < f.view.headerHeight());
+    QVERIFY(bar.left() < f.view.cellRect(1, 0).center().x() && bar.right() > f.view.cellRect(3, 0).center().x());
+    QCOMPARE(f.view.weekLayout().find(trip, 1), nullptr);
+    QVERIFY(!f.view.deleteGlyphRect(trip, 2).isEmpty());
+
+    // A double click on the bar opens it.
+    QSignalSpy opened(&f.view, &TPlannerView::itemDblClick);
+    const QPoint inBar(f.view.cellRect(2, 0).center().x(), bar.center().y());
+    click(f.viewport(), inBar);
+    QCOMPARE(f.view.selectedItem(), trip);
+    sendMouse(f.viewport(), QEvent::MouseButtonDblClick, inBar, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(f.viewport(), QEvent::MouseButtonRelease, inBar, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(opened.at(0).at(0).value<TPlannerItem *>(), trip);
+    // Dragging the bar does not move it.
+    drag(f.viewport(), inBar, f.view.cellRect(5, 20).center());
+    QCOMPARE(f.row(QStringLiteral("trip")).value("STARTTIME").toDateTime(), at(3, 2, 0));
+
+    // Tab reaches it before Tuesday's hours.
+    f.view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.view));
+    f.view.setFocus();
+    f.view.selectItem(f.item(QStringLiteral("mon-9")));
+    QTest::keyClick(&f.view, Qt::Key_Tab);
+    QCOMPARE(f.view.selectedItem(), trip);
+    QTest::keyClick(&f.view, Qt::Key_Tab);
+    QCOMPARE(f.view.selectedItem(), f.item(QStringLiteral("tue-14")));
+
+    // Delete removes it, and the band goes with the last of them.
+    f.view.selectItem(f.item(QStringLiteral("trip")));
+    QTest::keyClick(&f.view, Qt::Key_Delete);
+    QCOMPARE(f.rowCount(), 2);
+    QCOMPARE(f.view.bandHeight(), 0);
+    QCOMPARE(f.view.headerHeight(), withoutBand);
+}
+
+void TestDayView::wholeDayEventsPastTheBandAreCountedAndListed()
+{
+    PlannerFixture f;
+    const QStringList subjects{"Urlop", "Delegacja", "Szkolenie", "Audyt"};
+    for (const QString &subject : subjects)
+        f.addRow(subject, at(3, 1, 0), at(3, 2, 0), subject);
+    f.source.reload();
+    QCOMPARE(f.view.allDayLayout().rows(), AllDayLayout::MaxRows);
+    // Two bars shown; the other two are behind Monday's "+2", which lists them.
+    std::vector<TPlannerItem *> hidden = f.view.allDayLayout().hiddenItems(0);
+    QCOMPARE(int(hidden.size()), 2);
+    const QRect more = f.view.itemRect(hidden.front(), 0);
+    QCOMPARE(f.view.itemRect(hidden.back(), 0), more);
+    QHelpEvent help(QEvent::ToolTip, more.center(), f.viewport()->mapToGlobal(more.center()));
+    QApplication::sendEvent(f.viewport(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    for (const TPlannerItem *item : hidden)
+        QVERIFY2(QToolTip::text().contains(item->Subject), qPrintable(QToolTip::text()));
+}
+
 void TestDayView::tabGoesThroughTheEventsAndLeavesTheView()
 {
     QWidget window;

@@ -85,6 +85,28 @@ private slots:
         QCOMPARE(tuesday->child(1)->rect().size(), box.size());
     }
 
+    // A whole-day event is an event of each of its days, before the day's hours, placed on its bar.
+    void wholeDayEventsComeFirstInTheirDays()
+    {
+        PlannerFixture f(QDate(2027, 3, 1));
+        f.addRow(QStringLiteral("{T}"), QDateTime(QDate(2027, 3, 2), QTime(0, 0)),
+                 QDateTime(QDate(2027, 3, 4), QTime(0, 0)), QStringLiteral("Delegacja"));
+        f.addRow(QStringLiteral("{E}"), QDateTime(QDate(2027, 3, 3), QTime(8, 0)),
+                 QDateTime(QDate(2027, 3, 3), QTime(9, 0)), QStringLiteral("Narada"));
+        f.source.reload();
+        QAccessibleInterface *view = QAccessible::queryAccessibleInterface(&f.view);
+        QCOMPARE(view->child(1)->childCount(), 1);
+        QAccessibleInterface *wednesday = view->child(2);
+        QCOMPARE(wednesday->childCount(), 2);
+        QAccessibleInterface *trip = wednesday->child(0);
+        QVERIFY(trip->isValid());
+        QVERIFY2(trip->text(QAccessible::Name).endsWith(QLatin1String(" Delegacja")),
+                 qPrintable(trip->text(QAccessible::Name)));
+        QCOMPARE(wednesday->child(1)->text(QAccessible::Name), QStringLiteral("08:00–09:00 Narada"));
+        const QRect bar = trip->rect().translated(-f.viewport()->mapToGlobal(QPoint()));
+        QVERIFY(bar.bottom() < f.view.headerHeight());
+    }
+
     void pressOpensTheEventAndWeekSwitchDropsOldNodes()
     {
         PlannerFixture f(QDate(2027, 3, 1));

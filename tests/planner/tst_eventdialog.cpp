@@ -74,6 +74,7 @@ private slots:
     void zeroLeadTimeIsShownAndStoredAsHalfAnHour();
     void clearedAlarmStillStoresMessageAndLeadTime();
     void eventPastMidnightEndsOnThePickedDay();
+    void wholeDaySwitchStoresMidnightToMidnight();
     void cancelNeverChangesTheEvent();
     void failedSaveLeavesTheEventAsItWas_data();
     void failedSaveLeavesTheEventAsItWas();
@@ -293,6 +294,47 @@ void TestEventDialog::eventPastMidnightEndsOnThePickedDay()
                         [](TEventDialog *d) { Control<QTimeEdit>(d, "dtpkrDtWydTimeEnd")->setTime(QTime(23, 30)); });
     QCOMPARE(outcome.result, TEventDialog::Result::Saved);
     QCOMPARE(f.row(QStringLiteral("night")).value("ENDTIME").toDateTime(), at(3, 2, 23, 30));
+}
+
+void TestEventDialog::wholeDaySwitchStoresMidnightToMidnight()
+{
+    RecordingPresenter presenter;
+    PlannerFixture f;
+    f.view.selectCells(1, 20, 21);
+    TPlannerItem *item = f.view.createItemAtSelection();
+    runDialog(item, TEventDialog::Mode::New, &f.handler, [&](TEventDialog *d) {
+        auto *wholeDays = Control<QCheckBox>(d, "chkCalyDzien");
+        QCOMPARE(wholeDays->text(), QStringLiteral("&Cały dzień"));
+        QCOMPARE(wholeDays->accessibleName(), QStringLiteral("Cały dzień"));
+        QVERIFY(!wholeDays->isChecked());
+        QVERIFY(!Control<QDateEdit>(d, "dtpkrDtWydEnd")->isVisible());
+        Control<QLineEdit>(d, "edtSubject")->setText(QStringLiteral("Targi"));
+        wholeDays->setChecked(true);
+        QVERIFY(!Control<QTimeEdit>(d, "dtpkrDtWydTimeStart")->isEnabled());
+        QVERIFY(!Control<QTimeEdit>(d, "dtpkrDtWydTimeEnd")->isEnabled());
+        QCOMPARE(Control<QDateEdit>(d, "dtpkrDtWydEnd")->date(), QDate(2027, 3, 2));
+        Control<QDateEdit>(d, "dtpkrDtWydEnd")->setDate(QDate(2027, 3, 4));
+    });
+    QVERIFY(presenter.messages.isEmpty());
+    // The last day shown is the last day of the event: stored up to the midnight after it.
+    QCOMPARE(f.row(item->Key).value("STARTTIME").toDateTime(), at(3, 2, 0));
+    QCOMPARE(f.row(item->Key).value("ENDTIME").toDateTime(), at(3, 5, 0));
+
+    runDialog(f.item(item->Key), TEventDialog::Mode::Edit, &f.handler, [&](TEventDialog *d) {
+        auto *wholeDays = Control<QCheckBox>(d, "chkCalyDzien");
+        QVERIFY(wholeDays->isChecked());
+        QCOMPARE(Control<QDateEdit>(d, "dtpkrDtWyd")->date(), QDate(2027, 3, 2));
+        QCOMPARE(Control<QDateEdit>(d, "dtpkrDtWydEnd")->date(), QDate(2027, 3, 4));
+        QVERIFY(!Control<QTimeEdit>(d, "dtpkrDtWydTimeStart")->isEnabled());
+        // Unchecked, it becomes an hour of its first day.
+        wholeDays->setChecked(false);
+        QVERIFY(Control<QTimeEdit>(d, "dtpkrDtWydTimeStart")->isEnabled());
+        QCOMPARE(Control<QTimeEdit>(d, "dtpkrDtWydTimeStart")->time(), QTime(8, 0));
+        QCOMPARE(Control<QTimeEdit>(d, "dtpkrDtWydTimeEnd")->time(), QTime(9, 0));
+    });
+    QCOMPARE(f.row(item->Key).value("STARTTIME").toDateTime(), at(3, 2, 8));
+    QCOMPARE(f.row(item->Key).value("ENDTIME").toDateTime(), at(3, 2, 9));
+    QVERIFY(presenter.messages.isEmpty());
 }
 
 void TestEventDialog::cancelNeverChangesTheEvent()

@@ -1,5 +1,6 @@
 // The week layout on its own, without a window or a database. Local times are Warsaw's
 // (TZ=Europe/Warsaw), so that the nights the clocks change are real.
+#include "planner/AllDayLayout.h"
 #include "planner/PlannerItem.h"
 #include "planner/WeekLayout.h"
 
@@ -53,6 +54,8 @@ private slots:
     void daylightSavingDaysArePlacedOnTheClock_data();
     void daylightSavingDaysArePlacedOnTheClock();
     void cellsOfTheSkippedHourStartWhenTheClockGoesOn();
+    void wholeDayEventsLieInRowsOfTheBand_data();
+    void wholeDayEventsLieInRowsOfTheBand();
 };
 
 void TestWeekLayout::overlappingEventsShareTheDayInLanes()
@@ -147,6 +150,65 @@ void TestWeekLayout::cellsOfTheSkippedHourStartWhenTheClockGoesOn()
     QCOMPARE(WeekLayout::cellsStart(autumn, 46), at(10, 31, 23));
     QCOMPARE(WeekLayout::cellsEnd(autumn, 2, 7), at(10, 31, 4));
     QCOMPARE(WeekLayout::dayHeaderText(spring), QStringLiteral(" niedziela 28.mar.2027"));
+}
+
+using Bars = QList<QList<int>>;
+
+void TestWeekLayout::wholeDayEventsLieInRowsOfTheBand_data()
+{
+    // The week shown is Monday 22 to Sunday 28 March 2027; on the Sunday the clocks go forward.
+    // Per event: firstDay, lastDay, row, startsHere, endsHere, shown; none when it is not in the band.
+    QTest::addColumn<QList<QDateTime>>("times"); // start and end of each event
+    QTest::addColumn<Bars>("bars");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QList<int>>("hidden"); // per day shown
+    const QList<int> noneHidden(7, 0);
+    const auto day = [](int d) { return at(3, d, 0); };
+    QTest::newRow("one day") << QList<QDateTime>{day(24), day(25)} << Bars{{2, 2, 0, 1, 1, 1}} << 1 << noneHidden;
+    QTest::newRow("several days") << QList<QDateTime>{day(22), day(25)} << Bars{{0, 2, 0, 1, 1, 1}} << 1 << noneHidden;
+    QTest::newRow("overlapping ones take rows")
+        << QList<QDateTime>{day(22), day(25), day(24), day(26), day(25), day(27)}
+        << Bars{{0, 2, 0, 1, 1, 1}, {2, 3, 1, 1, 1, 1}, {3, 4, 0, 1, 1, 1}} << 2 << noneHidden;
+    QTest::newRow("clipped at the week's edges")
+        << QList<QDateTime>{at(3, 20, 0), day(24), day(27), at(3, 31, 0), at(3, 15, 0), day(22)}
+        << Bars{{0, 1, 0, 0, 1, 1}, {5, 6, 0, 1, 0, 1}, {}} << 1 << noneHidden;
+    QTest::newRow("a day of 23 hours") << QList<QDateTime>{day(28), day(29)} << Bars{{6, 6, 0, 1, 1, 1}} << 1
+                                       << noneHidden;
+    QTest::newRow("not whole days") << QList<QDateTime>{day(24),       day(24),       day(24),
+                                                        at(3, 24, 12), at(3, 23, 10), day(24)}
+                                    << Bars{{}, {}, {}} << 0 << noneHidden;
+    QTest::newRow("more than the band holds")
+        << QList<QDateTime>{day(22), day(23), day(22), day(23), day(22), day(23), day(22), day(23), day(23), day(24)}
+        << Bars{{0, 0, 0, 1, 1, 1}, {0, 0, 1, 1, 1, 1}, {0, 0, 2, 1, 1, 0}, {0, 0, 3, 1, 1, 0}, {1, 1, 0, 1, 1, 1}} << 3
+        << QList<int>{2, 0, 0, 0, 0, 0, 0};
+}
+
+void TestWeekLayout::wholeDayEventsLieInRowsOfTheBand()
+{
+    QFETCH(QList<QDateTime>, times);
+    QFETCH(Bars, bars);
+    QFETCH(int, rows);
+    QFETCH(QList<int>, hidden);
+    Week week;
+    for (int i = 0; i + 1 < times.size(); i += 2)
+        week.add(QString::number(i / 2), times.at(i), times.at(i + 1));
+    const AllDayLayout band(QDate(2027, 3, 22), 7, week.items);
+    const WeekLayout grid(QDate(2027, 3, 22), 7, week.items, {}, true);
+    for (int i = 0; i < bars.size(); ++i) {
+        const AllDayLayout::Bar *bar = band.find(week.items.at(i).get());
+        const QList<int> got = bar ? QList<int>{bar->firstDay,        bar->lastDay,       bar->row,
+                                                int(bar->startsHere), int(bar->endsHere), int(bar->shown)}
+                                   : QList<int>{};
+        QCOMPARE(got, bars.at(i));
+        // A whole-day event is in the band, not in the hour grid.
+        if (bar)
+            QCOMPARE(grid.find(week.items.at(i).get(), bar->firstDay), nullptr);
+    }
+    QCOMPARE(band.rows(), rows);
+    QList<int> hiddenCounts;
+    for (int d = 0; d < 7; ++d)
+        hiddenCounts.append(int(band.hiddenItems(d).size()));
+    QCOMPARE(hiddenCounts, hidden);
 }
 
 int main(int argc, char *argv[])
