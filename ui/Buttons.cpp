@@ -4,6 +4,16 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+bool PressedByEnter(QAbstractButton *button, QKeyEvent *event)
+{
+    if ((event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    button->animateClick();
+    event->accept();
+    return true;
+}
+
 namespace {
 
 // Outside a dialog Qt's push button ignores Enter, and inside one Enter goes to the default
@@ -16,13 +26,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override
     {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-            && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            animateClick();
-            event->accept();
-            return;
-        }
-        QPushButton::keyPressEvent(event);
+        if (!PressedByEnter(this, event))
+            QPushButton::keyPressEvent(event);
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QAbstractButton;
+class QKeyEvent;
 class QPushButton;
 class QWidget;
 
@@ -14,3 +16,7 @@ inline constexpr int ButtonHeight = 32;
 // becomes a dialog's default button by taking the focus.
 QPushButton *MakeButton(const QString &objectName, const QString &caption, const QString &icon, QWidget *parent,
                         const QString &hint = {});
+
+// For a button's keyPressEvent: Enter or Return, without modifiers, presses the button as Space
+// does. True when the key was taken.
+bool PressedByEnter(QAbstractButton *button, QKeyEvent *event);

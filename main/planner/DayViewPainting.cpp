@@ -68,6 +68,31 @@ QString shownSubject(const TPlannerItem &item)
     return item.Notes.isEmpty() ? QStringLiteral("(bez tytułu)") : item.Notes.join(QLatin1Char(' '));
 }
 
+// The box of an event or a bar: rounded, the coloured edge on its left (orange when the alarm is
+// on) where it starts, and the delete glyph where glyph is not empty.
+void paintItemBox(QPainter &painter, const QRectF &box, const QRectF &glyph, bool selected, bool alarm, bool edge)
+{
+    QPainterPath shape;
+    shape.addRoundedRect(box, 4, 4);
+    painter.fillPath(shape, selected ? Colour::ItemFillSelected : Colour::ItemFill);
+    painter.setPen(QPen(selected ? Colour::ItemStripe : Colour::ItemEdge, selected ? 1.5 : 1));
+    painter.drawPath(shape);
+    if (edge) {
+        painter.save();
+        painter.setClipPath(shape);
+        painter.fillRect(QRectF(box.left(), box.top(), 4, box.height()),
+                         alarm ? Colour::ItemStripeAlarm : Colour::ItemStripe);
+        painter.restore();
+    }
+    if (!glyph.isEmpty()) {
+        painter.setPen(QPen(Colour::Glyph, 1.6, Qt::SolidLine, Qt::RoundCap));
+        const double inset = glyph.width() * 0.28;
+        const QRectF cross = glyph.adjusted(inset, inset, -inset, -inset);
+        painter.drawLine(cross.topLeft(), cross.bottomRight());
+        painter.drawLine(cross.topRight(), cross.bottomLeft());
+    }
+}
+
 } // namespace
 
 // The day's header in the longest form that fits whole: " środa 23.gru.2026", then the weekday
@@ -227,28 +252,9 @@ void TPlannerView::paintSegment(QPainter &painter, const Segment &segment, const
     const QDateTime start = previewed ? m_previewStart : item.Start;
     const QDateTime end = previewed ? std::max(m_previewStart, m_previewEnd) : item.shownEnd();
     const bool selected = !m_printing && &item == m_selectedItem;
-    QPainterPath shape;
-    shape.addRoundedRect(box, 4, 4);
-    painter.fillPath(shape, selected ? Colour::ItemFillSelected : Colour::ItemFill);
-    painter.setPen(QPen(selected ? Colour::ItemStripe : Colour::ItemEdge, selected ? 1.5 : 1));
-    painter.drawPath(shape);
-
-    // The coloured edge: orange when the alarm is on.
-    painter.save();
-    painter.setClipPath(shape);
-    painter.fillRect(QRectF(box.left(), box.top(), 4, box.height()),
-                     item.Alarm.Active ? Colour::ItemStripeAlarm : Colour::ItemStripe);
-    painter.restore();
-
     // A printed page has no buttons.
     const QRectF glyph = m_printing ? QRectF() : glyphRect(box);
-    if (!glyph.isEmpty()) {
-        painter.setPen(QPen(Colour::Glyph, 1.6, Qt::SolidLine, Qt::RoundCap));
-        const double inset = glyph.width() * 0.28;
-        const QRectF cross = glyph.adjusted(inset, inset, -inset, -inset);
-        painter.drawLine(cross.topLeft(), cross.bottomRight());
-        painter.drawLine(cross.topRight(), cross.bottomLeft());
-    }
+    paintItemBox(painter, box, glyph, selected, item.Alarm.Active, true);
 
     QRectF text = box.adjusted(8, 2, -4, -2);
     if (text.width() < 8 || text.height() < 6)
@@ -376,26 +382,8 @@ void TPlannerView::paintBar(QPainter &painter, const Bar &bar, const QRectF &box
 {
     const TPlannerItem &item = *bar.item;
     const bool selected = !m_printing && &item == m_selectedItem;
-    QPainterPath shape;
-    shape.addRoundedRect(box, 4, 4);
-    painter.fillPath(shape, selected ? Colour::ItemFillSelected : Colour::ItemFill);
-    painter.setPen(QPen(selected ? Colour::ItemStripe : Colour::ItemEdge, selected ? 1.5 : 1));
-    painter.drawPath(shape);
-    if (bar.startsHere) {
-        painter.save();
-        painter.setClipPath(shape);
-        painter.fillRect(QRectF(box.left(), box.top(), 4, box.height()),
-                         item.Alarm.Active ? Colour::ItemStripeAlarm : Colour::ItemStripe);
-        painter.restore();
-    }
     const QRectF glyph = m_printing ? QRectF() : glyphRect(box);
-    if (!glyph.isEmpty()) {
-        painter.setPen(QPen(Colour::Glyph, 1.6, Qt::SolidLine, Qt::RoundCap));
-        const double inset = glyph.width() * 0.28;
-        const QRectF cross = glyph.adjusted(inset, inset, -inset, -inset);
-        painter.drawLine(cross.topLeft(), cross.bottomRight());
-        painter.drawLine(cross.topRight(), cross.bottomLeft());
-    }
+    paintItemBox(painter, box, glyph, selected, item.Alarm.Active, bar.startsHere);
     const QRectF text = box.adjusted(8, 0, -(glyph.isEmpty() ? 4 : glyph.width() + 6), 0);
     if (text.width() < 8)
         return;

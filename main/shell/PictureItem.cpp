@@ -1,5 +1,7 @@
 #include "PictureItem.h"
 
+#include "Buttons.h"
+
 #include <QIcon>
 #include <QKeyEvent>
 #include <QSize>
@@ -17,13 +19,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override
     {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-            && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            animateClick();
-            event->accept();
-            return;
-        }
-        QToolButton::keyPressEvent(event);
+        if (!PressedByEnter(this, event))
+            QToolButton::keyPressEvent(event);
     }
 };
 
