@@ -3,6 +3,7 @@
 #include "DayView.h"
 
 #include "ItemSource.h"
+#include "PlannerColours.h"
 #include "PlannerItem.h"
 #include "WeekLayout.h"
 #include "WrappedText.h"
@@ -26,31 +27,7 @@ QFont resized(QFont font, double points)
     return font;
 }
 
-namespace Colour {
-const QColor TitleBand(0x2c, 0x3e, 0x50);
-const QColor TitleText(Qt::white);
-const QColor HeaderBand(0xf4, 0xf6, 0xf9);
-const QColor HeaderText(0x33, 0x3d, 0x4a);
-const QColor TodayHeader(0xdb, 0xea, 0xfe);
-const QColor TodayText(0x1d, 0x4e, 0xd8);
-const QColor Working(Qt::white);
-const QColor OffHours(0xf0, 0xf2, 0xf5);
-const QColor TodayTint(0x93, 0xc5, 0xfd, 38);
-const QColor HourLine(0xd5, 0xda, 0xe1);
-const QColor HalfHourLine(0xec, 0xef, 0xf3);
-const QColor Gutter(0x6b, 0x72, 0x80);
-const QColor Selection(0x25, 0x63, 0xeb, 48);
-const QColor SelectionEdge(0x25, 0x63, 0xeb);
-const QColor ItemFill(0xdb, 0xea, 0xfe);
-const QColor ItemFillSelected(0xbf, 0xdb, 0xfe);
-const QColor ItemEdge(0x93, 0xc5, 0xfd);
-const QColor ItemStripe(0x25, 0x63, 0xeb);
-const QColor ItemStripeAlarm(0xea, 0x58, 0x0c);
-const QColor ItemText(0x1e, 0x29, 0x3b);
-const QColor ItemTime(0x1d, 0x4e, 0xd8);
-const QColor Glyph(0x64, 0x74, 0x8b);
-const QColor NowLine(0xef, 0x44, 0x44);
-} // namespace Colour
+namespace Colour = PlannerColour;
 
 QString timeText(const QDateTime &start, const QDateTime &end)
 {

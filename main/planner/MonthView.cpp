@@ -1,6 +1,7 @@
 #include "MonthView.h"
 
 #include "ItemSource.h"
+#include "PlannerColours.h"
 #include "PlannerItem.h"
 
 #include <QHelpEvent>
@@ -16,24 +17,7 @@
 
 namespace {
 
-namespace Colour {
-const QColor TitleBand(0x2c, 0x3e, 0x50);
-const QColor TitleText(Qt::white);
-const QColor HeaderBand(0xf4, 0xf6, 0xf9);
-const QColor HeaderText(0x33, 0x3d, 0x4a);
-const QColor Day(Qt::white);
-const QColor OtherMonth(0xf0, 0xf2, 0xf5);
-const QColor OtherMonthText(0x9c, 0xa3, 0xaf);
-const QColor TodayTint(0xdb, 0xea, 0xfe);
-const QColor TodayText(0x1d, 0x4e, 0xd8);
-const QColor Line(0xd5, 0xda, 0xe1);
-const QColor Selection(0x25, 0x63, 0xeb, 48);
-const QColor SelectionEdge(0x25, 0x63, 0xeb);
-const QColor ItemFill(0xdb, 0xea, 0xfe);
-const QColor ItemText(0x1e, 0x29, 0x3b);
-const QColor ItemTime(0x1d, 0x4e, 0xd8);
-const QColor More(0x6b, 0x72, 0x80);
-} // namespace Colour
+namespace Colour = PlannerColour;
 
 constexpr int Padding = 4;
 QLocale polish()
@@ -208,7 +192,7 @@ void TPlannerMonthView::paintMonth(QPainter &painter, const Geometry &geometry, 
                                    bool printing) const
 {
     const QSize size = geometry.size;
-    painter.fillRect(QRect(QPoint(0, 0), size), Colour::Day);
+    painter.fillRect(QRect(QPoint(0, 0), size), Colour::Working);
     QFont titleFont = painter.font();
     titleFont.setBold(true);
     const QFont plain = painter.font();
@@ -237,7 +221,7 @@ void TPlannerMonthView::paintMonth(QPainter &painter, const Geometry &geometry, 
     for (size_t index = 0; index < layout.days().size(); ++index)
         paintDay(painter, geometry.cell(int(index)), layout.days()[index], printing);
 
-    painter.setPen(Colour::Line);
+    painter.setPen(Colour::HourLine);
     const double top = geometry.titleHeight + geometry.headerHeight;
     for (int column = 1; column < 7; ++column) {
         const double x = geometry.cell(column).left();
@@ -253,7 +237,7 @@ void TPlannerMonthView::paintDay(QPainter &painter, const QRectF &cell, const Mo
                                  bool printing) const
 {
     const bool today = !printing && day.date == QDate::currentDate();
-    painter.fillRect(cell, today ? Colour::TodayTint : day.inMonth ? Colour::Day : Colour::OtherMonth);
+    painter.fillRect(cell, today ? Colour::TodayHeader : day.inMonth ? Colour::Working : Colour::OffHours);
     if (!printing && day.date == m_selected) {
         painter.fillRect(cell, Colour::Selection);
         if (hasFocus()) {
@@ -305,7 +289,7 @@ void TPlannerMonthView::paintDay(QPainter &painter, const QRectF &cell, const Mo
     }
     if (day.more > 0) {
         painter.setFont(plain);
-        painter.setPen(Colour::More);
+        painter.setPen(Colour::Gutter);
         painter.drawText(QRectF(text.left(), y, text.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
                          MonthLayout::moreText(day.more));
     }
