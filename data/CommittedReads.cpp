@@ -584,30 +584,79 @@ private:
         m_entries.erase(oldest);
     }
 
+public:
+    // The transaction the reads of a SharedReads scope share, started by the first of them.
+    int sharingScopes = 0;
+
+    ReadTransaction *sharedTransaction(isc_db_handle &attachment)
+    {
+        if (sharingScopes == 0)
+            return nullptr;
+        if (m_shared && m_sharedAttachment != attachment)
+            endShared(); // the connection was opened again meanwhile
+        if (!m_shared) {
+            m_shared = std::make_unique<ReadTransaction>(attachment);
+            m_sharedAttachment = attachment;
+        }
+        return m_shared.get();
+    }
+
+    // Commits the shared transaction, or rolls it back after a failed read or a new attachment.
+    void endShared(bool commit = false)
+    {
+        if (m_shared && commit) {
+            try {
+                m_shared->commit();
+            } catch (const DbError &) {
+                // Nothing was written; the transaction is rolled back below.
+            }
+        }
+        m_shared.reset();
+        m_sharedAttachment = 0;
+    }
+
+private:
     isc_db_handle m_attachment = 0;
+    std::unique_ptr<ReadTransaction> m_shared;
+    isc_db_handle m_sharedAttachment = 0;
     QHash<QString, Entry> m_entries;
     quint64 m_clock = 0;
 };
 
-CommittedReads::Rows readAll(const QSqlDatabase &connection, const QString &text, const QList<QVariant> &values)
+CommittedReads::Rows readFrom(Statement &statement, isc_tr_handle *transaction, const QList<QVariant> &values)
 {
-    isc_db_handle attachment = attachmentOf(connection);
-    ReadTransaction transaction(attachment);
-    const std::shared_ptr<Statement> statement
-        = KeptStatements::of(connection, true)->statement(&attachment, transaction.handle(), text);
     CommittedReads::Rows rows;
     {
-        OpenCursor cursor(*statement);
-        statement->execute(transaction.handle(), values);
-        const int width = statement->width();
-        while (statement->fetch()) {
+        OpenCursor cursor(statement);
+        statement.execute(transaction, values);
+        const int width = statement.width();
+        while (statement.fetch()) {
             for (int i = 0; i < width; ++i)
-                rows.cells.append(statement->value(i, transaction.handle()));
+                rows.cells.append(statement.value(i, transaction));
             ++rows.count;
         }
     }
+    rows.columns = statement.columns();
+    return rows;
+}
+
+CommittedReads::Rows readAll(const QSqlDatabase &connection, const QString &text, const QList<QVariant> &values)
+{
+    isc_db_handle attachment = attachmentOf(connection);
+    KeptStatements *kept = KeptStatements::of(connection, true);
+    if (ReadTransaction *shared = kept->sharedTransaction(attachment)) {
+        try {
+            return readFrom(*kept->statement(&attachment, shared->handle(), text), shared->handle(), values);
+        } catch (...) {
+            // The next read starts afresh, and a reconnection finds no transaction of ours open.
+            kept->endShared();
+            throw;
+        }
+    }
+    ReadTransaction transaction(attachment);
+    CommittedReads::Rows rows
+        = readFrom(*kept->statement(&attachment, transaction.handle(), text), transaction.handle(), values);
     transaction.commit();
-    rows.columns = statement->columns();
     return rows;
 }
 
@@ -653,6 +702,22 @@ bool forEachRow(const QSqlDatabase &connection, const QString &text, const QList
     }
     transaction.commit();
     return finished;
+}
+
+SharedReads::SharedReads(const QSqlDatabase &connection) : m_connection(connection)
+{
+    if (KeptStatements *kept = KeptStatements::of(m_connection, true))
+        m_outermost = kept->sharingScopes++ == 0;
+}
+
+SharedReads::~SharedReads()
+{
+    KeptStatements *kept = KeptStatements::of(m_connection, false);
+    if (!kept || kept->sharingScopes == 0)
+        return; // the connection's driver went away meanwhile, and its transactions with it
+    --kept->sharingScopes;
+    if (m_outermost)
+        kept->endShared(true);
 }
 
 void forgetStatements(const QSqlDatabase &connection)

@@ -52,6 +52,23 @@ using RowVisitor = std::function<bool(const QVariant *row, int width)>;
 bool forEachRow(const QSqlDatabase &connection, const QString &text, const QList<QVariant> &values,
                 const RowVisitor &visit, const std::atomic_bool *stop = nullptr);
 
+// While it lives, the reads on the connection share one read-only, read-committed transaction
+// instead of starting one each: a master list's move reads all its detail lists in one. Each
+// read still sees every row committed before it. Scopes on one connection nest; the outermost
+// ends the transaction. Keep it short: the transaction stays open until it ends.
+class SharedReads
+{
+public:
+    explicit SharedReads(const QSqlDatabase &connection);
+    ~SharedReads();
+    SharedReads(const SharedReads &) = delete;
+    SharedReads &operator=(const SharedReads &) = delete;
+
+private:
+    QSqlDatabase m_connection;
+    bool m_outermost = false;
+};
+
 // Drops the statements kept for the connection (the next read prepares them again), so that their
 // tables can be changed or dropped on this attachment.
 void forgetStatements(const QSqlDatabase &connection);

@@ -505,6 +505,10 @@ void TDataSet::settleDetails()
 
 void TDataSet::refreshDetails()
 {
+    if (m_details.isEmpty())
+        return;
+    // A move of this list reads all its detail lists in one read transaction.
+    const CommittedReads::SharedReads oneTransaction(QSqlDatabase::database(m_connectionName, false));
     const QList<QPointer<TDataSet>> details = m_details;
     for (const QPointer<TDataSet> &detail : details) {
         if (detail && detail->isActive())

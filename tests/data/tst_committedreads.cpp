@@ -118,6 +118,45 @@ private slots:
                  1);
     }
 
+    // Reads in one SharedReads scope share one read-only transaction, which the outermost scope
+    // ends; each read still sees what is committed when it runs, and a failed read leaves the
+    // next one in the scope working.
+    void readsOfAScopeShareOneTransaction()
+    {
+        QVERIFY(m_db->open(QStringLiteral("other")));
+        QSqlDatabase other = QSqlDatabase::database(QStringLiteral("other"), false);
+        const QVariant attachment
+            = CommittedReads::select(m_db->db(), QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"), {})
+                  .cells.first();
+        const auto openReadTransactions = [&] {
+            QSqlQuery query(other);
+            query.prepare(QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = ? "
+                                         "AND MON$READ_ONLY = 1"));
+            query.addBindValue(attachment);
+            return query.exec() && query.next() ? query.value(0).toInt() : -1;
+        };
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM DETAIL WHERE MASTER_ID = ?");
+        const auto rowsOf
+            = [&](int master) { return CommittedReads::select(m_db->db(), count, {master}).cells.first().toInt(); };
+        {
+            const CommittedReads::SharedReads outer(m_db->db());
+            QCOMPARE(rowsOf(1), 3);
+            {
+                const CommittedReads::SharedReads inner(m_db->db());
+                QCOMPARE(rowsOf(2), rowsOf(2));
+            }
+            QCOMPARE(openReadTransactions(), 1);
+            QSqlQuery insert(other);
+            QVERIFY(insert.exec(QStringLiteral("INSERT INTO DETAIL (MASTER_ID, ITEM) VALUES (1, 'd1')")));
+            QCOMPARE(rowsOf(1), 4);
+            QVERIFY_THROWS_EXCEPTION(
+                DbError, CommittedReads::select(m_db->db(), QStringLiteral("SELECT 1/0 FROM RDB$DATABASE"), {}));
+            QCOMPARE(rowsOf(1), 4);
+            QCOMPARE(openReadTransactions(), 1);
+        }
+        QCOMPARE(openReadTransactions(), 0);
+    }
+
     // The kept statements belong to the attachment: a connection opened again prepares them anew,
     // and the list layer's reads go on as before.
     void connectionOpenedAgainPreparesAgain()
