@@ -18,7 +18,7 @@ fi
 if [ -z "${BENCH_BUILD_DIR:-}" ] || [ ! -f "$build/CMakeCache.txt" ]; then
     cmake "${configure[@]}" >/dev/null
 fi
-targets=(kompendo_fulltextengine shell_bench_installation shell_bench_firstpaint shell_bench_startup_floor planner_bench_weekswitch planner_bench_monthswitch catalogue_bench_catalogue catalogue_bench_import
+targets=(kompendo_fulltextengine shell_bench_installation shell_bench_firstpaint shell_bench_startup_floor planner_bench_weekswitch planner_bench_monthswitch planner_bench_weekoutput catalogue_bench_catalogue catalogue_bench_import
          register_bench_registerlists register_bench_reportpdf fulltext_bench_fulltext data_bench_livechanges
          exchange_bench_calendar)
 cmake --build "$build" -j2 --target "${targets[@]}"
@@ -85,6 +85,8 @@ for tier in "${tiers[@]}"; do
 done
 echo "register lists: opening, moving through 1,000 employees" >&2
 "$build/bench/register_bench_registerlists" | grep '^TABLE' >>"$rows"
+echo "planner week of 2,000 events exported as HTML" >&2
+"$build/bench/planner_bench_weekoutput" 2000 | grep '^TABLE' >>"$rows"
 echo "register list printed to PDF" >&2
 "$build/bench/register_bench_reportpdf" | grep '^TABLE' >>"$rows"
 echo "folder-tree import of 10,000 files" >&2

@@ -1,11 +1,14 @@
 // The work done for a busy week (500 events by default) outside painting the screen: one alarm
 // check (every 500 ms while the program runs, none due), the HTML page of the week, and the week
-// printed to a one-page PDF.
+// printed to a one-page PDF. The HTML export is also measured against its floor, the same page's
+// bytes written to a file, A B A B, as a line of scripts/bench.sh's table.
+#include "../PairedRuns.h"
 #include "BenchPlanner.h"
 #include "KompendoApplication.h"
 #include "planner/WeekHtml.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
@@ -56,6 +59,21 @@ int main(int argc, char *argv[])
     }
     const Figures html = figures(samples);
     std::printf("HTML export (%lld bytes): median %.2f ms, worst %.2f ms\n", qlonglong(bytes), html.median, html.worst);
+
+    const QString page = WeekHtml(planner.view.weekLayout(), planner.view.title());
+    comparePaired(
+        QStringLiteral("HTML export of a week of %1 events (floor: the same page's bytes written to a file)")
+            .arg(planner.source.items().size()),
+        31,
+        [&] {
+            WriteWeekHtml(folder.filePath(QStringLiteral("ours.htm")),
+                          WeekHtml(planner.view.weekLayout(), planner.view.title()));
+        },
+        [&] {
+            QFile file(folder.filePath(QStringLiteral("floor.htm")));
+            if (!file.open(QIODevice::WriteOnly) || file.write(page.toUtf8()) < 0)
+                qFatal("cannot write the floor's page");
+        });
 
     samples.clear();
     for (int i = 0; i < 5; ++i) {
