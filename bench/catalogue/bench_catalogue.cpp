@@ -13,6 +13,8 @@
 
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTimer>
@@ -144,7 +146,56 @@ void compareSearches(const QSqlDatabase &db, int documents)
                  worstClose, 100, "ms");
 }
 
-void compareBrowsing(const QSqlDatabase &db, int documents)
+// The floor of category browsing with the engine's page cache fitted to the file: the database's
+// page buffers set by gfix while no connection is open (an embedded engine sizes the cache when
+// it attaches), the statement run again with the connection opened anew. The cache being one per
+// process, this floor cannot alternate with ours; its median is set against ours of the pairs.
+void compareFittedBrowsing(QSqlDatabase db, const TestDatabases &databases, double oursMs, int documents)
+{
+    const qint64 fileBytes = QFileInfo(db.databaseName()).size();
+    QSqlQuery pageSize(db);
+    ExecOrThrow(pageSize, QStringLiteral("SELECT MON$PAGE_SIZE FROM MON$DATABASE"));
+    pageSize.next();
+    const qint64 pageBytes = pageSize.value(0).toLongLong();
+    const qint64 pages = fileBytes / pageBytes + 64;
+    pageSize = QSqlQuery();
+    QList<QSqlDatabase> closed; // every connection to the file, the background reads' too
+    for (const QString &name : QSqlDatabase::connectionNames()) {
+        QSqlDatabase other = QSqlDatabase::database(name, false);
+        if (other.isOpen() && other.databaseName() == db.databaseName()) {
+            other.close();
+            closed.append(other);
+        }
+    }
+    QProcess gfix;
+    gfix.start(QStringLiteral("gfix"),
+               {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-buffers"), QString::number(pages),
+                databases.filePath(DbKind::Docs)});
+    if (!gfix.waitForFinished(60000) || gfix.exitCode() != 0)
+        qFatal("gfix -buffers failed: %s", gfix.readAllStandardError().constData());
+    for (QSqlDatabase &other : closed) {
+        if (!other.open())
+            throw DbError(other.lastError());
+    }
+    const QString treeSql = QStringLiteral("select * from tree2 where id=%1 order by kat ").arg(BenchBigGroup);
+    const QString filesSql = QStringLiteral("select nazwa, sciezka from kompo where kategoria=? order by nazwa ");
+    std::vector<double> floorMs;
+    for (int i = 0; i < (documents >= 1000000 ? 6 : 12); ++i) {
+        floorMs.push_back(timedMs([&] {
+            readBare(db, treeSql, {});
+            readBare(db, filesSql, {BenchBigCategory});
+        }));
+    }
+    floorMs.erase(floorMs.begin()); // the first run fills the cache
+    const double floor = medianOf(floorMs);
+    printTableRow(QStringLiteral("category browsing as above against the statement with the page cache fitted to "
+                                 "the file (%1 MB; medians, not pairs)")
+                      .arg(pages * pageBytes >> 20),
+                  {oursMs, floor, floor > 0 ? oursMs / floor : 0});
+}
+
+// Returns ours' median of the category browsing.
+double compareBrowsing(const QSqlDatabase &db, int documents)
 {
     QSqlQuery cache(db);
     ExecOrThrow(cache, QStringLiteral("SELECT MON$PAGE_BUFFERS, MON$PAGE_SIZE FROM MON$DATABASE"));
@@ -154,7 +205,7 @@ void compareBrowsing(const QSqlDatabase &db, int documents)
     TdmfDocs docs;
     const QString treeSql = QStringLiteral("select * from tree2 where id=%1 order by kat ").arg(BenchBigGroup);
     const QString filesSql = QStringLiteral("select nazwa, sciezka from kompo where kategoria=? order by nazwa ");
-    comparePaired(
+    const PairedFigures browsing = comparePaired(
         QStringLiteral("category browsing, %1 of %2 documents (file %3 MB, page cache %4 MB)")
             .arg(withThousands(documents / BenchBigShare), withThousands(documents))
             .arg(fileMb)
@@ -175,6 +226,7 @@ void compareBrowsing(const QSqlDatabase &db, int documents)
                                     "order by nazwa "),
                      {subcategory, BenchBigCategory});
         });
+    return browsing.ours;
 }
 
 } // namespace
@@ -198,7 +250,10 @@ int main(int argc, char *argv[])
             return 0;
         }
         compareSearches(db, documents);
-        compareBrowsing(db, documents);
+        const double browsingMs = compareBrowsing(db, documents);
+        // Every list and prepared statement on the file is gone: Qt's driver keeps a transaction
+        // open for each, and the engine would keep the file.
+        compareFittedBrowsing(db, databases, browsingMs, documents);
     } catch (const DbError &error) {
         std::printf("Database error: %s\n", qPrintable(error.message()));
         return 1;
