@@ -5,6 +5,8 @@
 // text; memory of the search window. Prints the table lines of scripts/bench.sh; asserts nothing.
 //
 //   fulltext_bench_fulltext [DOCUMENTS] [--table]     (default 10,000 documents)
+//   fulltext_bench_fulltext DOCUMENTS --queries INDEX  (only the queries, on an index kept by an
+//                                                       earlier run with BENCH_KEEP=1)
 #include "../../tests/fulltext/TestDocuments.h"
 #include "../PairedRuns.h"
 #include "ContentSearch.h"
@@ -339,6 +341,13 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i)
         if (QByteArray(argv[i]).toInt() > 0)
             documents = QByteArray(argv[i]).toInt();
+
+    const qsizetype queriesOnly = app.arguments().indexOf(QStringLiteral("--queries"));
+    if (queriesOnly > 0 && queriesOnly + 1 < app.arguments().size()) {
+        TextGenerator text(dictionaryWords());
+        measureQueries(app.arguments().at(queriesOnly + 1), documents, text, PolishStemmer::load());
+        return 0;
+    }
 
     QTemporaryDir work;
     work.setAutoRemove(qEnvironmentVariableIsEmpty("BENCH_KEEP")); // BENCH_KEEP=1 keeps the documents and the index
