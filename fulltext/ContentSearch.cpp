@@ -43,7 +43,7 @@ struct WordForms
     }
 };
 
-WordForms formsOf(const QString &word, WordTerms &wordTerms)
+WordForms formsOf(const QString &word, WordTerms &wordTerms, const Xapian::Database &database)
 {
     WordForms forms;
     auto add = [&forms](const std::string &term) {
@@ -57,6 +57,15 @@ WordForms formsOf(const QString &word, WordTerms &wordTerms)
     for (const std::string &form : terms.baseForms) {
         add(form);
         add(IndexSchema::BaseFormPrefix + form);
+    }
+    // Typed without diacritics, a word is unknown to the dictionary; the index knows what the
+    // words of its texts folded so stand for.
+    if (terms.baseForms.empty()) {
+        for (auto synonym = database.synonyms_begin(terms.folded); synonym != database.synonyms_end(terms.folded);
+             ++synonym) {
+            add(*synonym);
+            add((*synonym).substr(IndexSchema::BaseFormPrefix.size()));
+        }
     }
     return forms;
 }
@@ -163,6 +172,24 @@ private:
     std::vector<std::string> m_terms;
 };
 
+// Every part in all: each word in any of its forms, the words of a phrase in their order.
+Xapian::Query xapianQuery(const ContentQuery &query, WordTerms &terms, const Xapian::Database &database,
+                          QList<WordForms> &allForms)
+{
+    std::vector<Xapian::Query> parts;
+    for (const QStringList &part : query.parts) {
+        std::vector<Xapian::Query> words;
+        for (const QString &word : part) {
+            allForms.append(formsOf(word, terms, database));
+            words.push_back(allForms.constLast().query(part.size() > 1));
+        }
+        parts.push_back(words.size() == 1
+                            ? words.front()
+                            : Xapian::Query(Xapian::Query::OP_PHRASE, words.begin(), words.end(), words.size()));
+    }
+    return Xapian::Query(Xapian::Query::OP_AND, parts.begin(), parts.end());
+}
+
 } // namespace
 
 ContentQuery ContentQuery::parse(const QString &text)
@@ -211,19 +238,6 @@ QList<ContentHit> ContentSearch::find(const QString &text, int limit)
     const ContentQuery query = ContentQuery::parse(text);
     if (query.isEmpty() || limit <= 0)
         return {};
-    QList<WordForms> allForms;
-    std::vector<Xapian::Query> parts;
-    for (const QStringList &part : query.parts) {
-        std::vector<Xapian::Query> words;
-        for (const QString &word : part) {
-            allForms.append(formsOf(word, *m_terms));
-            words.push_back(allForms.constLast().query(part.size() > 1));
-        }
-        parts.push_back(words.size() == 1
-                            ? words.front()
-                            : Xapian::Query(Xapian::Query::OP_PHRASE, words.begin(), words.end(), words.size()));
-    }
-    const Xapian::Query xapianQuery(Xapian::Query::OP_AND, parts.begin(), parts.end());
 
     // A commit made meanwhile, or an update that changed the index under an open reader, is
     // read again, once.
@@ -233,8 +247,9 @@ QList<ContentHit> ContentSearch::find(const QString &text, int limit)
                 m_index.reset(new Index{Xapian::Database(QFile::encodeName(m_folder).toStdString())});
             else
                 m_index->database.reopen();
+            QList<WordForms> allForms;
             Xapian::Enquire enquire(m_index->database);
-            enquire.set_query(xapianQuery);
+            enquire.set_query(xapianQuery(query, *m_terms, m_index->database, allForms));
             const Xapian::MSet found = enquire.get_mset(0, Xapian::doccount(limit));
             SnippetMaker snippets(m_index->database, allForms);
             QList<ContentHit> hits;

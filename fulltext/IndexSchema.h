@@ -15,7 +15,7 @@ namespace IndexSchema {
 
 // Raised whenever what the index holds, or how it is written, changes: an index of another
 // version is built anew.
-inline constexpr char Version[] = "2";
+inline constexpr char Version[] = "3";
 inline const std::string VersionKey = "kompendo-version";
 
 // Value slots of every document.
@@ -35,6 +35,8 @@ inline const std::string UniquePrefix = "Q";
 // Base forms of words: "Z" and the folded base form, at the word's position. A word's own
 // folded form is a term without a prefix, at its position, so phrases match either.
 inline const std::string BaseFormPrefix = "Z";
+// The index's synonyms: a folded word that had diacritics, and the base-form terms ("Z" and the
+// folded base form) of the word, so that a word typed without diacritics finds every form.
 
 // The text kept with a document for its snippet: its beginning, up to this many characters.
 inline constexpr qsizetype StoredCharacters = 256 * 1024;

@@ -94,7 +94,12 @@ public:
     Updater(Xapian::WritableDatabase &database, WordTerms &terms, const std::atomic_bool &cancel,
             const IndexUpdate::Progress &progress, UpdateSummary &summary)
         : m_database(database), m_terms(terms), m_cancel(cancel), m_progress(progress), m_summary(summary)
-    {}
+    {
+        m_terms.collectAccented(&m_accented);
+    }
+    ~Updater() { m_terms.collectAccented(nullptr); }
+    Updater(const Updater &) = delete;
+    Updater &operator=(const Updater &) = delete;
 
     void run(const QList<SourceDocument> &documents)
     {
@@ -161,7 +166,16 @@ private:
         }
         m_database.replace_document(IndexSchema::uniqueTerm(document.key()),
                                     IndexSchema::build(document, stamp, text, m_terms));
+        addSynonyms();
         written();
+    }
+
+    void addSynonyms()
+    {
+        for (const WordTerms::Terms &word : m_accented)
+            for (const std::string &form : word.baseForms)
+                m_database.add_synonym(word.folded, IndexSchema::BaseFormPrefix + form);
+        m_accented.clear();
     }
 
     void written()
@@ -180,6 +194,7 @@ private:
     UpdateSummary &m_summary;
     int m_uncommitted = 0;
     QElapsedTimer m_sinceCommit;
+    std::vector<WordTerms::Terms> m_accented;
 };
 
 // Writes a compacted copy beside the index and puts it in the index's place; on any failure the

@@ -164,6 +164,8 @@ const WordTerms::Terms &WordTerms::of(QStringView word)
                 terms.baseForms.push_back(std::move(folded));
         }
     }
+    if (m_accented && !terms.baseForms.empty() && terms.folded != key.toLower().toStdString())
+        m_accented->push_back(terms);
     return *m_known.insert(key, std::move(terms));
 }
 

@@ -64,9 +64,15 @@ public:
     const Terms &of(QStringView word);
     const PolishStemmer *stemmer() const { return m_stemmer.get(); }
 
+    // While a list is given, the words first met whose folding took diacritics off and that have
+    // base forms are added to it: the dictionary does not know "zgloszenia", so the index keeps
+    // what "zgłoszenia" stands for under its folded form.
+    void collectAccented(std::vector<Terms> *list) { m_accented = list; }
+
 private:
     std::shared_ptr<const PolishStemmer> m_stemmer;
     QHash<QString, Terms> m_known;
+    std::vector<Terms> *m_accented = nullptr;
 };
 
 // Loads the stemmer once, on whichever thread first needs it; later callers wait for that load.

@@ -60,9 +60,10 @@ private slots:
         add(QStringLiteral("Oświadczenie"), QStringLiteral("niekaralnosc.pdf"));
         writeBytes(file("zolw.rtf"), rtf(QStringLiteral("Żółw stepowy w terrarium. Umową najmu objęto lokal.")));
         add(QStringLiteral("Zwierzęta"), QStringLiteral("zolw.rtf"));
-        writeBytes(file("najem.html"),
-                   "<html><body><p>Umowy najmu lokalu użytkowego zawarte na czas "
-                   "nieokreślony.</p><p>Stron umowy dwie.</p></body></html>");
+        writeBytes(
+            file("najem.html"),
+            "<html><body><p>Umowy najmu lokalu użytkowego zawarte na czas "
+            "nieokreślony.</p><p>Stron umowy dwie.</p><p>Ubezpieczenie lokalu opłaca najemca.</p></body></html>");
         add(QStringLiteral("Najem"), QStringLiteral("najem.html"));
         writeXlsx(file("stawki.xlsx"), {{QStringLiteral("Stawka podatku VAT"), QStringLiteral("23%")}});
         add(QStringLiteral("Stawki"), QStringLiteral("stawki.xlsx"));
@@ -84,6 +85,11 @@ private slots:
         QTest::newRow("instrumental") << "umową" << QStringList{"Najem", "Porozumienie stron", "Zwierzęta"};
         QTest::newRow("without Polish letters") << "zolw" << QStringList{"Zwierzęta"};
         QTest::newRow("capitals") << "ŻÓŁW" << QStringList{"Zwierzęta"};
+        // Typed without Polish letters, a form the texts hold stands for all forms of its word.
+        QTest::newRow("other form without Polish letters") << "ubezpieczen" << QStringList{"Najem", "Zgłoszenie"};
+        QTest::newRow("phrase in other forms without Polish letters")
+            << "\"ubezpieczen lokalu\"" << QStringList{"Najem"};
+        QTest::newRow("base form without Polish letters") << "niekaralnosc" << QStringList{"Oświadczenie"};
         QTest::newRow("lower-case abbreviation") << "zus" << QStringList{"Zgłoszenie"};
         QTest::newRow("upper-case abbreviation") << "ZUS ZUA" << QStringList{"Zgłoszenie"};
         QTest::newRow("all words needed") << "umowa najmu" << QStringList{"Najem", "Zwierzęta"};
