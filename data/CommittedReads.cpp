@@ -706,13 +706,17 @@ bool forEachRow(const QSqlDatabase &connection, const QString &text, const QList
 
 SharedReads::SharedReads(const QSqlDatabase &connection) : m_connection(connection)
 {
-    if (KeptStatements *kept = KeptStatements::of(m_connection, true))
+    if (!m_connection.isOpen())
+        return; // its reads fail on their own; nothing to share
+    if (KeptStatements *kept = KeptStatements::of(m_connection, true)) {
+        m_counted = true;
         m_outermost = kept->sharingScopes++ == 0;
+    }
 }
 
 SharedReads::~SharedReads()
 {
-    KeptStatements *kept = KeptStatements::of(m_connection, false);
+    KeptStatements *kept = m_counted ? KeptStatements::of(m_connection, false) : nullptr;
     if (!kept || kept->sharingScopes == 0)
         return; // the connection's driver went away meanwhile, and its transactions with it
     --kept->sharingScopes;

@@ -66,6 +66,7 @@ public:
 
 private:
     QSqlDatabase m_connection;
+    bool m_counted = false; // it joined the connection's scopes
     bool m_outermost = false;
 };
 
