@@ -214,6 +214,41 @@ inline void readSeriesFloor(QSqlDatabase db, const QDateTime &from, const QDateT
     }
 }
 
+// The longest event's length in seconds, known beforehand by the floor of a span's read.
+inline qint64 longestEventSecs(QSqlDatabase db)
+{
+    QSqlQuery longest(db);
+    longest.exec(QStringLiteral("SELECT MAX(DATEDIFF(SECOND FROM STARTTIME TO ENDTIME)) FROM \"PLAN\""));
+    longest.next();
+    const qint64 secs = longest.value(0).toLongLong();
+    longest.finish();
+    db.commit();
+    return secs;
+}
+
+// The floor of switching to a span of days: its single rows by a statement bounded on the start
+// index (the longest event's length known), read value by value, and its series (readSeriesFloor).
+inline void readSpanFloor(QSqlDatabase db, const QDate &firstDay, int days, qint64 longestSecs)
+{
+    const QDateTime from = firstDay.startOfDay();
+    const QDateTime to = firstDay.addDays(days).startOfDay();
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT KEY, STARTTIME, ENDTIME, SUBJECT, NOTES, ALARM_F_AKTYWNY, ALARM_MESSAGE, "
+                                 "ALARM_TIME_BEFORE FROM \"PLAN\" WHERE STARTTIME >= ? AND STARTTIME < ? "
+                                 "AND ENDTIME+0 >= ?"));
+    query.addBindValue(from.addSecs(-longestSecs));
+    query.addBindValue(to);
+    query.addBindValue(from);
+    query.exec();
+    QList<QVariant> cells;
+    while (query.next())
+        for (int i = 0; i < 8; ++i)
+            cells.append(query.value(i));
+    QList<QDateTime> occurrences;
+    readSeriesFloor(db, from, to, cells, occurrences);
+}
+
 // The planner as the page binds it, without the page around it: with the series' lists when the
 // database has the rule table.
 struct BenchPlanner

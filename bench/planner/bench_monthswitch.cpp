@@ -47,15 +47,8 @@ int main(int argc, char *argv[])
     view.setItemSource(&planner.source);
     planner.dsPlan.dataSet()->open();
     if (app.arguments().contains(QStringLiteral("--table"))) {
-        // The floor: the same rows by a statement bounded on the start index, the longest event's
-        // length known beforehand, read value by value; and the series read and expanded as the
-        // day source reads them (readSeriesFloor).
-        QSqlQuery longest(db);
-        longest.exec(QStringLiteral("SELECT MAX(DATEDIFF(SECOND FROM STARTTIME TO ENDTIME)) FROM \"PLAN\""));
-        longest.next();
-        const qint64 longestSecs = longest.value(0).toLongLong();
-        longest.finish();
-        db.commit();
+        // The floor: the same rows by a bounded statement and the series expanded (readSpanFloor).
+        const qint64 longestSecs = longestEventSecs(db);
         QRandomGenerator oursMonths(7), floorMonths(7);
         comparePaired(
             QStringLiteral("month switch at %1 events, %2 recurring rules (floor: the same rows by a bounded "
@@ -64,24 +57,7 @@ int main(int argc, char *argv[])
             31, [&] { showMonth(planner, view, first.addMonths(oursMonths.bounded(months))); },
             [&] {
                 const QDate month = first.addMonths(floorMonths.bounded(months));
-                const QDate gridStart = MonthLayout::gridStart(month);
-                QSqlQuery query(db);
-                query.setForwardOnly(true);
-                query.prepare(
-                    QStringLiteral("SELECT KEY, STARTTIME, ENDTIME, SUBJECT, NOTES, ALARM_F_AKTYWNY, ALARM_MESSAGE, "
-                                   "ALARM_TIME_BEFORE FROM \"PLAN\" WHERE STARTTIME >= ? AND STARTTIME < ? "
-                                   "AND ENDTIME+0 >= ?"));
-                query.addBindValue(gridStart.startOfDay().addSecs(-longestSecs));
-                query.addBindValue(gridStart.addDays(MonthLayout::gridDays(month)).startOfDay());
-                query.addBindValue(gridStart.startOfDay());
-                query.exec();
-                QList<QVariant> cells;
-                while (query.next())
-                    for (int i = 0; i < 8; ++i)
-                        cells.append(query.value(i));
-                QList<QDateTime> occurrences;
-                readSeriesFloor(db, gridStart.startOfDay(),
-                                gridStart.addDays(MonthLayout::gridDays(month)).startOfDay(), cells, occurrences);
+                readSpanFloor(db, MonthLayout::gridStart(month), MonthLayout::gridDays(month), longestSecs);
             });
         return 0;
     }

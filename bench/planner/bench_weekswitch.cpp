@@ -28,15 +28,8 @@ int main(int argc, char *argv[])
     BenchPlanner planner;
     planner.dsPlan.dataSet()->open();
     if (app.arguments().contains(QStringLiteral("--table"))) {
-        // The floor: the same rows by a statement bounded on the start index, the longest event's
-        // length known beforehand, read value by value; and the series read and expanded as the
-        // day source reads them (readSeriesFloor).
-        QSqlQuery longest(db);
-        longest.exec(QStringLiteral("SELECT MAX(DATEDIFF(SECOND FROM STARTTIME TO ENDTIME)) FROM \"PLAN\""));
-        longest.next();
-        const qint64 longestSecs = longest.value(0).toLongLong();
-        longest.finish();
-        db.commit();
+        // The floor: the same rows by a bounded statement and the series expanded (readSpanFloor).
+        const qint64 longestSecs = longestEventSecs(db);
         QRandomGenerator oursDays(7), floorDays(7);
         comparePaired(
             QStringLiteral("week switch at %1 events, %2 recurring rules (floor: the same rows by a bounded "
@@ -47,25 +40,7 @@ int main(int argc, char *argv[])
                 planner.source.setDay(first.addDays(oursDays.bounded(days - 7)));
                 planner.view.itemRect(nullptr, 0);
             },
-            [&] {
-                const QDate day = first.addDays(floorDays.bounded(days - 7));
-                QSqlQuery query(db);
-                query.setForwardOnly(true);
-                query.prepare(
-                    QStringLiteral("SELECT KEY, STARTTIME, ENDTIME, SUBJECT, NOTES, ALARM_F_AKTYWNY, ALARM_MESSAGE, "
-                                   "ALARM_TIME_BEFORE FROM \"PLAN\" WHERE STARTTIME >= ? AND STARTTIME < ? "
-                                   "AND ENDTIME+0 >= ?"));
-                query.addBindValue(day.startOfDay().addSecs(-longestSecs));
-                query.addBindValue(day.addDays(7).startOfDay());
-                query.addBindValue(day.startOfDay());
-                query.exec();
-                QList<QVariant> cells;
-                while (query.next())
-                    for (int i = 0; i < 8; ++i)
-                        cells.append(query.value(i));
-                QList<QDateTime> occurrences;
-                readSeriesFloor(db, day.startOfDay(), day.addDays(7).startOfDay(), cells, occurrences);
-            });
+            [&] { readSpanFloor(db, first.addDays(floorDays.bounded(days - 7)), 7, longestSecs); });
         return 0;
     }
     QRandomGenerator random(5);
