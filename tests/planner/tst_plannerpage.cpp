@@ -1,6 +1,7 @@
 #include "Controls.h"
 #include "DataSet.h"
 #include "PlanRows.h"
+#include "PlannerPageSetup.h"
 #include "Recorders.h"
 #include "TestDatabases.h"
 #include "TestMain.h"
@@ -147,12 +148,7 @@ void TestPlannerPage::init()
 {
     m_databases = std::make_unique<TestDatabases>();
     m_db = m_databases->open(DbKind::Planner, QStringLiteral("cnPlanner"));
-    m_page = std::make_unique<PlannerPage>();
-    m_page->resize(1200, 760);
-    m_page->CreateAlarmHandler();
-    m_page->CreatePlannerModule();
-    m_page->ShowToday();
-    m_page->show();
+    m_page = MakePlannerPage();
 }
 
 void TestPlannerPage::cleanup()
@@ -164,11 +160,7 @@ void TestPlannerPage::cleanup()
 
 void TestPlannerPage::addRow(const QString &key, const QDateTime &start, const QDateTime &end, const QString &subject)
 {
-    QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("INSERT INTO \"PLAN\" (KEY, STARTTIME, ENDTIME, SUBJECT) VALUES (?, ?, ?, ?)"));
-    for (const QVariant &value : QVariantList{key, start, end, subject})
-        query.addBindValue(value);
-    QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+    AddPlanRow(m_db, key, start, end, subject);
 }
 
 QVariantMap TestPlannerPage::row(const QString &key)

@@ -2,6 +2,7 @@
 // printout and the HTML export show of them.
 #include "AccessKeys.h"
 #include "Controls.h"
+#include "PlannerPageSetup.h"
 #include "Recorders.h"
 #include "TestDatabases.h"
 #include "TestMain.h"
@@ -77,12 +78,7 @@ void TestPlanViews::init()
 {
     m_databases = std::make_unique<TestDatabases>();
     m_db = m_databases->open(DbKind::Planner, QStringLiteral("cnPlanner"));
-    m_page = std::make_unique<PlannerPage>();
-    m_page->resize(1200, 760);
-    m_page->CreateAlarmHandler();
-    m_page->CreatePlannerModule();
-    m_page->ShowToday();
-    m_page->show();
+    m_page = MakePlannerPage();
 }
 
 void TestPlanViews::cleanup()
@@ -94,11 +90,7 @@ void TestPlanViews::cleanup()
 
 void TestPlanViews::addRow(const QString &key, const QDateTime &start, const QDateTime &end, const QString &subject)
 {
-    QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("INSERT INTO \"PLAN\" (KEY, STARTTIME, ENDTIME, SUBJECT) VALUES (?, ?, ?, ?)"));
-    for (const QVariant &value : QVariantList{key, start, end, subject})
-        query.addBindValue(value);
-    QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+    AddPlanRow(m_db, key, start, end, subject);
 }
 
 bool TestPlanViews::shows(const QString &key) const
